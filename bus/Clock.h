@@ -1,0 +1,26 @@
+// The clock seam: the bus and the simulated module read time only here, so
+// tests of delays and 5 s limits run in microseconds with a fake clock.
+#pragma once
+
+#include <chrono>
+
+namespace lcdbench {
+
+class Clock {
+ public:
+  using Duration = std::chrono::nanoseconds;
+
+  virtual ~Clock() = default;
+  // Monotonic time since an arbitrary epoch.
+  virtual Duration Now() = 0;
+};
+
+class SteadyClock final : public Clock {
+ public:
+  Duration Now() override {
+    return std::chrono::duration_cast<Duration>(
+        std::chrono::steady_clock::now().time_since_epoch());
+  }
+};
+
+}  // namespace lcdbench

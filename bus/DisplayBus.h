@@ -1,0 +1,46 @@
+// Carries instruction and data bytes to one of two HD44780 controllers on the
+// parallel port: control-line strobes, the ready wait (busy flag or a fixed
+// delay) and a millisecond delay made from a calibrated busy loop.
+// The bus reports nothing: a controller that stays busy is given up on after
+// 5 s and the byte is written anyway.
+#pragma once
+
+#include <cstdint>
+
+#include "bus/Clock.h"
+#include "bus/PortIo.h"
+
+namespace lcdbench {
+
+class DisplayBus {
+ public:
+  DisplayBus(PortIo& port, Clock& clock) : port_(&port), clock_(&clock) {}
+
+  // Base I/O address: data register at base, control at base + 2,
+  // extended control at base + 0x402.
+  std::uint16_t LptAddress = 0x378;
+  // true: readiness from the busy flag; false: a fixed 3 ms delay.
+  bool LptBidir = false;
+  // Delay-loop iterations per millisecond; 0 until CalibrateDelay has run.
+  std::int64_t LoopsPerMs = 0;
+  // Work counter of the delay loop.
+  std::int64_t LoopCounter = 0;
+
+  void CalibrateDelay();
+  void WaitMs(std::int32_t count);
+  void WaitReady(std::uint8_t ctrl);
+  void PutCommand(std::uint8_t value, std::uint8_t ctrl);
+  void SendCommand(std::uint8_t value, std::uint8_t ctrl);
+  void SendData(std::uint8_t value, std::uint8_t ctrl);
+
+  // The port the next byte goes to.
+  void SetPort(PortIo& port) { port_ = &port; }
+  PortIo& Port() const { return *port_; }
+  Clock& GetClock() const { return *clock_; }
+
+ private:
+  PortIo* port_;
+  Clock* clock_;
+};
+
+}  // namespace lcdbench

@@ -1,0 +1,25 @@
+// The seam to the hardware: byte access to absolute 16-bit I/O addresses.
+// Backends: ppdev, direct I/O, the simulated module, none, and a tracing
+// decorator. The display bus relies on nothing but the access itself,
+// performed before the call returns and in call order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace lcdbench {
+
+class PortIo {
+ public:
+  virtual ~PortIo() = default;
+
+  virtual void PortWriteByte(std::uint16_t port, std::uint8_t value) = 0;
+  virtual std::uint8_t PortReadByte(std::uint16_t port) = 0;
+  // Whether port access is available. When false, writes have no effect and
+  // reads return no meaningful value.
+  virtual bool PortDriverStarted() const = 0;
+  // Why access is not available, in German for the user; empty when it is.
+  virtual std::string FailureReason() const { return {}; }
+};
+
+}  // namespace lcdbench

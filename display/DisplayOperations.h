@@ -1,0 +1,47 @@
+// What the user can make the display do. Each operation turns the current
+// profile, the user characters and the user's choices into instructions and
+// data bytes on the bus.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bus/DisplayBus.h"
+#include "display/DisplayProfile.h"
+#include "display/UserChars.h"
+
+namespace lcdbench {
+
+// The user's choices at the moment an operation runs, filled by the main
+// window from its controls.
+struct DisplayChoices {
+  std::int32_t CursorColumn = 1;  // 1-based
+  std::int32_t CursorRow = 1;     // 1-based
+  bool DisplayOn = true;
+  bool LineCursor = false;
+  bool BlinkingCursor = false;
+};
+
+// Everything an operation reads; the main window owns every piece.
+struct DisplayContext {
+  DisplayBus& Bus;
+  const DisplayProfile& Profile;
+  const DisplayChoices& Choices;
+  const UserCharSet& UserChars;
+};
+
+void InitialiseDisplay(const DisplayContext& context);
+// lines: the memo's lines as 8-bit Windows-1252 text.
+void SendText(const DisplayContext& context, const std::vector<std::string>& lines);
+void UpdateDisplayControl(const DisplayContext& context);
+void SetCursorPosition(const DisplayContext& context);
+void UploadUserChars(const DisplayContext& context);
+
+// "#0" ... "#7" become the single characters 0 ... 7.
+std::string ExpandPlaceholders(std::string_view s);
+// Windows-1252 lower-case umlauts and sharp s to the display's character set.
+std::uint8_t TranslateChar(std::uint8_t ch);
+
+}  // namespace lcdbench
