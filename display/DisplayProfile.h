@@ -30,7 +30,9 @@ struct DisplayProfile {
   std::int64_t PositionOf(std::int64_t row, std::int64_t column) const;
 };
 
-inline constexpr bool IsTablePosition(std::int64_t p) { return p >= 0 && p < kTablePositions; }
+inline constexpr bool IsTablePosition(std::int64_t p) {
+  return p >= 0 && p < kTablePositions;
+}
 
 // The built-in profile: the 27x4 module with two controllers.
 DisplayProfile BuiltInProfile();

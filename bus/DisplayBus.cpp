@@ -1,0 +1,135 @@
+#include "bus/DisplayBus.h"
+
+#include <chrono>
+#include <limits>
+
+namespace lcdbench {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Control-register values; the port inverts bits 0, 1 and 3.
+constexpr std::uint8_t kInstructionIdle = 0x0B;
+constexpr std::uint8_t kInstructionEnable0 = 0x0A;
+constexpr std::uint8_t kInstructionEnable1 = 0x03;
+constexpr std::uint8_t kDataIdle = 0x09;
+constexpr std::uint8_t kDataEnable0 = 0x08;
+constexpr std::uint8_t kDataEnable1 = 0x01;
+constexpr std::uint8_t kReadIdle = 0x2F;
+constexpr std::uint8_t kReadEnable0 = 0x2E;
+constexpr std::uint8_t kReadEnable1 = 0x27;
+
+constexpr std::uint16_t kControlOffset = 2;
+constexpr std::uint16_t kExtendedControlOffset = 0x402;
+constexpr std::uint8_t kBusyFlag = 0x80;
+constexpr std::uint8_t kEcrModeMask = 0x1F;
+constexpr std::uint8_t kEcrByteMode = 0x20;
+
+constexpr auto kCalibrationTime = 500ms;
+constexpr std::int64_t kCalibrationMs = 500;
+constexpr auto kWaitLimit = 5s;
+
+// The one loop body of calibration and delay: one clock read, one deadline
+// compare, one counter compare, one increment. Kept out of line so that both
+// callers run the very same code and an iteration costs the same in each.
+// Returns false once the deadline has passed.
+[[gnu::noinline]] bool RunDelayLoop(Clock& clock, Clock::Duration deadline, std::int64_t& counter,
+                                    std::int64_t limit) {
+  for (;;) {
+    if (clock.Now() >= deadline) {
+      return false;
+    }
+    if (counter >= limit) {
+      return true;
+    }
+    ++counter;
+  }
+}
+
+std::uint16_t Offset(std::uint16_t base, std::uint16_t offset) {
+  return static_cast<std::uint16_t>(base + offset);
+}
+
+}  // namespace
+
+void DisplayBus::CalibrateDelay() {
+  const Clock::Duration deadline = clock_->Now() + kCalibrationTime;
+  LoopsPerMs = 0;
+  RunDelayLoop(*clock_, deadline, LoopsPerMs, std::numeric_limits<std::int64_t>::max());
+  LoopsPerMs /= kCalibrationMs;
+}
+
+void DisplayBus::WaitMs(std::int32_t count) {
+  // Before calibration every repetition would end at once; skip them all.
+  if (count <= 0 || LoopsPerMs <= 0) {
+    return;
+  }
+  const Clock::Duration deadline = clock_->Now() + kWaitLimit;
+  for (std::int32_t i = 0; i < count; ++i) {
+    LoopCounter = 0;
+    // Past the deadline every further repetition would end at its first
+    // clock read; leaving here spares a huge count those reads.
+    if (!RunDelayLoop(*clock_, deadline, LoopCounter, LoopsPerMs)) {
+      return;
+    }
+  }
+}
+
+void DisplayBus::WaitReady(std::uint8_t ctrl) {
+  if (!LptBidir) {
+    WaitMs(3);
+    return;
+  }
+  const std::uint16_t data = LptAddress;
+  const std::uint16_t control = Offset(LptAddress, kControlOffset);
+  const std::uint16_t extended = Offset(LptAddress, kExtendedControlOffset);
+
+  // Byte-wide bidirectional mode on an ECP port; the low five bits stay.
+  const std::uint8_t ecr = port_->PortReadByte(extended);
+  port_->PortWriteByte(extended, static_cast<std::uint8_t>((ecr & kEcrModeMask) | kEcrByteMode));
+
+  const Clock::Duration deadline = clock_->Now() + kWaitLimit;
+  std::uint8_t status = 0;
+  do {
+    port_->PortWriteByte(control, kReadIdle);
+    if (ctrl == 0) {
+      port_->PortWriteByte(control, kReadEnable0);
+    } else if (ctrl == 1) {
+      port_->PortWriteByte(control, kReadEnable1);
+    }
+    status = port_->PortReadByte(data);
+    port_->PortWriteByte(control, kReadIdle);
+  } while ((status & kBusyFlag) != 0 && clock_->Now() <= deadline);
+
+  port_->PortWriteByte(control, kInstructionIdle);
+}
+
+void DisplayBus::PutCommand(std::uint8_t value, std::uint8_t ctrl) {
+  if (ctrl > 1) {
+    return;
+  }
+  const std::uint16_t control = Offset(LptAddress, kControlOffset);
+  port_->PortWriteByte(LptAddress, value);
+  port_->PortWriteByte(control, kInstructionIdle);
+  port_->PortWriteByte(control, ctrl == 0 ? kInstructionEnable0 : kInstructionEnable1);
+  port_->PortWriteByte(control, kInstructionIdle);
+}
+
+void DisplayBus::SendCommand(std::uint8_t value, std::uint8_t ctrl) {
+  WaitReady(ctrl);
+  PutCommand(value, ctrl);
+}
+
+void DisplayBus::SendData(std::uint8_t value, std::uint8_t ctrl) {
+  WaitReady(ctrl);
+  if (ctrl > 1) {
+    return;
+  }
+  const std::uint16_t control = Offset(LptAddress, kControlOffset);
+  port_->PortWriteByte(LptAddress, value);
+  port_->PortWriteByte(control, kDataIdle);
+  port_->PortWriteByte(control, ctrl == 0 ? kDataEnable0 : kDataEnable1);
+  port_->PortWriteByte(control, kDataIdle);
+}
+
+}  // namespace lcdbench
