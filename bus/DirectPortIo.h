@@ -1,0 +1,32 @@
+// Direct port access on x86 Linux: ioperm up to 0x3FF, iopl(3) above, then
+// inb/outb. Needs CAP_SYS_RAWIO. Built only where <sys/io.h> exists
+// (LCDBENCH_HAVE_DIRECT_IO).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "bus/PortIo.h"
+
+namespace lcdbench {
+
+class DirectIoSystem;  // the seam to the kernel, so tests need no privileges
+
+class DirectPortIo final : public PortIo {
+ public:
+  DirectPortIo();  // the real system
+  explicit DirectPortIo(std::unique_ptr<DirectIoSystem> system);
+  ~DirectPortIo() override;
+
+  // Asks for access to the registers of `base`; false, with FailureReason
+  // set, when refused.
+  bool Open(std::uint16_t base);
+
+  void PortWriteByte(std::uint16_t port, std::uint8_t value) override;
+  std::uint8_t PortReadByte(std::uint16_t port) override;
+  bool PortDriverStarted() const override;
+  std::string FailureReason() const override;
+};
+
+}  // namespace lcdbench

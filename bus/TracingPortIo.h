@@ -1,0 +1,31 @@
+// Wraps another backend and logs every access, in order, one line each:
+// "<us since start> W 037A 0B" for a write, "<us> R 0378 80" for a read.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "bus/Clock.h"
+#include "bus/PortIo.h"
+
+namespace lcdbench {
+
+class TracingPortIo final : public PortIo {
+ public:
+  // Opens (truncates) `file`; IsOpen() tells whether that worked.
+  TracingPortIo(PortIo& inner, Clock& clock, const std::filesystem::path& file);
+  ~TracingPortIo() override;  // flushes
+
+  bool IsOpen() const;
+  // Makes every line so far reach the file; called when a display
+  // operation ends.
+  void Flush();
+
+  void PortWriteByte(std::uint16_t port, std::uint8_t value) override;
+  std::uint8_t PortReadByte(std::uint16_t port) override;
+  bool PortDriverStarted() const override;
+  std::string FailureReason() const override;
+};
+
+}  // namespace lcdbench
