@@ -52,6 +52,7 @@ TEST_F(PpdevPortIoTest, OpensTheDeviceWhoseBaseMatchesAndSetsIdleRightAfterTheCl
   auto second = Make();
   kernel.Log.clear();
   EXPECT_TRUE(second->Open(0x278));
+  ASSERT_FALSE(kernel.Log.empty());
   EXPECT_EQ(kernel.Log[0], "open /dev/parport0");
 }
 
@@ -92,6 +93,7 @@ TEST_F(PpdevPortIoTest, UnreadableEntriesAndOtherNamesAreSkipped) {
                     {"parport0", std::nullopt}, {"xparport1", "888\n"}, {"parport12", "888\n"}};
   auto port = Make();
   EXPECT_TRUE(port->Open(0x378));
+  ASSERT_FALSE(kernel.Log.empty());
   EXPECT_EQ(kernel.Log[0], "open /dev/parport12");
 }
 
@@ -99,6 +101,7 @@ TEST_F(PpdevPortIoTest, LowestNumberedDeviceWinsForADoubledBase) {
   kernel.Entries = {{"parport10", "888\n"}, {"parport9", "888\n"}};
   auto port = Make();
   EXPECT_TRUE(port->Open(0x378));
+  ASSERT_FALSE(kernel.Log.empty());
   EXPECT_EQ(kernel.Log[0], "open /dev/parport9");
 }
 
@@ -272,6 +275,7 @@ TEST_F(PpdevPortIoTest, FirstAccessOpensTheDeviceOfItsBase) {
 TEST_F(PpdevPortIoTest, FirstAccessToTheExtendedControlRegisterOpensToo) {
   auto port = Make();
   EXPECT_EQ(port->PortReadByte(0x67A), 0x34);
+  ASSERT_FALSE(kernel.Log.empty());
   EXPECT_EQ(kernel.Log[0], "open /dev/parport0");
 }
 
