@@ -34,7 +34,16 @@ LcdView::LcdView(const SimulatedModule& module, QWidget* parent)
     : QWidget(parent), module_(&module) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   blinkTimer_.setInterval(kBlinkIntervalMs);
-  connect(&blinkTimer_, &QTimer::timeout, this, [this] { SetBlinkPhase(!blinkPhase_); });
+  connect(&blinkTimer_, &QTimer::timeout, this, [this] {
+    blinkPhase_ = !blinkPhase_;
+    // Repaint only when a blinking block can be on the glass.
+    for (int i = 0; i < 2; ++i) {
+      if (module_->Controller(i).DisplayOn() && module_->Controller(i).BlinkOn()) {
+        update();
+        return;
+      }
+    }
+  });
   blinkTimer_.start();
 }
 
