@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <system_error>
 
@@ -60,7 +61,7 @@ std::filesystem::path FollowLink(const std::filesystem::path& file) {
 
 // A name no other save uses at the same time; O_EXCL settles any clash.
 std::filesystem::path TemporaryName(const std::filesystem::path& file, unsigned attempt) {
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter{0};
   std::string name = "." + file.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
                      std::to_string(counter++) + "-" + std::to_string(attempt);
   return file.parent_path() / name;
