@@ -87,6 +87,16 @@ TEST_F(SettingsTest, UnreadableOrGarbageFilesReadAsDefaults) {
   EXPECT_EQ(profile_.TxtResX, 27);
 }
 
+// Opening a pipe for reading would wait for a writer: it is neither read nor
+// replaced.
+TEST_F(SettingsTest, APipeIsNeitherWaitedOnNorReplaced) {
+  ASSERT_EQ(::mkfifo(file_.c_str(), 0644), 0);
+  Load();
+  EXPECT_EQ(bus_.LptAddress, 0x378);
+  EXPECT_THROW(SaveSettings(file_, bus_, userChars_), SettingsWriteError);
+  EXPECT_TRUE(std::filesystem::is_fifo(file_));
+}
+
 struct CommonCase {
   std::string common;  // the lines of section COMMON
   std::uint16_t address;
