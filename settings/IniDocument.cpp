@@ -231,9 +231,22 @@ std::string IniDocument::Text() const {
     out.append(bytes_, copied, end - copied);
     copied = end;
   };
+  // New lines end as the line before them does. In a file of mixed line
+  // endings the file's own ending could otherwise join a neighbouring CR and
+  // LF into one CRLF, and an old line would lose its ending or vanish.
+  auto endingBefore = [&]() -> std::string_view {
+    if (out.ends_with("\r\n")) {
+      return "\r\n";
+    }
+    if (out.ends_with('\n')) {
+      return "\n";
+    }
+    return out.ends_with('\r') ? "\r" : eol;
+  };
   auto appendKeys = [&](const Section& s) {
+    const std::string_view ending = endingBefore();
     for (const auto& [name, value] : s.addedKeys) {
-      out.append(name).append("=").append(value).append(eol);
+      out.append(name).append("=").append(value).append(ending);
     }
   };
 
@@ -267,9 +280,10 @@ std::string IniDocument::Text() const {
       if (!EndsWithLineBreak(out)) {
         out.append(eol);
       }
-      out.append(eol);  // a blank line before the new section
+      out.append(endingBefore());  // a blank line before the new section
     }
-    out.append("[").append(s.appendedName).append("]").append(eol);
+    const std::string_view ending = endingBefore();
+    out.append("[").append(s.appendedName).append("]").append(ending);
     appendKeys(s);
   }
   return out;

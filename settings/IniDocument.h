@@ -55,7 +55,8 @@ class IniDocument {
   // Sets a key to `value` (one line's text, without line breaks): an existing
   // key's value is replaced in its line; a missing key goes after the last key
   // line of its section (after the header when there is none); a missing
-  // section is appended at the end of the file.
+  // section is appended at the end of the file. New lines end as the line
+  // before them does (LineEnding after a last line without one).
   void Set(std::string_view section, std::string_view key, std::string_view value);
 
   // The document's bytes with every Set applied.
