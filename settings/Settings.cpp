@@ -53,12 +53,36 @@ std::string Capped(std::string text) {
   return text;
 }
 
+// The keys the program owns, set as a save sets them.
+void SetOwnedKeys(IniDocument& document, std::uint16_t lptAddress, bool lptBidir,
+                  const UserCharSet& userChars) {
+  document.Set(kCommon, "LPTADDRESS", std::to_string(lptAddress));
+  document.Set(kCommon, "LPTBIDIR", lptBidir ? "1" : "0");
+  for (int c = 0; c < kUserCharCount; ++c) {
+    for (int r = 0; r < kUserCharRows; ++r) {
+      document.Set(kUserdefChars, UserCharKey(c, r),
+                   std::to_string(userChars[static_cast<std::size_t>(8 * c + r)]));
+    }
+  }
+}
+
+// Whether the file's text is UTF-8, judged without the values the program
+// owns: a save rewrites them (in ASCII), and that must not change how the
+// names and texts of the rest of the file read.
+bool ReadsAsUtf8(const IniDocument& document) {
+  if (IsValidUtf8(document.OriginalBytes())) {
+    return true;  // cut at ASCII bytes, a valid file stays valid
+  }
+  IniDocument saved = document;
+  SetOwnedKeys(saved, 0, false, UserCharSet{});
+  return IsValidUtf8(saved.Text());
+}
+
 // One reading of the settings file, with the value types of the program.
 class SettingsReader {
  public:
   explicit SettingsReader(const std::filesystem::path& file)
-      : document_(ReadWholeFile(file).value_or(std::string())),
-        utf8_(IsValidUtf8(document_.OriginalBytes())) {}
+      : document_(ReadWholeFile(file).value_or(std::string())), utf8_(ReadsAsUtf8(document_)) {}
 
   std::optional<std::size_t> FindSection(std::string_view name) const {
     return document_.FindSection(name);
@@ -211,14 +235,7 @@ void SaveSettings(const std::filesystem::path& file, const DisplayBus& bus,
   }
   // All keys in one replacement: a failure leaves the old file as a whole.
   IniDocument document(std::move(*old));
-  document.Set(kCommon, "LPTADDRESS", std::to_string(bus.LptAddress));
-  document.Set(kCommon, "LPTBIDIR", bus.LptBidir ? "1" : "0");
-  for (int c = 0; c < kUserCharCount; ++c) {
-    for (int r = 0; r < kUserCharRows; ++r) {
-      document.Set(kUserdefChars, UserCharKey(c, r),
-                   std::to_string(userChars[static_cast<std::size_t>(8 * c + r)]));
-    }
-  }
+  SetOwnedKeys(document, bus.LptAddress, bus.LptBidir, userChars);
   if (!ReplaceFileAtomically(file, document.Text())) {
     throw SettingsWriteError(message);
   }
