@@ -36,6 +36,10 @@ fi
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --parallel "$(nproc)"
 
+# A smaller quarantine and shorter allocation stacks keep AddressSanitizer's
+# own memory well below the 512 MB limit over a long run.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=64:malloc_context_size=10}
+
 targets=(settings_fuzz integer_fuzz sim_fuzz display_fuzz)
 work=build-fuzz/fuzz-work
 
