@@ -18,10 +18,13 @@ bool TracingPortIo::IsOpen() const {
   return file_ != nullptr;
 }
 
-void TracingPortIo::Flush() {
-  if (file_ != nullptr) {
-    std::fflush(file_);
+bool TracingPortIo::Flush() {
+  if (file_ == nullptr) {
+    return false;
   }
+  // The error indicator stays set, so a lost line is never forgotten.
+  const bool flushed = std::fflush(file_) == 0;
+  return flushed && std::ferror(file_) == 0;
 }
 
 void TracingPortIo::Log(Clock::Duration at, char kind, std::uint16_t port, std::uint8_t value) {

@@ -20,8 +20,9 @@ class TracingPortIo final : public PortIo {
 
   bool IsOpen() const;
   // Makes every line so far reach the file; called when a display
-  // operation ends.
-  void Flush();
+  // operation ends. false once any line could not be written (a full disk,
+  // a failing device) or when the file is not open: the trace is incomplete.
+  bool Flush();
 
   void PortWriteByte(std::uint16_t port, std::uint8_t value) override;
   std::uint8_t PortReadByte(std::uint16_t port) override;

@@ -73,6 +73,26 @@ TEST_F(TracingPortIoTest, FlushMakesTheLinesSoFarReachTheFile) {
   EXPECT_EQ(FileText(), "1 W 0378 41\n2 W 0378 42\n");
 }
 
+// A full disk must not cut the trace short unnoticed.
+TEST_F(TracingPortIoTest, FlushTellsWhenLinesDidNotReachTheFile) {
+  {
+    TracingPortIo trace(inner, clock, path);
+    trace.PortWriteByte(0x378, 0x41);
+    EXPECT_TRUE(trace.Flush());
+  }
+  if (!std::filesystem::exists("/dev/full")) {
+    GTEST_SKIP() << "no /dev/full";
+  }
+  TracingPortIo full(inner, clock, "/dev/full");
+  ASSERT_TRUE(full.IsOpen());
+  full.PortWriteByte(0x378, 0x42);
+  EXPECT_FALSE(full.Flush());
+  EXPECT_FALSE(full.Flush()) << "a lost line stays reported";
+  full.PortWriteByte(0x378, 0x43);
+  EXPECT_FALSE(full.Flush());
+  EXPECT_EQ(inner.Accesses.size(), 3u) << "the accesses still reach the port";
+}
+
 TEST_F(TracingPortIoTest, ReplacesAnEarlierTrace) {
   {
     std::ofstream old(path);
