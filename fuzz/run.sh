@@ -40,7 +40,7 @@ cmake --build --preset fuzz --parallel "$(nproc)"
 # own memory well below the 512 MB limit over a long run.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=64:malloc_context_size=10}
 
-targets=(settings_fuzz integer_fuzz sim_fuzz display_fuzz)
+targets=(settings_fuzz integer_fuzz sim_fuzz display_fuzz codec_fuzz)
 work=build-fuzz/fuzz-work
 
 # Runs one target until the time is up; writes its executions to
