@@ -1,0 +1,31 @@
+// The command line: --port, --trace, --help, --version.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <optional>
+
+#include "app/PortAccess.h"
+
+namespace lcdbench {
+
+struct Options {
+  PortChoice Port = PortChoice::Auto;
+  std::optional<std::filesystem::path> TraceFile;
+};
+
+inline constexpr int kExitUsage = 2;
+
+// Either options to run with, or an exit: its code and what to print.
+struct OptionsOutcome {
+  std::optional<Options> Run;
+  int ExitCode = 0;
+  QString Output;  // for standard output (help, version)
+  QString Error;   // for standard error
+};
+
+// `arguments` as QCoreApplication::arguments() gives them, program first.
+OptionsOutcome ParseOptions(const QStringList& arguments);
+
+}  // namespace lcdbench
