@@ -22,11 +22,13 @@ class SpinEdit : public QSpinBox {
   // Every change of the text, typed or set.
   void Change();
 
- protected:
+ public:
   QValidator::State validate(QString& input, int& pos) const override;
-  int valueFromText(const QString& text) const override;
   void fixup(QString& input) const override;
   void stepBy(int steps) override;
+
+ protected:
+  int valueFromText(const QString& text) const override;
   StepEnabled stepEnabled() const override;
 };
 
