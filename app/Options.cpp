@@ -19,7 +19,8 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
   const QCommandLineOption port(
       QStringLiteral("port"),
       Text("Portzugriff: auto (ppdev, wenn eine Schnittstelle belegt werden kann, sonst die "
-           "simulierte Anzeige), ppdev, direct (ioperm/iopl, braucht root) oder sim."),
+           "simulierte Anzeige; die Vorgabe), ppdev, direct (ioperm/iopl, braucht root) oder "
+           "sim (nur die simulierte Anzeige)."),
       QStringLiteral("art"), QStringLiteral("auto"));
   const QCommandLineOption trace(QStringLiteral("trace"),
                                  Text("Schreibt jeden Portzugriff in <datei>."),
@@ -29,17 +30,38 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    Text("Zeigt die Versionsnummer."));
   parser.addOptions({port, trace, help, version});
+  // The options are read before the application object exists, so that
+  // --help and a bad value need no display; Qt's own options are let
+  // through for it, hidden from the help.
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin",
+                           "qmljsdebugger", "qwindowgeometry", "qwindowicon", "qwindowtitle",
+                           "session", "display", "geometry", "style", "stylesheet"}) {
+    QCommandLineOption qtOption(QString::fromUtf8(name), QString(), QStringLiteral("value"));
+    qtOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(qtOption);
+  }
+  for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync"}) {
+    QCommandLineOption qtOption(QString::fromUtf8(name));
+    qtOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(qtOption);
+  }
 
   OptionsOutcome outcome;
   const QString program = QStringLiteral("lcdbench");
   if (!parser.parse(arguments)) {
+    const QStringList unknown = parser.unknownOptionNames();
+    const QString reason = unknown.isEmpty()
+                               ? parser.errorText()
+                               : Text("unbekannte Option \"") + unknown.first() + Text("\"");
     outcome.ExitCode = kExitUsage;
-    outcome.Error =
-        program + QStringLiteral(": ") + parser.errorText() + Text("\nHilfe: lcdbench --help\n");
+    outcome.Error = program + QStringLiteral(": ") + reason + Text("\nHilfe: lcdbench --help\n");
     return outcome;
   }
   if (parser.isSet(help)) {
     outcome.Output = parser.helpText();
+    // Without an application object Qt cannot know the program's name.
+    outcome.Output.replace(QStringLiteral("<executable_name>"), program);
     return outcome;
   }
   if (parser.isSet(version)) {

@@ -25,7 +25,8 @@ struct OptionsOutcome {
   QString Error;   // for standard error
 };
 
-// `arguments` as QCoreApplication::arguments() gives them, program first.
+// `arguments` as main() receives them, program first; Qt's own options
+// (-platform, -style, ...) are accepted and left to the application object.
 OptionsOutcome ParseOptions(const QStringList& arguments);
 
 }  // namespace lcdbench

@@ -2,6 +2,7 @@
 // any window and stops after the last one is gone.
 #include <QApplication>
 #include <QIcon>
+#include <QStringList>
 #include <cstdio>
 #include <memory>
 
@@ -12,7 +13,6 @@
 #include "settings/Settings.h"
 #include "ui/CharDefForm.h"
 #include "ui/MainWindow.h"
-#include "ui/MessageBox.h"
 #include "ui/PortDialog.h"
 
 namespace {
@@ -28,13 +28,12 @@ void Print(std::FILE* stream, const QString& text) {
 int main(int argc, char** argv) {
   using namespace lcdbench;
 
-  // The application object first, for the command line only: no window yet.
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("lcdbench"));
-  QApplication::setApplicationVersion(QStringLiteral(LCDBENCH_VERSION));
-  QApplication::setDesktopFileName(QStringLiteral("lcdbench"));
-
-  const OptionsOutcome options = ParseOptions(QApplication::arguments());
+  // The command line first: --help, --version and bad values need no display.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) {
+    arguments.append(QString::fromLocal8Bit(argv[i]));
+  }
+  const OptionsOutcome options = ParseOptions(arguments);
   Print(stdout, options.Output);
   Print(stderr, options.Error);
   if (!options.Run) {
@@ -53,8 +52,13 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // 2. The application title, for the task bar and the message boxes.
-  QApplication::setApplicationDisplayName(ApplicationTitle());
+  // 2. The application. Its title is the message boxes' title and the name
+  // of the desktop entry; it is not made the display name, because Qt would
+  // append that to every window caption.
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("lcdbench"));
+  QApplication::setApplicationVersion(QStringLiteral(LCDBENCH_VERSION));
+  QApplication::setDesktopFileName(QStringLiteral("lcdbench"));
   QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("lcdbench")));
 

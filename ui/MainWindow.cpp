@@ -37,6 +37,7 @@ namespace {
 constexpr int kClientWidth = 391;
 constexpr int kClientHeight = 197;
 constexpr int kIconSize = 16;
+constexpr QMargins kAssumedFrame(4, 30, 4, 4);
 
 QString Text(const char* utf8) {
   return QString::fromUtf8(utf8);
@@ -107,7 +108,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
   Guarded([this] { FormCreate(); });
 
   if (const QScreen* where = screen()) {
-    move(CentredOn(where->availableGeometry(), frameGeometry().size()));
+    move(CentredOn(where->availableGeometry(), size().grownBy(kAssumedFrame)));
   }
   Memo1->setFocus();
 }
@@ -444,9 +445,16 @@ void TForm1::PlaceSimulatedDisplay() {
   if (SimulatedDisplay == nullptr) {
     return;
   }
-  const QRect main = frameGeometry();
-  const QSize frameExtra = main.size() - size();
-  const QSize size = SimulatedDisplay->sizeHint() + frameExtra;
+  // Until the window manager has framed the window its frame is unknown;
+  // then a usual title bar and border stand in for it.
+  QMargins frame(
+      geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+      frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+  if (frame.isNull()) {
+    frame = kAssumedFrame;
+  }
+  const QRect main = geometry().marginsAdded(frame);
+  const QSize size = SimulatedDisplay->sizeHint().grownBy(frame);
   const QRect available = screen() != nullptr ? screen()->availableGeometry() : main;
   SimulatedDisplay->move(PlaceBeside(main, size, available));
   SimulatedDisplay->show();

@@ -76,6 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"EmptyTraceFile", {"--trace="}, "--trace"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Options, QtsOwnOptionsAreLeftToTheApplication) {
+  const OptionsOutcome outcome =
+      Parse({"-platform", "offscreen", "-style=fusion", "--port", "sim"});
+  ASSERT_TRUE(outcome.Run) << outcome.Error.toStdString();
+  EXPECT_EQ(outcome.Run->Port, PortChoice::Sim);
+  EXPECT_FALSE(Parse({"--help"}).Output.contains(QStringLiteral("platform")));
+}
+
 TEST(Options, TraceTakesAFile) {
   const OptionsOutcome outcome = Parse({"--port", "sim", "--trace", "/tmp/spur.txt"});
   ASSERT_TRUE(outcome.Run);
@@ -87,6 +95,7 @@ TEST(Options, HelpListsTheOptionsAndEndsWell) {
   const OptionsOutcome outcome = Parse({"--help"});
   EXPECT_FALSE(outcome.Run);
   EXPECT_EQ(outcome.ExitCode, 0);
+  EXPECT_TRUE(outcome.Output.contains(QStringLiteral("lcdbench"))) << outcome.Output.toStdString();
   for (const char* option : {"--port", "--trace", "--help", "--version"}) {
     EXPECT_TRUE(outcome.Output.contains(QString::fromUtf8(option))) << option;
   }

@@ -25,7 +25,7 @@ class CursorFieldTest : public MainWindowTest {
     port.Clear();
   }
 
-  QString ColumnText() const { return form->SpinEdit1->lineEdit()->text(); }
+  QString ColumnText() const { return form->SpinEdit1->text(); }
 };
 
 TEST_F(CursorFieldTest, TypingBeyondTheMaximumKeepsTheNumberUntilTheFieldIsLeft) {
@@ -38,7 +38,7 @@ TEST_F(CursorFieldTest, TypingBeyondTheMaximumKeepsTheNumberUntilTheFieldIsLeft)
 
   port.Clear();
   QTest::keyClick(form->SpinEdit1, Qt::Key_Tab);
-  EXPECT_NE(QApplication::focusWidget(), form->SpinEdit1->lineEdit());
+  EXPECT_FALSE(form->SpinEdit1->hasFocus());
   EXPECT_EQ(ColumnText(), QStringLiteral("20"));
   // The instructions for column 20 are the last ones sent.
   EXPECT_EQ(Sent(), (std::vector<BusEvent>{BusEvent::I(0, 0x0C), BusEvent::I(1, 0x0C),

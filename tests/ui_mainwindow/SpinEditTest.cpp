@@ -36,7 +36,7 @@ TEST(SpinEdit, ProgramSetTextChangesFireChangeOnlyWhenTheTextChanges) {
   field.setValue(5);
   EXPECT_EQ(changes.count(), 1);
   field.setValue(50);
-  EXPECT_EQ(field.lineEdit()->text(), QStringLiteral("20"));
+  EXPECT_EQ(field.text(), QStringLiteral("20"));
   EXPECT_EQ(changes.count(), 2);
 }
 
