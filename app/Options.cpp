@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 namespace lcdbench {
 namespace {
@@ -59,9 +60,15 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
     return outcome;
   }
   if (parser.isSet(help)) {
-    outcome.Output = parser.helpText();
-    // Without an application object Qt cannot know the program's name.
-    outcome.Output.replace(QStringLiteral("<executable_name>"), program);
+    // Qt's headings are English and its usage line names whatever binary
+    // runs (or none before the application object): say both our way.
+    QStringList lines = parser.helpText().split(u'\n');
+    if (!lines.isEmpty()) {
+      lines[0] = Text("Aufruf: lcdbench [Optionen]");
+    }
+    lines.replaceInStrings(QRegularExpression(QStringLiteral("^Options:$")),
+                           QStringLiteral("Optionen:"));
+    outcome.Output = lines.join(u'\n');
     return outcome;
   }
   if (parser.isSet(version)) {

@@ -177,7 +177,7 @@ void TForm1::CreateControls() {
   SpinEdit2->setGeometry(56, 32, 41, 22);
   for (SpinEdit* field : {SpinEdit1, SpinEdit2}) {
     field->setRange(1, 1);
-    field->setValue(1);
+    field->SetValue(1);
   }
   Label2->setBuddy(SpinEdit1);
   Label3->setBuddy(SpinEdit2);
@@ -349,11 +349,11 @@ void TForm1::ShowProfile() {
     // A new maximum alone sends nothing; only the values set below do.
     const QSignalBlocker blockColumn(SpinEdit1);
     const QSignalBlocker blockRow(SpinEdit2);
-    SpinEdit1->setMaximum(std::max(1, Profile.TxtResX));
-    SpinEdit2->setMaximum(std::max(1, Profile.TxtResY));
+    SpinEdit1->SetMaximum(std::max(1, Profile.TxtResX));
+    SpinEdit2->SetMaximum(std::max(1, Profile.TxtResY));
   }
-  SpinEdit1->setValue(1);
-  SpinEdit2->setValue(1);
+  SpinEdit1->SetValue(1);
+  SpinEdit2->SetValue(1);
   for (QAction* item : Displaytyp1->actions()) {
     const int index = item->data().toInt();
     item->setChecked(index >= 0 && static_cast<std::size_t>(index) < DisplayTypes.size() &&

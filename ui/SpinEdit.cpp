@@ -27,10 +27,34 @@ int SpinTextValue(const QString& text, int fallback) {
   return IsDigits(text) ? text.toInt() : fallback;
 }
 
-SpinEdit::SpinEdit(QWidget* parent) : QSpinBox(parent) {
-  // The line edit's own signal, because QSpinBox::textChanged stays silent
-  // while a typed number beyond the maximum changes.
-  connect(lineEdit(), &QLineEdit::textChanged, this, [this] { emit Change(); });
+SpinEdit::SpinEdit(QWidget* parent) : QSpinBox(parent), reportedText_(lineEdit()->text()) {
+  // Typing reaches the line edit's signal; QSpinBox::textChanged stays
+  // silent while a typed number beyond the maximum changes.
+  connect(lineEdit(), &QLineEdit::textChanged, this, [this] { ReportTextChange(); });
+}
+
+void SpinEdit::SetValue(int value) {
+  setValue(value);
+  ReportTextChange();
+}
+
+void SpinEdit::SetMaximum(int maximum) {
+  setMaximum(maximum);
+  ReportTextChange();
+}
+
+bool SpinEdit::event(QEvent* event) {
+  const bool handled = QSpinBox::event(event);
+  ReportTextChange();
+  return handled;
+}
+
+void SpinEdit::ReportTextChange() {
+  const QString text = lineEdit()->text();
+  if (text != reportedText_) {
+    reportedText_ = text;
+    emit Change();
+  }
 }
 
 int SpinEdit::TypedValue() const {
@@ -58,6 +82,7 @@ void SpinEdit::stepBy(int steps) {
   const long long clamped = std::clamp<long long>(target, minimum(), maximum());
   setValue(static_cast<int>(clamped));
   selectAll();
+  ReportTextChange();
 }
 
 QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {

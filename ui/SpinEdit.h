@@ -18,6 +18,12 @@ class SpinEdit : public QSpinBox {
   // the minimum.
   int TypedValue() const;
 
+  // Setting by the program clamps and reports a changed text. Use these
+  // instead of setValue and setMaximum, which QAbstractSpinBox updates
+  // without any signal when only the text changes.
+  void SetValue(int value);
+  void SetMaximum(int maximum);
+
  signals:
   // Every change of the text, typed or set.
   void Change();
@@ -30,6 +36,14 @@ class SpinEdit : public QSpinBox {
  protected:
   int valueFromText(const QString& text) const override;
   StepEnabled stepEnabled() const override;
+  // Every key, focus change, wheel turn and arrow click ends here; after
+  // each the text is compared with the last one reported.
+  bool event(QEvent* event) override;
+
+ private:
+  void ReportTextChange();
+
+  QString reportedText_;
 };
 
 // The value of a spin field's text: decimal digits, else `fallback`.

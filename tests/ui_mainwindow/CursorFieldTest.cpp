@@ -46,10 +46,10 @@ TEST_F(CursorFieldTest, TypingBeyondTheMaximumKeepsTheNumberUntilTheFieldIsLeft)
 }
 
 TEST_F(CursorFieldTest, EveryTypedCharacterMovesTheCursor) {
-  QTest::keyClicks(form->SpinEdit1, QStringLiteral("12"));
-  // "1" then "12": two cursor moves, three instructions each.
+  QTest::keyClicks(form->SpinEdit1, QStringLiteral("23"));
+  // "2" then "23": two cursor moves, three instructions each.
   EXPECT_EQ(CountInstructions(Sent()), 6u);
-  EXPECT_EQ(Sent().back(), BusEvent::I(0, 0x80 + 11));
+  EXPECT_EQ(Sent().back(), BusEvent::I(0, 0x80 + 22));
 }
 
 TEST_F(CursorFieldTest, LettersAreNotTaken) {
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(UpAndDown, CursorFieldStepTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CursorFieldTest, SetByTheProgramTheValueIsClamped) {
-  form->SpinEdit1->setValue(99);
+  form->SpinEdit1->SetValue(99);
   EXPECT_EQ(ColumnText(), QStringLiteral("20"));
 }
 

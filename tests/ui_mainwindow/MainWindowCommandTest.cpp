@@ -131,7 +131,7 @@ TEST_F(MainWindowTest, ChoosingTheProfileInUseDiscardsEditsAndReturnsTheCursor) 
   Create();
   Show();
   form->Memo1->setPlainText(QStringLiteral("bearbeitet"));
-  form->SpinEdit2->setValue(2);
+  form->SpinEdit2->SetValue(2);
   port.Clear();
   MenuItem(*form->Displaytyp1, "Klein")->trigger();
   EXPECT_EQ(form->Memo1->document()->firstBlock().text(), QStringLiteral("Zeile eins"));
@@ -199,6 +199,9 @@ TEST_F(MainWindowTest, EnterInTheMemoStartsANewLineAndSendsNothing) {
 TEST_F(MainWindowTest, EnterOnTheInitialiseButtonInitialises) {
   Create();
   Show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->BitBtn1->setFocus();
   port.Clear();
   QTest::keyClick(form->BitBtn1, Qt::Key_Return);
   const std::vector<BusEvent> sent = Sent();
@@ -250,7 +253,7 @@ TEST_F(MainWindowTest, TheCursorOnRowThreeGoesToTheSecondController) {
   Show();
   form->CheckBox1->setChecked(true);
   port.Clear();
-  form->SpinEdit2->setValue(3);
+  form->SpinEdit2->SetValue(3);
   EXPECT_EQ(Sent(), (std::vector<BusEvent>{BusEvent::I(0, 0x0C), BusEvent::I(1, 0x0E),
                                            BusEvent::I(1, 0x80)}));
 }

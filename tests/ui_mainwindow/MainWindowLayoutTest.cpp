@@ -97,6 +97,7 @@ TEST_F(MainWindowTest, EveryControlHasItsNamePlaceTextAndHint) {
 
 TEST_F(MainWindowTest, ClientAreaBelowTheMenuBarIsFixedAt391By197) {
   Create();
+  Show();
   const QWidget* client = form->centralWidget();
   EXPECT_EQ(client->size(), QSize(391, 197));
   EXPECT_EQ(client->y(), form->MainMenu1->height());
@@ -163,6 +164,7 @@ TEST_F(MainWindowTest, MenuBarHasFourItemsOfWhichThreeRunDirectly) {
 
 TEST_F(MainWindowTest, EveryTextFitsItsControlWithTheChosenFont) {
   Create();
+  Show();
   EXPECT_TRUE(TextsFit(*form->centralWidget()));
   // The menu bar stays one row wide enough for all four items.
   const QList<QAction*> items = form->MainMenu1->actions();

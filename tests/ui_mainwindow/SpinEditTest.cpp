@@ -29,13 +29,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpinTextValueTest,
 TEST(SpinEdit, ProgramSetTextChangesFireChangeOnlyWhenTheTextChanges) {
   SpinEdit field;
   field.setRange(1, 20);
-  field.setValue(1);
+  field.SetValue(1);
   QSignalSpy changes(&field, &SpinEdit::Change);
-  field.setValue(1);
+  field.SetValue(1);
   EXPECT_EQ(changes.count(), 0);
-  field.setValue(5);
+  field.SetValue(5);
   EXPECT_EQ(changes.count(), 1);
-  field.setValue(50);
+  field.SetValue(50);
   EXPECT_EQ(field.text(), QStringLiteral("20"));
   EXPECT_EQ(changes.count(), 2);
 }
