@@ -43,15 +43,9 @@ QString Text(const char* utf8) {
   return QString::fromUtf8(utf8);
 }
 
-// The desktop's icon, then its symbolic variant, then Qt's own.
+// The desktop theme's icon, else Qt's own.
 QIcon ThemeIcon(const QWidget& widget, const char* name, QStyle::StandardPixmap fallback) {
-  const QString themeName = Text(name);
-  for (const QString& candidate : {themeName, themeName + QStringLiteral("-symbolic")}) {
-    if (QIcon::hasThemeIcon(candidate)) {
-      return QIcon::fromTheme(candidate);
-    }
-  }
-  return widget.style()->standardIcon(fallback);
+  return QIcon::fromTheme(Text(name), widget.style()->standardIcon(fallback));
 }
 
 // A profile name as a menu caption: shown as written, so "&" is no access key.
@@ -372,6 +366,15 @@ void TForm1::showEvent(QShowEvent* event) {
   }
 }
 
+// The window manager frames and places the window after it is shown; the
+// glass follows to stay beside it, then and whenever the window is moved.
+void TForm1::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (SimulatedDisplay != nullptr && SimulatedDisplay->isVisible()) {
+    PlaceSimulatedDisplay();
+  }
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
   FormClose(event);
   if (event->isAccepted() && SimulatedDisplay != nullptr) {
@@ -456,7 +459,11 @@ void TForm1::PlaceSimulatedDisplay() {
   const QRect main = geometry().marginsAdded(frame);
   const QSize size = SimulatedDisplay->sizeHint().grownBy(frame);
   const QRect available = screen() != nullptr ? screen()->availableGeometry() : main;
-  SimulatedDisplay->move(PlaceBeside(main, size, available));
+  // Placed by its client area: window managers honour that alike, frame
+  // or not, so the two client areas line up.
+  const QPoint corner = PlaceBeside(main, size, available);
+  SimulatedDisplay->setGeometry(
+      QRect(corner + QPoint(frame.left(), frame.top()), SimulatedDisplay->sizeHint()));
   SimulatedDisplay->show();
 }
 
