@@ -37,6 +37,7 @@ namespace {
 constexpr int kClientWidth = 391;
 constexpr int kClientHeight = 197;
 constexpr int kIconSize = 16;
+// A usual title bar and border, for centring before the frame is known.
 constexpr QMargins kAssumedFrame(4, 30, 4, 4);
 
 QString Text(const char* utf8) {
@@ -448,15 +449,11 @@ void TForm1::PlaceSimulatedDisplay() {
   if (SimulatedDisplay == nullptr) {
     return;
   }
-  // Until the window manager has framed the window its frame is unknown;
-  // then a usual title bar and border stand in for it.
-  QMargins frame(
-      geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-      frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
-  if (frame.isNull()) {
-    frame = kAssumedFrame;
-  }
-  const QRect main = geometry().marginsAdded(frame);
+  // Before the window manager has framed the window the frame reads as
+  // none; the move that framing causes places the glass again.
+  const QRect main = frameGeometry();
+  const QMargins frame(geometry().left() - main.left(), geometry().top() - main.top(),
+                       main.right() - geometry().right(), main.bottom() - geometry().bottom());
   const QSize size = SimulatedDisplay->sizeHint().grownBy(frame);
   const QRect available = screen() != nullptr ? screen()->availableGeometry() : main;
   // Placed by its client area: window managers honour that alike, frame

@@ -161,7 +161,13 @@ TEST_F(SimulatedDisplayTest, ShownBesideTheMainWindowAndClosedOnlyWithIt) {
   ASSERT_NE(glass, nullptr);
   EXPECT_EQ(glass->windowTitle(), QStringLiteral("Simulierte Anzeige"));
   EXPECT_TRUE(glass->isVisible());
+  // Moved to the top-left corner, the main window leaves room below it on
+  // the offscreen screen (800 x 600), not beside it: the glass follows.
+  form->move(0, 0);
+  QApplication::processEvents();
   EXPECT_FALSE(glass->frameGeometry().intersects(form->frameGeometry()));
+  EXPECT_GT(glass->frameGeometry().top(), form->frameGeometry().bottom());
+  EXPECT_EQ(glass->geometry().left(), form->geometry().left());
   EXPECT_FALSE(glass->close());
   EXPECT_TRUE(glass->isVisible());
   EXPECT_TRUE(form->close());
