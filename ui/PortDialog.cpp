@@ -137,7 +137,6 @@ void TForm3::Fill(std::uint16_t LptAddress, bool LptBidir) {
   Edit1->setText(PortAddressText(LptAddress));
   UpdateEdit1State();
   CheckBox1->setChecked(LptBidir);
-  ComboBox1->setFocus();
 }
 
 std::optional<QString> TForm3::Apply(std::uint16_t& LptAddress, bool& LptBidir) const {
