@@ -1,6 +1,7 @@
 // Direct port access on x86 Linux: ioperm up to 0x3FF, iopl(3) above, then
 // inb/outb. Needs CAP_SYS_RAWIO. Built only where <sys/io.h> exists
-// (LCDBENCH_HAVE_DIRECT_IO).
+// (LCDBENCH_HAVE_DIRECT_IO). Only the data, control and extended control
+// registers of the opened base are touched; other addresses are ignored.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,16 @@ class DirectPortIo final : public PortIo {
   std::uint8_t PortReadByte(std::uint16_t port) override;
   bool PortDriverStarted() const override;
   std::string FailureReason() const override;
+
+ private:
+  // Whether `port` is one of the registers access was granted for; any
+  // other address would fault the process.
+  bool Granted(std::uint16_t port) const;
+
+  std::unique_ptr<DirectIoSystem> system_;
+  bool open_ = false;
+  std::uint16_t base_ = 0;
+  std::string reason_;
 };
 
 }  // namespace lcdbench

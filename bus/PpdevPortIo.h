@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bus/PortIo.h"
 
@@ -29,6 +30,35 @@ class PpdevPortIo final : public PortIo {
   std::uint8_t PortReadByte(std::uint16_t port) override;
   bool PortDriverStarted() const override;
   std::string FailureReason() const override;
+
+ private:
+  struct Device {
+    std::string entry;  // "parport0"
+    std::uint16_t base;
+  };
+
+  void ScanDevices();
+  const Device* FindDevice(std::uint16_t base) const;
+  // The register offset of `port` from the base in use, switching to the
+  // base of another known device when `port` belongs to it; false when the
+  // address belongs to no port.
+  bool Route(std::uint16_t port, std::uint16_t& offset);
+  void WriteControl(std::uint8_t value);
+  // Runs one ioctl; on failure the device is given up for good.
+  bool Control(unsigned long request, void* argument, const char* name);
+  void CloseDevice();
+
+  std::unique_ptr<PpdevSystem> system_;
+  std::vector<Device> devices_;
+  bool scanned_ = false;
+  bool has_base_ = false;
+  std::uint16_t base_ = 0;
+  std::string path_;
+  int fd_ = -1;
+  bool claimed_ = false;
+  bool input_ = false;  // data lines switched to input (PPDATADIR)
+  std::uint8_t ecr_;
+  std::string reason_;
 };
 
 }  // namespace lcdbench

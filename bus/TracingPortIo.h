@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -26,6 +27,17 @@ class TracingPortIo final : public PortIo {
   std::uint8_t PortReadByte(std::uint16_t port) override;
   bool PortDriverStarted() const override;
   std::string FailureReason() const override;
+
+  TracingPortIo(const TracingPortIo&) = delete;
+  TracingPortIo& operator=(const TracingPortIo&) = delete;
+
+ private:
+  void Log(Clock::Duration at, char kind, std::uint16_t port, std::uint8_t value);
+
+  PortIo& inner_;
+  Clock& clock_;
+  Clock::Duration start_;
+  std::FILE* file_;
 };
 
 }  // namespace lcdbench

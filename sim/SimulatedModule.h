@@ -3,6 +3,7 @@
 // command can be tried and tested without hardware.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "bus/Clock.h"
@@ -24,10 +25,26 @@ class SimulatedModule final : public PortIo {
   std::uint8_t PortReadByte(std::uint16_t port) override;
   bool PortDriverStarted() const override { return true; }
 
-  // index 0 or 1.
+  // index 0 or 1; any other index gives controller 0.
   const Hd44780& Controller(int index) const;
 
-  // (implementation details are the simulator's own)
+  // The register file as the program left it.
+  std::uint8_t DataLatch() const { return dataLatch_; }
+  std::uint8_t ControlRegister() const { return control_; }
+  std::uint8_t ExtendedControlRegister() const { return extendedControl_; }
+
+ private:
+  void WriteControl(std::uint8_t value);
+  std::uint8_t ReadData();
+
+  std::uint16_t base_;
+  std::uint8_t dataLatch_ = 0;
+  // Starts at the bus's idle level (no enable), so the first write of the
+  // program makes no edge.
+  std::uint8_t control_ = 0x0B;
+  // Mode 000 (standard), as an ECP port after reset.
+  std::uint8_t extendedControl_ = 0x15;
+  std::array<Hd44780, 2> controllers_;
 };
 
 }  // namespace lcdbench

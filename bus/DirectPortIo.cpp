@@ -1,0 +1,103 @@
+#ifdef LCDBENCH_HAVE_DIRECT_IO
+
+#include "bus/DirectPortIo.h"
+
+#include <cstdio>
+
+#include "bus/DirectIoSystem.h"
+#include "bus/SystemErrorText.h"
+
+namespace lcdbench {
+namespace {
+
+constexpr std::uint16_t kOffsets[] = {0, 2, 0x402};  // data, control, extended control
+// ioperm covers this range on every kernel; above it iopl is needed.
+constexpr std::uint16_t kIopermLimit = 0x3FF;
+constexpr int kIoplAllPorts = 3;
+constexpr std::uint8_t kOpenBus = 0xFF;
+
+std::string Hex(std::uint16_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%X", value);
+  return text;
+}
+
+std::string Refusal(std::uint16_t base, const char* call, int error) {
+  return "Direkter Portzugriff auf " + Hex(base) + " verweigert (" + call + ": " +
+         SystemErrorText(error) +
+         "). Er braucht Root-Rechte (die Fähigkeit CAP_SYS_RAWIO); ohne sie bleibt "
+         "der Zugriff über /dev/parport (Gruppe lp).";
+}
+
+}  // namespace
+
+DirectPortIo::DirectPortIo() : DirectPortIo(MakeLinuxDirectIoSystem()) {}
+
+DirectPortIo::DirectPortIo(std::unique_ptr<DirectIoSystem> system) : system_(std::move(system)) {}
+
+DirectPortIo::~DirectPortIo() = default;
+
+bool DirectPortIo::Open(std::uint16_t base) {
+  open_ = false;
+  base_ = base;
+  reason_.clear();
+  bool need_iopl = false;
+  for (std::uint16_t offset : kOffsets) {
+    // Each register on its own: near 0xFFFF the addresses wrap.
+    const auto port = static_cast<std::uint16_t>(base + offset);
+    if (port > kIopermLimit) {
+      need_iopl = true;
+      continue;
+    }
+    if (const int error = system_->Ioperm(port, 1, true); error != 0) {
+      reason_ = Refusal(base, "ioperm", error);
+      return false;
+    }
+  }
+  if (need_iopl) {
+    if (const int error = system_->Iopl(kIoplAllPorts); error != 0) {
+      reason_ = Refusal(base, "iopl", error);
+      return false;
+    }
+  }
+  open_ = true;
+  return true;
+}
+
+bool DirectPortIo::Granted(std::uint16_t port) const {
+  if (!open_) {
+    return false;
+  }
+  const auto offset = static_cast<std::uint16_t>(port - base_);
+  for (std::uint16_t granted : kOffsets) {
+    if (offset == granted) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void DirectPortIo::PortWriteByte(std::uint16_t port, std::uint8_t value) {
+  if (Granted(port)) {
+    system_->Outb(port, value);
+  }
+}
+
+std::uint8_t DirectPortIo::PortReadByte(std::uint16_t port) {
+  return Granted(port) ? system_->Inb(port) : kOpenBus;
+}
+
+bool DirectPortIo::PortDriverStarted() const {
+  return open_;
+}
+
+std::string DirectPortIo::FailureReason() const {
+  if (open_) {
+    return {};
+  }
+  return reason_.empty() ? "Direkter Portzugriff ist noch nicht eingerichtet." : reason_;
+}
+
+}  // namespace lcdbench
+
+#endif  // LCDBENCH_HAVE_DIRECT_IO

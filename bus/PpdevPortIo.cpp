@@ -1,0 +1,307 @@
+#include "bus/PpdevPortIo.h"
+
+#include <linux/ppdev.h>
+#include <sys/ioctl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string_view>
+
+#include "bus/PpdevSystem.h"
+#include "bus/SystemErrorText.h"
+
+namespace lcdbench {
+namespace {
+
+constexpr std::uint16_t kDataOffset = 0;
+constexpr std::uint16_t kControlOffset = 2;
+constexpr std::uint16_t kExtendedControlOffset = 0x402;
+constexpr std::uint16_t kOffsets[] = {kDataOffset, kControlOffset, kExtendedControlOffset};
+
+// The control value that keeps every enable low; the kernel leaves 0x0C
+// behind after a claim, which raises E of controller 0.
+constexpr std::uint8_t kIdleControl = 0x0B;
+constexpr std::uint8_t kControlLines = 0x0F;
+constexpr std::uint8_t kDirectionBit = 0x20;
+// What the kernel programs into the extended control register of an ECP
+// port: byte mode.
+constexpr std::uint8_t kKernelEcr = 0x34;
+constexpr std::uint8_t kOpenBus = 0xFF;
+// Data read from a device that is not there: "ready", so that the bus does
+// not spend its 5 s limit on every byte of a port that has gone.
+constexpr std::uint8_t kNoDeviceData = 0x00;
+
+std::string Hex(std::uint16_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%X", value);
+  return text;
+}
+
+// "parport<digits>" gives its number, anything else (such as "default") -1.
+long EntryNumber(std::string_view entry) {
+  constexpr std::string_view kPrefix = "parport";
+  if (entry.size() <= kPrefix.size() || entry.substr(0, kPrefix.size()) != kPrefix ||
+      entry.size() > kPrefix.size() + 6) {
+    return -1;
+  }
+  long number = 0;
+  for (char c : entry.substr(kPrefix.size())) {
+    if (c < '0' || c > '9') {
+      return -1;
+    }
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
+// base-addr holds the base in decimal, then the upper base: "888\t1912".
+bool ParseBaseAddr(std::string_view text, std::uint16_t& base) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
+    ++i;
+  }
+  unsigned long value = 0;
+  std::size_t digits = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+    value = value * 10 + static_cast<unsigned long>(text[i] - '0');
+    if (value > 0xFFFF) {
+      return false;
+    }
+  }
+  if (digits == 0 || (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\n')) {
+    return false;
+  }
+  base = static_cast<std::uint16_t>(value);
+  return true;
+}
+
+}  // namespace
+
+PpdevPortIo::PpdevPortIo() : PpdevPortIo(MakeLinuxPpdevSystem()) {}
+
+PpdevPortIo::PpdevPortIo(std::unique_ptr<PpdevSystem> system)
+    : system_(std::move(system)), ecr_(kKernelEcr) {}
+
+PpdevPortIo::~PpdevPortIo() {
+  CloseDevice();
+}
+
+void PpdevPortIo::ScanDevices() {
+  std::vector<std::pair<long, Device>> found;
+  for (const std::string& entry : system_->ListParportEntries()) {
+    const long number = EntryNumber(entry);
+    if (number < 0) {
+      continue;
+    }
+    const std::optional<std::string> text = system_->ReadBaseAddr(entry);
+    std::uint16_t base = 0;
+    if (text && ParseBaseAddr(*text, base)) {
+      found.push_back({number, Device{entry, base}});
+    }
+  }
+  std::sort(found.begin(), found.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  devices_.clear();
+  for (auto& [number, device] : found) {
+    devices_.push_back(std::move(device));
+  }
+  scanned_ = true;
+}
+
+const PpdevPortIo::Device* PpdevPortIo::FindDevice(std::uint16_t base) const {
+  for (const Device& device : devices_) {
+    if (device.base == base) {
+      return &device;
+    }
+  }
+  return nullptr;
+}
+
+bool PpdevPortIo::Open(std::uint16_t base) {
+  CloseDevice();
+  has_base_ = true;
+  base_ = base;
+  path_.clear();
+  reason_.clear();
+  ecr_ = kKernelEcr;
+  ScanDevices();
+
+  const Device* device = FindDevice(base);
+  if (device == nullptr) {
+    reason_ = "Keine Parallelschnittstelle mit der Basisadresse " + Hex(base) + " gefunden.";
+    if (devices_.empty()) {
+      reason_ +=
+          " Der Kernel meldet unter /proc/sys/dev/parport keine Schnittstelle"
+          " (sind die Module parport_pc und ppdev geladen?).";
+    } else {
+      reason_ += " Vorhanden:";
+      for (const Device& known : devices_) {
+        reason_ += " " + known.entry + " (" + Hex(known.base) + ")";
+      }
+      reason_ += ".";
+    }
+    return false;
+  }
+  path_ = "/dev/" + device->entry;
+
+  const int fd = system_->Open(path_);
+  if (fd < 0) {
+    const int error = -fd;
+    if (error == EACCES || error == EPERM) {
+      reason_ = path_ +
+                " darf nicht geöffnet werden (keine Berechtigung). Die Mitgliedschaft in der "
+                "Gruppe lp gewährt den Zugriff (danach neu anmelden).";
+    } else if (error == ENOENT || error == ENODEV || error == ENXIO) {
+      reason_ = path_ + " kann nicht geöffnet werden (" + SystemErrorText(error) +
+                "). Ist das Kernel-Modul ppdev geladen?";
+    } else {
+      reason_ = path_ + " kann nicht geöffnet werden (" + SystemErrorText(error) + ").";
+    }
+    return false;
+  }
+  fd_ = fd;
+
+  if (const int error = system_->Ioctl(fd_, PPCLAIM, nullptr); error != 0) {
+    reason_ = path_ + " kann nicht belegt werden (" + SystemErrorText(error) +
+              "); ein anderes Programm oder ein Treiber hält die Schnittstelle.";
+    CloseDevice();
+    return false;
+  }
+  claimed_ = true;
+  input_ = false;  // the claim restores the forward direction
+
+  unsigned char idle = kIdleControl;
+  if (const int error = system_->Ioctl(fd_, PPWCONTROL, &idle); error != 0) {
+    reason_ =
+        path_ + ": die Steuerleitungen lassen sich nicht setzen (" + SystemErrorText(error) + ").";
+    CloseDevice();
+    return false;
+  }
+  return true;
+}
+
+void PpdevPortIo::CloseDevice() {
+  if (fd_ < 0) {
+    return;
+  }
+  if (claimed_) {
+    system_->Ioctl(fd_, PPRELEASE, nullptr);
+    claimed_ = false;
+  }
+  system_->Close(fd_);
+  fd_ = -1;
+}
+
+bool PpdevPortIo::Route(std::uint16_t port, std::uint16_t& offset) {
+  if (has_base_) {
+    offset = static_cast<std::uint16_t>(port - base_);
+    if (std::find(std::begin(kOffsets), std::end(kOffsets), offset) != std::end(kOffsets)) {
+      return true;
+    }
+  }
+  if (!scanned_) {
+    ScanDevices();
+  }
+  for (std::uint16_t candidate : kOffsets) {
+    const auto base = static_cast<std::uint16_t>(port - candidate);
+    if (FindDevice(base) != nullptr) {
+      Open(base);
+      offset = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool PpdevPortIo::Control(unsigned long request, void* argument, const char* name) {
+  const int error = system_->Ioctl(fd_, request, argument);
+  if (error == 0) {
+    return true;
+  }
+  reason_ = "Zugriff auf " + path_ + " fehlgeschlagen (" + name + ": " + SystemErrorText(error) +
+            "); die Schnittstelle wird nicht mehr angesprochen.";
+  CloseDevice();
+  return false;
+}
+
+void PpdevPortIo::WriteControl(std::uint8_t value) {
+  unsigned char lines = value & kControlLines;
+  const bool input = (value & kDirectionBit) != 0;
+  int direction = input ? 1 : 0;
+  // Two calls where the port has one register: the order keeps PC and
+  // display from driving the data lines at the same time. Release the lines
+  // before R/W may select reading; select writing before driving them again.
+  if (input && !input_) {
+    if (!Control(PPDATADIR, &direction, "PPDATADIR")) {
+      return;
+    }
+    input_ = true;
+  }
+  if (!Control(PPWCONTROL, &lines, "PPWCONTROL")) {
+    return;
+  }
+  if (!input && input_) {
+    if (!Control(PPDATADIR, &direction, "PPDATADIR")) {
+      return;
+    }
+    input_ = false;
+  }
+}
+
+void PpdevPortIo::PortWriteByte(std::uint16_t port, std::uint8_t value) {
+  std::uint16_t offset = 0;
+  if (!Route(port, offset)) {
+    return;
+  }
+  if (offset == kExtendedControlOffset) {
+    ecr_ = value;
+    return;
+  }
+  if (fd_ < 0) {
+    return;
+  }
+  if (offset == kDataOffset) {
+    unsigned char data = value;
+    Control(PPWDATA, &data, "PPWDATA");
+  } else {
+    WriteControl(value);
+  }
+}
+
+std::uint8_t PpdevPortIo::PortReadByte(std::uint16_t port) {
+  std::uint16_t offset = 0;
+  if (!Route(port, offset)) {
+    return kOpenBus;
+  }
+  if (offset == kExtendedControlOffset) {
+    return ecr_;
+  }
+  if (offset == kControlOffset) {
+    return kOpenBus;  // write only
+  }
+  if (fd_ < 0) {
+    return kNoDeviceData;
+  }
+  unsigned char data = 0;
+  if (!Control(PPRDATA, &data, "PPRDATA")) {
+    return kNoDeviceData;
+  }
+  return data;
+}
+
+bool PpdevPortIo::PortDriverStarted() const {
+  return fd_ >= 0 && claimed_;
+}
+
+std::string PpdevPortIo::FailureReason() const {
+  if (PortDriverStarted()) {
+    return {};
+  }
+  if (reason_.empty()) {
+    return "Noch keine Parallelschnittstelle geöffnet.";
+  }
+  return reason_;
+}
+
+}  // namespace lcdbench

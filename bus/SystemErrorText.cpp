@@ -1,0 +1,33 @@
+#include "bus/SystemErrorText.h"
+
+#include <cerrno>
+
+namespace lcdbench {
+
+std::string SystemErrorText(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return "keine Berechtigung";
+    case ENOENT:
+      return "nicht vorhanden";
+    case ENODEV:
+    case ENXIO:
+      return "Gerät nicht vorhanden";
+    case EBUSY:
+      return "Gerät belegt";
+    case EINVAL:
+      return "ungültiges Argument";
+    case EIO:
+      return "Ein-/Ausgabefehler";
+    case EINTR:
+      return "unterbrochen";
+    case ENOSYS:
+    case ENOTTY:
+      return "vom System nicht unterstützt";
+    default:
+      return "Fehler Nr. " + std::to_string(error);
+  }
+}
+
+}  // namespace lcdbench

@@ -1,0 +1,58 @@
+#include "bus/TracingPortIo.h"
+
+#include <chrono>
+#include <cinttypes>
+
+namespace lcdbench {
+
+TracingPortIo::TracingPortIo(PortIo& inner, Clock& clock, const std::filesystem::path& file)
+    : inner_(inner), clock_(clock), start_(clock.Now()), file_(std::fopen(file.c_str(), "w")) {}
+
+TracingPortIo::~TracingPortIo() {
+  if (file_ != nullptr) {
+    std::fclose(file_);
+  }
+}
+
+bool TracingPortIo::IsOpen() const {
+  return file_ != nullptr;
+}
+
+void TracingPortIo::Flush() {
+  if (file_ != nullptr) {
+    std::fflush(file_);
+  }
+}
+
+void TracingPortIo::Log(Clock::Duration at, char kind, std::uint16_t port, std::uint8_t value) {
+  if (file_ == nullptr) {
+    return;
+  }
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(at - start_).count();
+  // Buffered by stdio: a line costs no system call, Flush hands them over.
+  std::fprintf(file_, "%" PRId64 " %c %04X %02X\n", static_cast<std::int64_t>(us), kind,
+               static_cast<unsigned>(port), static_cast<unsigned>(value));
+}
+
+void TracingPortIo::PortWriteByte(std::uint16_t port, std::uint8_t value) {
+  const Clock::Duration at = clock_.Now();
+  inner_.PortWriteByte(port, value);
+  Log(at, 'W', port, value);
+}
+
+std::uint8_t TracingPortIo::PortReadByte(std::uint16_t port) {
+  const Clock::Duration at = clock_.Now();
+  const std::uint8_t value = inner_.PortReadByte(port);
+  Log(at, 'R', port, value);
+  return value;
+}
+
+bool TracingPortIo::PortDriverStarted() const {
+  return inner_.PortDriverStarted();
+}
+
+std::string TracingPortIo::FailureReason() const {
+  return inner_.FailureReason();
+}
+
+}  // namespace lcdbench

@@ -1,0 +1,227 @@
+#include "sim/Hd44780.h"
+
+#include <chrono>
+
+namespace lcdbench {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Execution times at 270 kHz.
+constexpr Clock::Duration kShortExecution = 37us;
+constexpr Clock::Duration kLongExecution = 1520us;
+
+constexpr std::uint8_t kBlank = 0x20;
+constexpr std::uint8_t kBusyFlag = 0x80;
+constexpr std::uint8_t kSecondLine = 0x40;
+constexpr int kTwoLineLength = 40;
+constexpr int kOneLineLength = kDdramSize;
+// The shift is kept modulo 80, a multiple of both line lengths.
+constexpr int kShiftModulus = kDdramSize;
+// Lines the controller does not drive in 4-bit mode float high on the port.
+constexpr std::uint8_t kUndrivenLowNibble = 0x0F;
+
+}  // namespace
+
+Hd44780::Hd44780(Clock& clock) : clock_(&clock) {
+  ddram_.fill(kBlank);
+}
+
+bool Hd44780::Busy() const {
+  return clock_->Now() < busyUntil_;
+}
+
+void Hd44780::StartBusy(Clock::Duration duration) {
+  busyUntil_ = clock_->Now() + duration;
+}
+
+void Hd44780::FallingEdge(bool instructionRegister, bool read, std::uint8_t dataLines) {
+  const bool busyFlagRead = read && instructionRegister;
+  // The busy flag may always be read; anything else must wait for it.
+  if (!busyFlagRead && Busy()) {
+    ++lostBytes_;
+    return;
+  }
+  if (eightBit_) {
+    Transfer(instructionRegister, read, dataLines);
+    return;
+  }
+  // 4-bit interface: DB7-DB4 carry the high nibble, then the low one.
+  const std::uint8_t nibble = static_cast<std::uint8_t>(dataLines >> 4);
+  if (!lowNibbleNext_) {
+    highNibble_ = nibble;
+    lowNibbleNext_ = true;
+    return;
+  }
+  lowNibbleNext_ = false;
+  Transfer(instructionRegister, read, static_cast<std::uint8_t>((highNibble_ << 4) | nibble));
+}
+
+std::uint8_t Hd44780::Output(bool instructionRegister) const {
+  const std::uint8_t value =
+      instructionRegister ? static_cast<std::uint8_t>((Busy() ? kBusyFlag : 0) | addressCounter_)
+                          : dataRegister_;
+  if (eightBit_) {
+    return value;
+  }
+  const std::uint8_t nibble = lowNibbleNext_ ? (value & 0x0F) : (value >> 4);
+  return static_cast<std::uint8_t>((nibble << 4) | kUndrivenLowNibble);
+}
+
+void Hd44780::Transfer(bool instructionRegister, bool read, std::uint8_t value) {
+  if (read) {
+    if (!instructionRegister) {
+      ReadData();
+    }
+    return;
+  }
+  if (instructionRegister) {
+    Execute(value);
+  } else {
+    WriteData(value);
+  }
+}
+
+void Hd44780::Execute(std::uint8_t instruction) {
+  Clock::Duration duration = kShortExecution;
+  if (instruction & 0x80) {
+    addressCounter_ = FoldAddress(instruction & 0x7F);
+    addressInCgram_ = false;
+    LoadDataRegister();
+  } else if (instruction & 0x40) {
+    addressCounter_ = instruction & 0x3F;
+    addressInCgram_ = true;
+    LoadDataRegister();
+  } else if (instruction & 0x20) {
+    eightBit_ = (instruction & 0x10) != 0;
+    twoLines_ = (instruction & 0x08) != 0;
+    largeFont_ = (instruction & 0x04) != 0;
+    lowNibbleNext_ = false;
+    if (!addressInCgram_) {
+      addressCounter_ = FoldAddress(addressCounter_);
+    }
+  } else if (instruction & 0x10) {
+    const bool right = (instruction & 0x04) != 0;
+    if (instruction & 0x08) {
+      MoveShift(!right);
+    } else {
+      MoveAddress(right);
+      LoadDataRegister();
+    }
+  } else if (instruction & 0x08) {
+    displayOn_ = (instruction & 0x04) != 0;
+    cursorOn_ = (instruction & 0x02) != 0;
+    blinkOn_ = (instruction & 0x01) != 0;
+  } else if (instruction & 0x04) {
+    increment_ = (instruction & 0x02) != 0;
+    shiftOnWrite_ = (instruction & 0x01) != 0;
+  } else if (instruction & 0x03) {
+    if (instruction == 0x01) {
+      ddram_.fill(kBlank);
+      increment_ = true;
+    }
+    addressCounter_ = 0;
+    addressInCgram_ = false;
+    shift_ = 0;
+    LoadDataRegister();
+    duration = kLongExecution;
+  }
+  StartBusy(duration);
+}
+
+void Hd44780::WriteData(std::uint8_t value) {
+  // The byte passes through the data register, which keeps it: a read right
+  // after a write returns it until an address is set or the cursor shifted.
+  dataRegister_ = value;
+  if (addressInCgram_) {
+    cgram_[addressCounter_] = value;
+  } else {
+    ddram_[DdramIndex(addressCounter_)] = value;
+    // Only DDRAM writes shift the display.
+    if (shiftOnWrite_) {
+      MoveShift(increment_);
+    }
+  }
+  MoveAddress(increment_);
+  StartBusy(kShortExecution);
+}
+
+void Hd44780::ReadData() {
+  // The register was output while E was high; it now fetches the next byte.
+  MoveAddress(increment_);
+  LoadDataRegister();
+  StartBusy(kShortExecution);
+}
+
+void Hd44780::LoadDataRegister() {
+  dataRegister_ = addressInCgram_ ? cgram_[addressCounter_] : ddram_[DdramIndex(addressCounter_)];
+}
+
+// The datasheet leaves addresses outside the map undefined. Rule chosen here:
+// in two-line mode an address keeps its line (bit 6) and its offset is taken
+// modulo the line length of 40 (0x28 -> 0x00, 0x3F -> 0x17, 0x68 -> 0x40); in
+// one-line mode the address is taken modulo 80 (0x50 -> 0x00).
+std::uint8_t Hd44780::FoldAddress(std::uint8_t address) const {
+  address &= 0x7F;
+  if (!twoLines_) {
+    return static_cast<std::uint8_t>(address % kOneLineLength);
+  }
+  const std::uint8_t line = address & kSecondLine;
+  return static_cast<std::uint8_t>(line | ((address & 0x3F) % kTwoLineLength));
+}
+
+int Hd44780::DdramIndex(std::uint8_t address) const {
+  const std::uint8_t folded = FoldAddress(address);
+  if (!twoLines_) {
+    return folded;
+  }
+  return (folded & kSecondLine) ? kTwoLineLength + (folded - kSecondLine) : folded;
+}
+
+void Hd44780::MoveAddress(bool forward) {
+  if (addressInCgram_) {
+    addressCounter_ = static_cast<std::uint8_t>((addressCounter_ + (forward ? 1 : -1)) & 0x3F);
+    return;
+  }
+  // Walk the cells in address order; in two-line mode the end of one line
+  // leads to the start of the other (0x27 -> 0x40, 0x67 -> 0x00).
+  const int index = DdramIndex(addressCounter_);
+  const int next = (index + (forward ? 1 : kDdramSize - 1)) % kDdramSize;
+  if (!twoLines_) {
+    addressCounter_ = static_cast<std::uint8_t>(next);
+  } else {
+    addressCounter_ = static_cast<std::uint8_t>(
+        next < kTwoLineLength ? next : kSecondLine + (next - kTwoLineLength));
+  }
+}
+
+void Hd44780::MoveShift(bool left) {
+  shift_ = (shift_ + (left ? 1 : kShiftModulus - 1)) % kShiftModulus;
+}
+
+int Hd44780::DisplayShift() const {
+  return shift_ % (twoLines_ ? kTwoLineLength : kOneLineLength);
+}
+
+std::uint8_t Hd44780::ShownAddress(std::uint8_t address) const {
+  const std::uint8_t folded = FoldAddress(address);
+  const int shift = DisplayShift();
+  if (!twoLines_) {
+    return static_cast<std::uint8_t>((folded + shift) % kOneLineLength);
+  }
+  const std::uint8_t line = folded & kSecondLine;
+  return static_cast<std::uint8_t>(line | ((folded - line + shift) % kTwoLineLength));
+}
+
+std::uint8_t Hd44780::GlyphRow(std::uint8_t code, int row) const {
+  if (row < 0 || row >= kGlyphRows) {
+    return 0;
+  }
+  // The glass shows 5x8 glyphs; in that font codes 8-15 repeat 0-7.
+  if (code < 16) {
+    return cgram_[(code & 0x07) * kGlyphRows + row] & 0x1F;
+  }
+  return CharacterRom::Glyph(code)[row];
+}
+
+}  // namespace lcdbench

@@ -1,0 +1,98 @@
+// One HD44780 controller as the datasheet describes it, driven by the levels
+// of its bus lines: the instruction set, DDRAM and CGRAM with their address
+// maps, the 4-bit interface on an 8-bit wiring, and the execution times at
+// 270 kHz read through the clock seam. A byte that reaches the controller
+// while it is busy is not executed and counted, so that timing faults show.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "bus/Clock.h"
+#include "sim/CharacterRom.h"
+
+namespace lcdbench {
+
+inline constexpr int kDdramSize = 80;
+inline constexpr int kCgramSize = 64;
+
+class Hd44780 {
+ public:
+  explicit Hd44780(Clock& clock);
+
+  // The falling edge of E. instructionRegister: RS selects the instruction
+  // register; read: R/W was reading while E was high; dataLines: DB7-DB0.
+  void FallingEdge(bool instructionRegister, bool read, std::uint8_t dataLines);
+  // What the controller drives on DB7-DB0 while E is high with R/W reading.
+  std::uint8_t Output(bool instructionRegister) const;
+
+  // Whether the last instruction or data transfer is still executing.
+  bool Busy() const;
+
+  // Read-only view for tests and the simulated glass. DDRAM is indexed by
+  // DdramIndex(address); CGRAM by its 6-bit address.
+  const std::array<std::uint8_t, kDdramSize>& Ddram() const { return ddram_; }
+  const std::array<std::uint8_t, kCgramSize>& Cgram() const { return cgram_; }
+  std::uint8_t AddressCounter() const { return addressCounter_; }
+  bool AddressInCgram() const { return addressInCgram_; }
+  bool DisplayOn() const { return displayOn_; }
+  bool CursorOn() const { return cursorOn_; }
+  bool BlinkOn() const { return blinkOn_; }
+  bool Increment() const { return increment_; }
+  bool ShiftOnWrite() const { return shiftOnWrite_; }
+  // Display positions the content has moved to the left, 0 ... line length - 1.
+  int DisplayShift() const;
+  bool EightBitInterface() const { return eightBit_; }
+  bool TwoLineMode() const { return twoLines_; }
+  bool LargeFont() const { return largeFont_; }
+  // In 4-bit mode: the next transfer carries the low nibble.
+  bool AwaitingLowNibble() const { return lowNibbleNext_; }
+  long LostBytes() const { return lostBytes_; }
+
+  // Where a DDRAM address lives in Ddram() under the current line mode;
+  // undefined addresses are folded first (see FoldAddress).
+  int DdramIndex(std::uint8_t address) const;
+  // The DDRAM address shown at the glass position that shows `address`
+  // while the display is not shifted.
+  std::uint8_t ShownAddress(std::uint8_t address) const;
+  // The character code the glass shows there, display shift applied.
+  std::uint8_t ShownCode(std::uint8_t address) const {
+    return ddram_[DdramIndex(ShownAddress(address))];
+  }
+  // One pixel row of the 5x8 glyph for `code`: codes 0-15 from CGRAM (8-15
+  // mirror 0-7, bits 7-5 not shown), the rest from the ROM.
+  std::uint8_t GlyphRow(std::uint8_t code, int row) const;
+
+ private:
+  void Transfer(bool instructionRegister, bool read, std::uint8_t value);
+  void Execute(std::uint8_t instruction);
+  void WriteData(std::uint8_t value);
+  void ReadData();
+  std::uint8_t FoldAddress(std::uint8_t address) const;
+  void MoveAddress(bool forward);
+  void MoveShift(bool left);
+  void LoadDataRegister();
+  void StartBusy(Clock::Duration duration);
+
+  Clock* clock_;
+  Clock::Duration busyUntil_{};
+  std::array<std::uint8_t, kDdramSize> ddram_{};
+  std::array<std::uint8_t, kCgramSize> cgram_{};
+  std::uint8_t addressCounter_ = 0;
+  bool addressInCgram_ = false;
+  std::uint8_t dataRegister_ = 0;
+  int shift_ = 0;  // kept modulo 80, taken modulo the line length
+  bool displayOn_ = false;
+  bool cursorOn_ = false;
+  bool blinkOn_ = false;
+  bool increment_ = true;
+  bool shiftOnWrite_ = false;
+  bool eightBit_ = true;
+  bool twoLines_ = false;
+  bool largeFont_ = false;
+  bool lowNibbleNext_ = false;
+  std::uint8_t highNibble_ = 0;
+  long lostBytes_ = 0;
+};
+
+}  // namespace lcdbench
