@@ -1,5 +1,6 @@
 #include "ui/PortDialog.h"
 
+#include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QIcon>
@@ -11,6 +12,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <string_view>
 #include <utility>
 
 #include "settings/IntegerConversion.h"
