@@ -197,7 +197,7 @@ void TForm3::showEvent(QShowEvent* event) {
 }
 
 void TForm3::FitFont() {
-  // Narrow sans-serif faces first (the metrics the layout was drawn with);
+  // Narrow sans-serif faces first, since they suit the fixed layout;
   // whatever the system substitutes, the size shrinks until every text fits.
   QFont font = this->font();
   font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
