@@ -25,6 +25,8 @@ class SettingsWriteError : public std::runtime_error {
 
 // The running executable's path with ".INI" for its extension.
 std::filesystem::path IniFileName();
+// `executable` with ".INI" for its extension (appended when it has none).
+std::filesystem::path IniFileNameFor(const std::filesystem::path& executable);
 
 // Fills LptAddress, LptBidir, the user characters and the list of display
 // types, then loads the profile that DISPLAYTYPE names. Never fails: a

@@ -2,6 +2,10 @@
 // profile drawn as a 5x8 dot matrix, as a person would see the real display.
 #pragma once
 
+#include <QColor>
+#include <QRect>
+#include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include "display/DisplayProfile.h"
@@ -19,6 +23,50 @@ class LcdView : public QWidget {
   void SetProfile(const DisplayProfile& profile);
   // Redraws from the module's current state (after every command).
   void Refresh();
+
+  // The blinking block shows while the phase is on; the widget's own timer
+  // flips it about every 400 ms. Settable so that tests need not wait.
+  void SetBlinkPhase(bool on);
+  bool BlinkPhase() const { return blinkPhase_; }
+
+  // Where the dot at dotRow (0 = top) and dotColumn (0 = leftmost) of text
+  // position p is drawn at the current size; empty when p is not shown.
+  QRect DotRect(int position, int dotRow, int dotColumn) const;
+  // The status line under the glass for controller index (0 or 1).
+  static QString StatusText(int index, const Hd44780& controller);
+
+  static QColor LitDotColour() { return {0x1C, 0x26, 0x0A}; }
+  static QColor UnlitDotColour() { return {0xA2, 0xBE, 0x2E}; }
+  static QColor GlassColour() { return {0xB2, 0xCC, 0x38}; }
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // Geometry in whole pixels, so that every dot is square and all dots are
+  // the same size.
+  struct Geometry {
+    int pitch = 0;  // distance of neighbouring dots
+    int dot = 0;    // edge of one dot
+    QRect glass;
+    QRect bezel;
+    int statusTop = 0;
+  };
+  Geometry ComputeGeometry(QSize size) const;
+  int Columns() const;
+  int Rows() const;
+  int StatusHeight() const;
+  QSize SizeForPitch(int pitch) const;
+  // The pixel rows of the character at position p as the glass shows it.
+  void ShownRows(int position, std::uint8_t rows[8]) const;
+
+  const SimulatedModule* module_;
+  DisplayProfile profile_;
+  QTimer blinkTimer_;
+  bool blinkPhase_ = true;
 };
 
 }  // namespace lcdbench

@@ -1,6 +1,12 @@
-// Smoke test that keeps the bus test program alive; the full bus tests live
-// beside it.
+// The display bus on a recording port and a fake clock: exact port
+// sequences, the ready wait in both modes, the 5 s limits and the delay loop.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <vector>
 
 #include "bus/DisplayBus.h"
 #include "tests/fixtures/FakeClock.h"
@@ -9,14 +15,390 @@
 namespace lcdbench {
 namespace {
 
-TEST(DisplayBusStrobe, PutCommandToController1WritesByteThenStrobe) {
+using namespace std::chrono_literals;
+using Accesses = std::vector<PortAccess>;
+
+class DisplayBusTest : public ::testing::Test {
+ protected:
   RecordingPortIo port;
   FakeClock clock;
-  DisplayBus bus(port, clock);
-  bus.PutCommand(0x38, 1);
-  const std::vector<PortAccess> expected = {PortAccess::W(0x378, 0x38), PortAccess::W(0x37A, 0x0B),
-                                            PortAccess::W(0x37A, 0x03), PortAccess::W(0x37A, 0x0B)};
+  DisplayBus bus{port, clock};
+};
+
+// One round of the busy-flag poll: enable (0 for none), read, idle.
+void AppendPoll(Accesses& out, std::uint16_t base, std::uint8_t enable, std::uint8_t status) {
+  const auto control = static_cast<std::uint16_t>(base + 2);
+  out.push_back(PortAccess::W(control, 0x2F));
+  if (enable != 0) {
+    out.push_back(PortAccess::W(control, enable));
+  }
+  out.push_back(PortAccess::R(base, status));
+  out.push_back(PortAccess::W(control, 0x2F));
+}
+
+TEST_F(DisplayBusTest, StartsWithLpt1NoReadBackAndNoCalibration) {
+  EXPECT_EQ(bus.LptAddress, 0x378);
+  EXPECT_FALSE(bus.LptBidir);
+  EXPECT_EQ(bus.LoopsPerMs, 0);
+}
+
+TEST_F(DisplayBusTest, BidirectionalSendCommandToController1IsExact) {
+  bus.LptBidir = true;
+  port.ScriptRead(0x77A, 0x95);
+  port.ScriptRead(0x378, 0x80);
+  port.ScriptRead(0x378, 0xFF);
+  port.ScriptRead(0x378, 0x00);
+
+  bus.SendCommand(0xC5, 1);
+
+  Accesses expected = {PortAccess::R(0x77A, 0x95), PortAccess::W(0x77A, 0x35)};
+  AppendPoll(expected, 0x378, 0x27, 0x80);
+  AppendPoll(expected, 0x378, 0x27, 0xFF);
+  AppendPoll(expected, 0x378, 0x27, 0x00);
+  expected.insert(expected.end(), {PortAccess::W(0x37A, 0x0B), PortAccess::W(0x378, 0xC5),
+                                   PortAccess::W(0x37A, 0x0B), PortAccess::W(0x37A, 0x03),
+                                   PortAccess::W(0x37A, 0x0B)});
   EXPECT_EQ(port.Accesses, expected);
+}
+
+TEST_F(DisplayBusTest, BidirectionalSendDataToController0IsExact) {
+  bus.LptBidir = true;
+  port.ScriptRead(0x77A, 0x00);
+  port.ScriptRead(0x378, 0x7F);  // only bit 7 is the busy flag
+
+  bus.SendData(0x41, 0);
+
+  Accesses expected = {PortAccess::R(0x77A, 0x00), PortAccess::W(0x77A, 0x20)};
+  AppendPoll(expected, 0x378, 0x2E, 0x7F);
+  expected.insert(expected.end(), {PortAccess::W(0x37A, 0x0B), PortAccess::W(0x378, 0x41),
+                                   PortAccess::W(0x37A, 0x09), PortAccess::W(0x37A, 0x08),
+                                   PortAccess::W(0x37A, 0x09)});
+  EXPECT_EQ(port.Accesses, expected);
+}
+
+TEST_F(DisplayBusTest, ExtendedControlIsSetBeforeEveryBidirectionalWait) {
+  bus.LptBidir = true;
+  bus.SendData(0x41, 0);
+  bus.SendCommand(0x80, 1);
+  bus.WaitReady(0);
+  std::size_t ecr_reads = 0;
+  for (const PortAccess& access : port.Accesses) {
+    ecr_reads += access == PortAccess::R(0x77A, 0x00) ? 1 : 0;
+  }
+  EXPECT_EQ(ecr_reads, 3u);
+  EXPECT_EQ(port.WritesTo(0x77A), Accesses(3, PortAccess::W(0x77A, 0x20)));
+}
+
+// --- non-bidirectional strobes ---------------------------------------------
+
+enum class Op { Put, Command, Data };
+
+struct StrobeCase {
+  Op op;
+  std::uint8_t ctrl;
+  std::uint16_t base;
+  Accesses expected;
+};
+
+void PrintTo(const StrobeCase& c, std::ostream* out) {
+  static const char* const kNames[] = {"PutCommand", "SendCommand", "SendData"};
+  *out << kNames[static_cast<int>(c.op)] << " ctrl " << int{c.ctrl} << " base " << std::hex
+       << c.base;
+}
+
+class StrobeTest : public DisplayBusTest, public ::testing::WithParamInterface<StrobeCase> {};
+
+TEST_P(StrobeTest, WritesExactlyTheStrobeAndNeverReads) {
+  const StrobeCase& c = GetParam();
+  bus.LptAddress = c.base;
+  bus.LoopsPerMs = 2;
+  port.DefaultRead = 0x80;
+  switch (c.op) {
+    case Op::Put:
+      bus.PutCommand(0x38, c.ctrl);
+      break;
+    case Op::Command:
+      bus.SendCommand(0x38, c.ctrl);
+      break;
+    case Op::Data:
+      bus.SendData(0x38, c.ctrl);
+      break;
+  }
+  EXPECT_EQ(port.Accesses, c.expected);
+  EXPECT_EQ(port.ReadCount(), 0u);
+}
+
+Accesses Strobe(std::uint16_t base, std::uint8_t idle, std::uint8_t enable) {
+  const auto control = static_cast<std::uint16_t>(base + 2);
+  return {PortAccess::W(base, 0x38), PortAccess::W(control, idle), PortAccess::W(control, enable),
+          PortAccess::W(control, idle)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NonBidirectional, StrobeTest,
+    ::testing::Values(StrobeCase{Op::Put, 0, 0x378, Strobe(0x378, 0x0B, 0x0A)},
+                      StrobeCase{Op::Put, 1, 0x378, Strobe(0x378, 0x0B, 0x03)},
+                      StrobeCase{Op::Command, 0, 0x378, Strobe(0x378, 0x0B, 0x0A)},
+                      StrobeCase{Op::Command, 1, 0x278, Strobe(0x278, 0x0B, 0x03)},
+                      StrobeCase{Op::Data, 0, 0x378, Strobe(0x378, 0x09, 0x08)},
+                      StrobeCase{Op::Data, 1, 0x278, Strobe(0x278, 0x09, 0x01)},
+                      StrobeCase{Op::Put, 2, 0x378, {}}, StrobeCase{Op::Put, 255, 0x378, {}},
+                      StrobeCase{Op::Command, 2, 0x378, {}},
+                      StrobeCase{Op::Command, 255, 0x378, {}}, StrobeCase{Op::Data, 2, 0x378, {}},
+                      StrobeCase{Op::Data, 255, 0x378, {}}));
+
+TEST_F(DisplayBusTest, NonBidirectionalReadyWaitIsThreeMillisecondsOfTheLoop) {
+  bus.LoopsPerMs = 10;
+  bus.WaitReady(0);
+  // One deadline read, then per millisecond 10 counted iterations and the
+  // read that finds the counter at its limit.
+  EXPECT_EQ(clock.Reads, 1 + 3 * 11);
+  EXPECT_TRUE(port.Accesses.empty());
+}
+
+// --- controllers that do not exist still wait --------------------------------
+
+struct NoControllerCase {
+  bool data;
+  std::uint8_t ctrl;
+};
+
+void PrintTo(const NoControllerCase& c, std::ostream* out) {
+  *out << (c.data ? "SendData" : "SendCommand") << " ctrl " << int{c.ctrl};
+}
+
+class NoControllerTest : public DisplayBusTest,
+                         public ::testing::WithParamInterface<NoControllerCase> {
+ protected:
+  void Send() {
+    if (GetParam().data) {
+      bus.SendData(0x41, GetParam().ctrl);
+    } else {
+      bus.SendCommand(0x01, GetParam().ctrl);
+    }
+  }
+};
+
+TEST_P(NoControllerTest, NonBidirectionalWritesNothingButWaits) {
+  bus.LoopsPerMs = 10;
+  Send();
+  EXPECT_TRUE(port.Accesses.empty());
+  EXPECT_EQ(clock.Reads, 1 + 3 * 11);
+}
+
+TEST_P(NoControllerTest, BidirectionalPollsWithoutEnableAndWritesNoByte) {
+  bus.LptBidir = true;
+  port.ScriptRead(0x378, 0x80);
+  port.ScriptRead(0x378, 0x00);
+  Send();
+  Accesses expected = {PortAccess::R(0x77A, 0x00), PortAccess::W(0x77A, 0x20)};
+  AppendPoll(expected, 0x378, 0, 0x80);
+  AppendPoll(expected, 0x378, 0, 0x00);
+  expected.push_back(PortAccess::W(0x37A, 0x0B));
+  EXPECT_EQ(port.Accesses, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controllers2And255, NoControllerTest,
+                         ::testing::Values(NoControllerCase{true, 2}, NoControllerCase{true, 255},
+                                           NoControllerCase{false, 2},
+                                           NoControllerCase{false, 255}));
+
+TEST_F(DisplayBusTest, PutCommandNeverWaits) {
+  bus.LoopsPerMs = 10;
+  bus.LptBidir = true;
+  bus.PutCommand(0x01, 0);
+  bus.PutCommand(0x01, 2);
+  EXPECT_EQ(clock.Reads, 0);
+  EXPECT_EQ(port.ReadCount(), 0u);
+}
+
+// --- the 5 s limits -----------------------------------------------------------
+
+TEST_F(DisplayBusTest, BusyControllerIsGivenUpAfterFiveSecondsAndTheByteStillGoes) {
+  bus.LptBidir = true;
+  port.DefaultRead = 0x80;
+  clock.Step = 1ms;
+
+  bus.SendCommand(0x01, 0);
+
+  // Deadline read at 0 ms; the poll repeats while the clock reads <= 5000 ms,
+  // so the round that reads 5001 ms is the last.
+  std::size_t polls = 0;
+  for (const PortAccess& access : port.Accesses) {
+    polls += access.kind == PortAccess::Kind::Read && access.port == 0x378 ? 1 : 0;
+  }
+  EXPECT_EQ(polls, 5001u);
+  EXPECT_EQ(clock.Current, 5002ms);
+  const Accesses tail(port.Accesses.end() - 5, port.Accesses.end());
+  EXPECT_EQ(tail, (Accesses{PortAccess::W(0x37A, 0x0B), PortAccess::W(0x378, 0x01),
+                            PortAccess::W(0x37A, 0x0B), PortAccess::W(0x37A, 0x0A),
+                            PortAccess::W(0x37A, 0x0B)}));
+}
+
+TEST_F(DisplayBusTest, HugeWaitEndsRightAfterFiveSecondsWithFewClockReads) {
+  bus.LoopsPerMs = 1000;
+  clock.Step = 1ms;
+  clock.Current = 1h;
+  bus.WaitMs(std::numeric_limits<std::int32_t>::max());
+  EXPECT_GE(clock.Current, 1h + 5s);
+  EXPECT_LE(clock.Current, 1h + 5s + 2ms);
+  EXPECT_LT(clock.Reads, 5010);
+}
+
+TEST_F(DisplayBusTest, SingleMillisecondIsCutAtFiveSecondsWhenTheLoopCountIsHuge) {
+  bus.LoopsPerMs = std::numeric_limits<std::int64_t>::max();
+  clock.Step = 1ms;
+  bus.WaitMs(1);
+  EXPECT_GE(clock.Current, 5s);
+  EXPECT_LE(clock.Current, 5s + 2ms);
+}
+
+// --- WaitMs -----------------------------------------------------------------
+
+struct ImmediateCase {
+  std::int32_t count;
+  std::int64_t loops_per_ms;
+};
+
+void PrintTo(const ImmediateCase& c, std::ostream* out) {
+  *out << "count " << c.count << " LoopsPerMs " << c.loops_per_ms;
+}
+
+class WaitMsImmediateTest : public DisplayBusTest,
+                            public ::testing::WithParamInterface<ImmediateCase> {};
+
+TEST_P(WaitMsImmediateTest, ReturnsAtOnce) {
+  bus.LoopsPerMs = GetParam().loops_per_ms;
+  bus.LoopCounter = 77;
+  bus.WaitMs(GetParam().count);
+  EXPECT_LE(clock.Reads, 1);
+  EXPECT_EQ(bus.LoopCounter, 77);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ZeroNegativeOrUncalibrated, WaitMsImmediateTest,
+    ::testing::Values(ImmediateCase{0, 10}, ImmediateCase{-1, 10},
+                      ImmediateCase{std::numeric_limits<std::int32_t>::min(), 10},
+                      ImmediateCase{5, 0},
+                      ImmediateCase{std::numeric_limits<std::int32_t>::max(), 0}));
+
+TEST_F(DisplayBusTest, WaitMsRunsTheLoopToItsLimitOncePerMillisecond) {
+  bus.LoopsPerMs = 100;
+  bus.WaitMs(3);
+  EXPECT_EQ(clock.Reads, 1 + 3 * 101);
+  EXPECT_EQ(bus.LoopCounter, 100);
+}
+
+// --- CalibrateDelay -----------------------------------------------------------
+
+struct CalibrationCase {
+  std::chrono::nanoseconds step;
+  std::int64_t expected;
+};
+
+void PrintTo(const CalibrationCase& c, std::ostream* out) {
+  *out << "step " << c.step.count() << " ns";
+}
+
+class CalibrationTest : public DisplayBusTest,
+                        public ::testing::WithParamInterface<CalibrationCase> {};
+
+TEST_P(CalibrationTest, CountsIterationsOf500MsAndDividesBy500) {
+  clock.Current = 3h;  // any epoch
+  clock.Step = GetParam().step;
+  bus.LoopsPerMs = 12345;  // a stale value must not count
+  bus.CalibrateDelay();
+  EXPECT_EQ(bus.LoopsPerMs, GetParam().expected);
+}
+
+// Iterations are the reads before the one at or past 500 ms; the division
+// truncates.
+INSTANTIATE_TEST_SUITE_P(FakeClockSteps, CalibrationTest,
+                         ::testing::Values(CalibrationCase{1us, 499999 / 500},
+                                           CalibrationCase{2us, 249999 / 500},
+                                           CalibrationCase{3us, 166666 / 500},
+                                           CalibrationCase{7us, 71428 / 500},
+                                           CalibrationCase{250ms, 0}));
+
+TEST_F(DisplayBusTest, CalibratedMillisecondsLastAMillisecond) {
+  clock.Step = 1us;
+  bus.CalibrateDelay();
+  const auto before = clock.Current;
+  bus.WaitMs(20);
+  const double ratio =
+      std::chrono::duration<double>(clock.Current - before) / std::chrono::duration<double>(20ms);
+  EXPECT_GT(ratio, 0.99);
+  EXPECT_LT(ratio, 1.01);
+}
+
+// --- the extended control register and the address arithmetic ---------------
+
+struct EcrCase {
+  std::uint8_t read;
+  std::uint8_t written;
+};
+
+void PrintTo(const EcrCase& c, std::ostream* out) {
+  *out << "ECR " << std::hex << int{c.read} << " -> " << int{c.written};
+}
+
+class EcrTest : public DisplayBusTest, public ::testing::WithParamInterface<EcrCase> {};
+
+TEST_P(EcrTest, ModeBecomesByteModeAndLowFiveBitsStay) {
+  bus.LptBidir = true;
+  port.ScriptRead(0x77A, GetParam().read);
+  bus.WaitReady(0);
+  ASSERT_GE(port.Accesses.size(), 2u);
+  EXPECT_EQ(port.Accesses[0], PortAccess::R(0x77A, GetParam().read));
+  EXPECT_EQ(port.Accesses[1], PortAccess::W(0x77A, GetParam().written));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, EcrTest,
+                         ::testing::Values(EcrCase{0x00, 0x20}, EcrCase{0xFF, 0x3F},
+                                           EcrCase{0x95, 0x35}, EcrCase{0x1F, 0x3F},
+                                           EcrCase{0xE0, 0x20}, EcrCase{0x4A, 0x2A}));
+
+struct AddressCase {
+  std::uint16_t base;
+  std::uint16_t control;
+  std::uint16_t extended;
+};
+
+void PrintTo(const AddressCase& c, std::ostream* out) {
+  *out << "base " << std::hex << c.base;
+}
+
+class AddressTest : public DisplayBusTest, public ::testing::WithParamInterface<AddressCase> {};
+
+TEST_P(AddressTest, RegistersWrapAt16Bits) {
+  const AddressCase& c = GetParam();
+  bus.LptAddress = c.base;
+  bus.LptBidir = true;
+  bus.SendData(0x55, 1);
+  const Accesses expected = {PortAccess::R(c.extended, 0x00), PortAccess::W(c.extended, 0x20),
+                             PortAccess::W(c.control, 0x2F),  PortAccess::W(c.control, 0x27),
+                             PortAccess::R(c.base, 0x00),     PortAccess::W(c.control, 0x2F),
+                             PortAccess::W(c.control, 0x0B),  PortAccess::W(c.base, 0x55),
+                             PortAccess::W(c.control, 0x09),  PortAccess::W(c.control, 0x01),
+                             PortAccess::W(c.control, 0x09)};
+  EXPECT_EQ(port.Accesses, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bases, AddressTest,
+                         ::testing::Values(AddressCase{0x278, 0x27A, 0x67A},
+                                           AddressCase{0xFFFF, 0x0001, 0x0401},
+                                           AddressCase{0xFFFE, 0x0000, 0x0400},
+                                           AddressCase{0xFC00, 0xFC02, 0x0002}));
+
+TEST_F(DisplayBusTest, NextByteGoesToTheNewPortAndAddress) {
+  RecordingPortIo other;
+  bus.PutCommand(0x01, 0);
+  bus.SetPort(other);
+  bus.LptAddress = 0x278;
+  bus.PutCommand(0x02, 1);
+  EXPECT_EQ(port.Accesses.size(), 4u);
+  EXPECT_EQ(other.Accesses, (Accesses{PortAccess::W(0x278, 0x02), PortAccess::W(0x27A, 0x0B),
+                                      PortAccess::W(0x27A, 0x03), PortAccess::W(0x27A, 0x0B)}));
 }
 
 }  // namespace

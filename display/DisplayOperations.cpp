@@ -1,0 +1,152 @@
+#include "display/DisplayOperations.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace lcdbench {
+namespace {
+
+constexpr std::uint8_t kClearDisplay = 0x01;
+constexpr std::uint8_t kReturnHome = 0x02;
+constexpr std::uint8_t kEntryModeIncrement = 0x06;
+constexpr std::uint8_t kDisplayControl = 0x08;
+constexpr std::uint8_t kDisplayOnBit = 0x04;
+constexpr std::uint8_t kLineCursorBit = 0x02;
+constexpr std::uint8_t kBlinkingBit = 0x01;
+constexpr std::uint8_t kSetCharacterAddress0 = 0x40;
+constexpr std::uint8_t kSetDisplayAddress = 0x80;
+
+constexpr std::size_t kTableSize = kTablePositions;
+
+std::uint8_t SetDisplayAddress(std::uint8_t address) {
+  return static_cast<std::uint8_t>(address + kSetDisplayAddress);
+}
+
+std::int64_t CursorPosition(const DisplayContext& context) {
+  return context.Profile.PositionOf(context.Choices.CursorRow, context.Choices.CursorColumn);
+}
+
+// A cursor outside the tables (a number still being typed, or 0) gets no
+// address: nothing sensible could be sent for it.
+void SendCursorAddress(const DisplayContext& context) {
+  const std::int64_t q = CursorPosition(context);
+  if (!IsTablePosition(q)) {
+    return;
+  }
+  context.Bus.SendCommand(SetDisplayAddress(context.Profile.CharAdr[q]),
+                          context.Profile.CharCtrl[q]);
+}
+
+// The characters of the text positions inside the tables, row by row, each
+// line expanded, padded with blanks and cut to TxtResX. Positions beyond the
+// tables are never sent, so they are not built either: a profile of
+// 2^31 - 1 columns costs 160 characters, not gigabytes.
+std::string BuildTextBuffer(const DisplayProfile& profile, const std::vector<std::string>& lines) {
+  std::string buffer;
+  if (profile.TxtResX <= 0 || profile.TxtResY <= 0) {
+    return buffer;
+  }
+  const auto width = static_cast<std::size_t>(profile.TxtResX);
+  const auto rows = static_cast<std::size_t>(profile.TxtResY);
+  buffer.reserve(kTableSize);
+  for (std::size_t r = 0; r < rows && buffer.size() < kTableSize; ++r) {
+    const std::size_t take = std::min(width, kTableSize - buffer.size());
+    std::string line;
+    if (r < lines.size()) {
+      // Each expanded character comes from at most two typed ones, so this
+      // prefix yields the first `take` characters of the whole line.
+      line = ExpandPlaceholders(std::string_view(lines[r]).substr(0, 2 * take));
+    }
+    line.resize(take, ' ');
+    buffer += line;
+  }
+  return buffer;
+}
+
+}  // namespace
+
+void InitialiseDisplay(const DisplayContext& context) {
+  DisplayBus& bus = context.Bus;
+  const std::uint8_t functionSet = context.Profile.DispInit;
+  // The busy flag cannot be trusted before the interface width is set, so
+  // the three function-set pairs go out without ready waits.
+  bus.PutCommand(functionSet, 0);
+  bus.PutCommand(functionSet, 1);
+  bus.WaitMs(5);
+  bus.PutCommand(functionSet, 0);
+  bus.PutCommand(functionSet, 1);
+  bus.WaitMs(1);
+  bus.PutCommand(functionSet, 0);
+  bus.PutCommand(functionSet, 1);
+  // Both controllers, whatever CharCtrl holds: a single-controller module
+  // simply ignores the second.
+  for (std::uint8_t instruction : {kClearDisplay, kReturnHome, kEntryModeIncrement}) {
+    bus.SendCommand(instruction, 0);
+    bus.SendCommand(instruction, 1);
+  }
+  UpdateDisplayControl(context);
+  SetCursorPosition(context);
+  UploadUserChars(context);
+}
+
+void SendText(const DisplayContext& context, const std::vector<std::string>& lines) {
+  const DisplayProfile& profile = context.Profile;
+  const std::string buffer = BuildTextBuffer(profile, lines);
+
+  // Wider than a byte: -1 matches no address, and the count past 255 never
+  // wraps onto a real one.
+  int lastAddr = -1;
+  int lastCtrl = -1;
+  for (std::size_t p = 0; p < buffer.size(); ++p) {
+    const std::uint8_t a = profile.CharAdr[p];
+    const std::uint8_t c = profile.CharCtrl[p];
+    if (a != lastAddr || c != lastCtrl) {
+      context.Bus.SendCommand(SetDisplayAddress(a), c);
+      lastAddr = a;
+      lastCtrl = c;
+    }
+    context.Bus.SendData(TranslateChar(static_cast<std::uint8_t>(buffer[p])), c);
+    ++lastAddr;  // the controller's address counter has moved on
+  }
+  SendCursorAddress(context);
+}
+
+void UpdateDisplayControl(const DisplayContext& context) {
+  const DisplayChoices& choices = context.Choices;
+  std::uint8_t ctl0 = kDisplayControl | (choices.DisplayOn ? kDisplayOnBit : 0);
+  std::uint8_t ctl1 = ctl0;
+  const std::uint8_t cursorBits =
+      (choices.LineCursor ? kLineCursorBit : 0) | (choices.BlinkingCursor ? kBlinkingBit : 0);
+
+  // Only the controller holding the cursor shows it, so it never appears
+  // twice; a cursor outside the tables shows on neither.
+  const std::int64_t q = CursorPosition(context);
+  if (IsTablePosition(q)) {
+    const std::uint8_t c = context.Profile.CharCtrl[q];
+    if (c == 0) {
+      ctl0 |= cursorBits;
+    } else if (c == 1) {
+      ctl1 |= cursorBits;
+    }
+  }
+  context.Bus.SendCommand(ctl0, 0);
+  context.Bus.SendCommand(ctl1, 1);
+}
+
+void SetCursorPosition(const DisplayContext& context) {
+  UpdateDisplayControl(context);
+  SendCursorAddress(context);
+}
+
+void UploadUserChars(const DisplayContext& context) {
+  DisplayBus& bus = context.Bus;
+  bus.SendCommand(kSetCharacterAddress0, 0);
+  bus.SendCommand(kSetCharacterAddress0, 1);
+  // Both controllers get the same bytes, interleaved byte by byte.
+  for (std::uint8_t row : context.UserChars) {
+    bus.SendData(row, 0);
+    bus.SendData(row, 1);
+  }
+}
+
+}  // namespace lcdbench

@@ -1,0 +1,227 @@
+#include "settings/Settings.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+
+#include "display/TextCodec.h"
+#include "settings/FileAccess.h"
+#include "settings/IniDocument.h"
+#include "settings/IntegerConversion.h"
+
+namespace lcdbench {
+
+namespace {
+
+constexpr std::string_view kCommon = "COMMON";
+constexpr std::string_view kUserdefChars = "UserdefChars";
+constexpr std::int32_t kDefaultLptAddress = 888;
+// The longest value the profile functions hand out.
+constexpr std::size_t kMaxValueLength = 2047;
+
+constexpr std::array<std::string_view, 8> kCharAdrDefaults = {
+    "00,01,02,03,04,05,06,07,08,09,10,11,12,13,14,15,16,17,18,19",
+    "20,21,22,23,24,25,26,64,65,66,67,68,69,70,71,72,73,74,75,76",
+    "77,78,79,80,81,82,83,84,85,86,87,88,89,90,00,01,02,03,04,05",
+    "06,07,08,09,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25",
+    "26,64,65,66,67,68,69,70,71,72,73,74,75,76,77,78,79,80,81,82",
+    "83,84,85,86,87,88,89,90,00,00,00,00,00,00,00,00,00,00,00,00",
+    "00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00",
+    "00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00",
+};
+constexpr std::array<std::string_view, 8> kCharCtrlDefaults = {
+    "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
+    "0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1,1,1,1,1", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1",
+    "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "1,1,1,1,1,1,1,1,0,0,0,0,0,0,0,0,0,0,0,0",
+    "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
+};
+
+std::string UserCharKey(int c, int r) {
+  return "CHAR" + std::to_string(c) + "_ROW" + std::to_string(r);
+}
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string Capped(std::string text) {
+  if (text.size() > kMaxValueLength) {
+    text.resize(kMaxValueLength);
+  }
+  return text;
+}
+
+// One reading of the settings file, with the value types of the program.
+class SettingsReader {
+ public:
+  explicit SettingsReader(const std::filesystem::path& file)
+      : document_(ReadWholeFile(file).value_or(std::string())),
+        utf8_(IsValidUtf8(document_.OriginalBytes())) {}
+
+  std::optional<std::size_t> FindSection(std::string_view name) const {
+    return document_.FindSection(name);
+  }
+
+  // Display types are named as listed, that is as 8-bit text, so they are
+  // matched in that form.
+  std::optional<std::size_t> FindProfile(std::string_view name) const {
+    for (std::size_t i = 0; i < document_.SectionCount(); ++i) {
+      if (EqualNoCase(AsText(document_.SectionName(i)), name)) {
+        return i;
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::vector<std::string> DisplayTypes() const {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < document_.SectionCount(); ++i) {
+      const std::string_view name = document_.SectionName(i);
+      if (!EqualNoCase(name, kCommon) && !EqualNoCase(name, kUserdefChars)) {
+        names.push_back(AsText(name));
+      }
+    }
+    return names;
+  }
+
+  std::int32_t Integer(std::optional<std::size_t> section, std::string_view key,
+                       std::int32_t fallback) const {
+    const std::optional<std::string_view> value = Raw(section, key);
+    if (!value) {
+      return fallback;
+    }
+    return ConvertInteger(Capped(std::string(*value))).value_or(fallback);
+  }
+
+  // A value of digits and commas, taken as it stands.
+  std::string String(std::optional<std::size_t> section, std::string_view key,
+                     std::string_view fallback) const {
+    const std::optional<std::string_view> value = Raw(section, key);
+    return Capped(std::string(value.value_or(fallback)));
+  }
+
+  // A text value: converted to 8-bit text when the file is UTF-8, and capped
+  // after the conversion, so that no character is cut in two.
+  std::string Text(std::optional<std::size_t> section, std::string_view key,
+                   std::string_view fallback) const {
+    const std::optional<std::string_view> value = Raw(section, key);
+    if (!value) {
+      return std::string(fallback);
+    }
+    return Capped(AsText(*value));
+  }
+
+ private:
+  std::optional<std::string_view> Raw(std::optional<std::size_t> section,
+                                      std::string_view key) const {
+    if (!section) {
+      return std::nullopt;
+    }
+    return document_.Value(*section, key);
+  }
+
+  std::string AsText(std::string_view bytes) const {
+    if (!utf8_ || IsAscii(bytes)) {
+      return std::string(bytes);
+    }
+    return Utf8ToCp1252(bytes);
+  }
+
+  IniDocument document_;
+  bool utf8_;
+};
+
+std::uint8_t LowByte(std::int32_t value) {
+  return static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFFu);
+}
+
+DisplayProfile ReadProfile(const SettingsReader& reader, const std::string& name) {
+  const DisplayProfile builtIn = BuiltInProfile();
+  const std::optional<std::size_t> section = reader.FindProfile(name);
+  DisplayProfile profile;
+  profile.DisplayType = name;
+  profile.TxtResX = reader.Integer(section, "TxtResX", builtIn.TxtResX);
+  profile.TxtResY = reader.Integer(section, "TxtResY", builtIn.TxtResY);
+  profile.DispInit = LowByte(reader.Integer(section, "DispInit", builtIn.DispInit));
+  for (int k = 1; k <= 8; ++k) {
+    const auto first = static_cast<std::uint8_t>(20 * (k - 1));
+    const auto last = static_cast<std::uint8_t>(first + 19);
+    const std::string n = std::to_string(k);
+    ParseByteList(reader.String(section, "CharAdr" + n, kCharAdrDefaults[k - 1]), first, last,
+                  profile.CharAdr);
+    ParseByteList(reader.String(section, "CharCtrl" + n, kCharCtrlDefaults[k - 1]), first, last,
+                  profile.CharCtrl);
+    profile.Texts[k - 1] = reader.Text(section, "Text" + n, builtIn.Texts[k - 1]);
+  }
+  return profile;
+}
+
+}  // namespace
+
+std::filesystem::path IniFileNameFor(const std::filesystem::path& executable) {
+  std::filesystem::path name = executable;
+  name.replace_extension(".INI");
+  return name;
+}
+
+std::filesystem::path IniFileName() {
+  std::error_code ec;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+  // Without /proc the program still finds a file of its own name, beside it.
+  return IniFileNameFor(ec ? std::filesystem::path("lcdbench") : executable);
+}
+
+void LoadSettings(const std::filesystem::path& file, DisplayBus& bus, UserCharSet& userChars,
+                  std::vector<std::string>& displayTypes, DisplayProfile& profile) {
+  const SettingsReader reader(file);
+  const std::optional<std::size_t> common = reader.FindSection(kCommon);
+  bus.LptAddress = static_cast<std::uint16_t>(
+      static_cast<std::uint32_t>(reader.Integer(common, "LPTADDRESS", kDefaultLptAddress)) &
+      0xFFFFu);
+  bus.LptBidir = reader.Integer(common, "LPTBIDIR", 0) != 0;
+  const std::optional<std::size_t> chars = reader.FindSection(kUserdefChars);
+  for (int c = 0; c < kUserCharCount; ++c) {
+    for (int r = 0; r < kUserCharRows; ++r) {
+      userChars[static_cast<std::size_t>(8 * c + r)] =
+          LowByte(reader.Integer(chars, UserCharKey(c, r), 0));
+    }
+  }
+  displayTypes = reader.DisplayTypes();
+  profile = ReadProfile(reader, reader.Text(common, "DISPLAYTYPE", kBuiltInDisplayType));
+}
+
+DisplayProfile LoadDisplayType(const std::filesystem::path& file, const std::string& name) {
+  return ReadProfile(SettingsReader(file), name);
+}
+
+std::vector<std::string> ListDisplayTypes(const std::filesystem::path& file) {
+  return SettingsReader(file).DisplayTypes();
+}
+
+void SaveSettings(const std::filesystem::path& file, const DisplayBus& bus,
+                  const UserCharSet& userChars) {
+  const std::string message = "nach " + file.string() + " kann nicht geschrieben werden";
+  // A file that exists but cannot be read is not replaced: its profiles
+  // would be lost.
+  std::optional<std::string> old = ReadWholeFile(file);
+  if (!old) {
+    throw SettingsWriteError(message);
+  }
+  // All keys in one replacement: a failure leaves the old file as a whole.
+  IniDocument document(std::move(*old));
+  document.Set(kCommon, "LPTADDRESS", std::to_string(bus.LptAddress));
+  document.Set(kCommon, "LPTBIDIR", bus.LptBidir ? "1" : "0");
+  for (int c = 0; c < kUserCharCount; ++c) {
+    for (int r = 0; r < kUserCharRows; ++r) {
+      document.Set(kUserdefChars, UserCharKey(c, r),
+                   std::to_string(userChars[static_cast<std::size_t>(8 * c + r)]));
+    }
+  }
+  if (!ReplaceFileAtomically(file, document.Text())) {
+    throw SettingsWriteError(message);
+  }
+}
+
+}  // namespace lcdbench
