@@ -1,0 +1,176 @@
+#include "ui/CharDefForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QWidget>
+
+namespace lcdbench {
+namespace {
+
+constexpr int kClientWidth = 185;
+constexpr int kClientHeight = 145;
+constexpr int kGridLeft = 8;
+constexpr int kGridTop = 8;
+constexpr int kGridPitch = 16;
+constexpr int kBoxSize = 17;
+
+bool IsCharIndex(int index) {
+  return index >= 0 && index < kUserCharCount;
+}
+
+// The first icon the desktop theme has, else Qt's own.
+QIcon ThemeIcon(const char* name, const char* alternative, const QIcon& fallback) {
+  return QIcon::fromTheme(QString::fromLatin1(name),
+                          QIcon::fromTheme(QString::fromLatin1(alternative), fallback));
+}
+
+// A small sans-serif face with Arial's metrics where there is one, so that
+// the captions fit the fixed 81-pixel buttons as the layout intends.
+QFont DialogFont() {
+  QFont font;
+  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                    QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans Condensed"),
+                    QStringLiteral("DejaVu Sans")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(8);
+  return font;
+}
+
+}  // namespace
+
+TCharDefForm::TCharDefForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setWindowTitle(QStringLiteral("Zeichen definieren"));
+  setFont(DialogFont());
+  setFixedSize(kClientWidth, kClientHeight);
+  CreatePixelGrid();
+  CreateControls();
+
+  // Tab order follows the numbering: pixels row by row, then the rest.
+  QWidget* previous = CheckBoxes[0];
+  for (int i = 1; i < kPixelCount; ++i) {
+    setTabOrder(previous, CheckBoxes[i]);
+    previous = CheckBoxes[i];
+  }
+  setTabOrder(previous, ComboBox1);
+  setTabOrder(ComboBox1, BitBtn1);
+  setTabOrder(BitBtn1, BitBtn2);
+}
+
+void TCharDefForm::CreatePixelGrid() {
+  for (int row = 0; row < kUserCharRows; ++row) {
+    for (int column = 0; column < kCharColumns; ++column) {
+      const int n = CheckBoxNumber(row, column);
+      auto* box = new QCheckBox(this);
+      box->setObjectName(QStringLiteral("CheckBox%1").arg(n));
+      box->setGeometry(kGridLeft + kGridPitch * column, kGridTop + kGridPitch * row, kBoxSize,
+                       kBoxSize);
+      CheckBoxes[n - 1] = box;
+    }
+  }
+}
+
+void TCharDefForm::CreateControls() {
+  ComboBox1 = new QComboBox(this);
+  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  ComboBox1->setGeometry(96, 24, 81, 21);
+  for (int c = 0; c < kUserCharCount; ++c) {
+    ComboBox1->addItem(QStringLiteral("#%1").arg(c));
+  }
+  // No selection until the first Execute picks "#0".
+  ComboBox1->setCurrentIndex(-1);
+  ComboBox1->setToolTip(QStringLiteral("Wählen Sie hier das Zeichen, das sie bearbeiten wollen."));
+  connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
+
+  Label1 = new QLabel(QStringLiteral("&Zeichen"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setBuddy(ComboBox1);
+  Label1->move(96, 8);
+  Label1->adjustSize();
+
+  BitBtn1 = new QPushButton(ThemeIcon("dialog-ok", "dialog-ok-apply",
+                                      style()->standardIcon(QStyle::SP_DialogApplyButton)),
+                            QStringLiteral("OK"), this);
+  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+  BitBtn1->setGeometry(96, 80, 81, 25);
+  BitBtn1->setDefault(true);
+  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+
+  BitBtn2 = new QPushButton(ThemeIcon("dialog-cancel", "window-close",
+                                      style()->standardIcon(QStyle::SP_DialogCancelButton)),
+                            QStringLiteral("Abbrechen"), this);
+  BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+  BitBtn2->setGeometry(96, 112, 81, 25);
+  // Esc needs no wiring: QDialog rejects on it, as on closing the window.
+  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TCharDefForm::Execute(UserCharSet& chars) {
+  Chars = chars;
+  if (ComboBox1->currentIndex() < 0) {
+    // Choosing the first character is no change by the user: nothing to store.
+    const QSignalBlocker blocker(ComboBox1);
+    ComboBox1->setCurrentIndex(0);
+  }
+  CurrentChar = ComboBox1->currentIndex();
+  ShowChar(CurrentChar);
+  CentreOnScreen();
+  if (exec() != QDialog::Accepted) {
+    return false;
+  }
+  StoreChar(ComboBox1->currentIndex());
+  chars = Chars;
+  return true;
+}
+
+void TCharDefForm::ShowChar(int index) {
+  if (!IsCharIndex(index)) {
+    return;
+  }
+  for (int row = 0; row < kUserCharRows; ++row) {
+    const std::uint8_t bits = Chars[static_cast<std::size_t>(kUserCharRows * index + row)];
+    for (int column = 0; column < kCharColumns; ++column) {
+      CheckBoxes[CheckBoxNumber(row, column) - 1]->setChecked((bits & ColumnBit(column)) != 0);
+    }
+  }
+}
+
+void TCharDefForm::StoreChar(int index) {
+  if (!IsCharIndex(index)) {
+    return;
+  }
+  for (int row = 0; row < kUserCharRows; ++row) {
+    std::uint8_t bits = 0;
+    for (int column = 0; column < kCharColumns; ++column) {
+      if (CheckBoxes[CheckBoxNumber(row, column) - 1]->isChecked()) {
+        bits |= ColumnBit(column);
+      }
+    }
+    Chars[static_cast<std::size_t>(kUserCharRows * index + row)] = bits;
+  }
+}
+
+void TCharDefForm::ComboBox1Change() {
+  StoreChar(CurrentChar);
+  CurrentChar = ComboBox1->currentIndex();
+  ShowChar(CurrentChar);
+}
+
+void TCharDefForm::CentreOnScreen() {
+  QScreen* target = parentWidget() != nullptr ? parentWidget()->screen() : screen();
+  if (target == nullptr) {
+    return;
+  }
+  const QRect desktop = target->availableGeometry();
+  // setGeometry places the client area; move() would place the frame.
+  setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), desktop));
+}
+
+}  // namespace lcdbench
