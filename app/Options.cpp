@@ -84,11 +84,11 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
 
   Options options;
   const QString portName = parser.value(port);
-  const std::optional<PortChoice> choice = ParsePortChoice(portName.toStdString());
+  const std::optional<PortOption> choice = ParsePortOption(portName.toStdString());
   if (!choice) {
     outcome.ExitCode = kExitUsage;
     outcome.Error = program + Text(": ungültiger Wert \"") + portName +
-                    Text("\" für --port; erlaubt sind: ") + QString::fromUtf8(PortChoiceNames()) +
+                    Text("\" für --port; erlaubt sind: ") + QString::fromUtf8(PortOptionNames()) +
                     u'\n';
     return outcome;
   }

@@ -11,7 +11,7 @@
 namespace lcdbench {
 
 struct Options {
-  PortChoice Port = PortChoice::Auto;
+  PortOption Port = PortOption::Auto;
   std::optional<std::filesystem::path> TraceFile;
 };
 

@@ -34,23 +34,23 @@ std::unique_ptr<PortIo> OpenBackend(std::uint16_t base) {
 
 }  // namespace
 
-std::optional<PortChoice> ParsePortChoice(std::string_view name) {
+std::optional<PortOption> ParsePortOption(std::string_view name) {
   if (name == "auto") {
-    return PortChoice::Auto;
+    return PortOption::Auto;
   }
   if (name == "ppdev") {
-    return PortChoice::Ppdev;
+    return PortOption::Ppdev;
   }
   if (name == "direct") {
-    return PortChoice::Direct;
+    return PortOption::Direct;
   }
   if (name == "sim") {
-    return PortChoice::Sim;
+    return PortOption::Sim;
   }
   return std::nullopt;
 }
 
-const char* PortChoiceNames() {
+const char* PortOptionNames() {
   return "auto, ppdev, direct, sim";
 }
 
@@ -68,14 +68,14 @@ PortBackends PortBackends::System() {
   return backends;
 }
 
-PortAccess::PortAccess(PortChoice choice, std::uint16_t base, Clock& clock,
+PortAccess::PortAccess(PortOption choice, std::uint16_t base, Clock& clock,
                        const PortBackends& backends,
                        const std::optional<std::filesystem::path>& traceFile) {
   const auto nothingReaches = QString::fromUtf8(
       "\n\nDas Testprogramm läuft weiter, aber nichts gelangt zum Display. Wählen Sie die "
       "richtige Schnittstelle unter \"Druckerschnittstelle\" oder starten Sie mit --port sim.");
   switch (choice) {
-    case PortChoice::Auto: {
+    case PortOption::Auto: {
       backend_ = Open(backends.OpenPpdev, base);
       if (!backend_->PortDriverStarted()) {
         // Never silently: the user learns why the simulation stands in.
@@ -87,13 +87,13 @@ PortAccess::PortAccess(PortChoice choice, std::uint16_t base, Clock& clock,
       }
       break;
     }
-    case PortChoice::Ppdev:
+    case PortOption::Ppdev:
       backend_ = Open(backends.OpenPpdev, base);
       break;
-    case PortChoice::Direct:
+    case PortOption::Direct:
       backend_ = Open(backends.OpenDirect, base);
       break;
-    case PortChoice::Sim:
+    case PortOption::Sim:
       module_ = std::make_unique<SimulatedModule>(clock, base);
       break;
   }

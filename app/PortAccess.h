@@ -22,12 +22,12 @@ namespace lcdbench {
 class SimulatedModule;
 class TracingPortIo;
 
-enum class PortChoice { Auto, Ppdev, Direct, Sim };
+enum class PortOption { Auto, Ppdev, Direct, Sim };
 
 // "auto", "ppdev", "direct" or "sim"; anything else gives no value.
-std::optional<PortChoice> ParsePortChoice(std::string_view name);
-// The names ParsePortChoice takes, for messages and help.
-const char* PortChoiceNames();
+std::optional<PortOption> ParsePortOption(std::string_view name);
+// The names ParsePortOption takes, for messages and help.
+const char* PortOptionNames();
 
 // Opens a real backend at a base address. The backend is returned even
 // when it failed to start, so that its FailureReason can be shown.
@@ -49,7 +49,7 @@ class PortAccessError : public std::runtime_error {
 
 class PortAccess {
  public:
-  PortAccess(PortChoice choice, std::uint16_t base, Clock& clock, const PortBackends& backends,
+  PortAccess(PortOption choice, std::uint16_t base, Clock& clock, const PortBackends& backends,
              const std::optional<std::filesystem::path>& traceFile = std::nullopt);
   ~PortAccess();
   PortAccess(const PortAccess&) = delete;

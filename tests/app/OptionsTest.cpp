@@ -17,14 +17,14 @@ OptionsOutcome Parse(std::initializer_list<const char*> arguments) {
 TEST(Options, WithoutArgumentsTheChoiceIsAutoAndNoTrace) {
   const OptionsOutcome outcome = Parse({});
   ASSERT_TRUE(outcome.Run);
-  EXPECT_EQ(outcome.Run->Port, PortChoice::Auto);
+  EXPECT_EQ(outcome.Run->Port, PortOption::Auto);
   EXPECT_FALSE(outcome.Run->TraceFile);
   EXPECT_TRUE(outcome.Error.isEmpty());
 }
 
 struct PortCase {
   std::vector<const char*> arguments;
-  PortChoice choice;
+  PortOption choice;
 };
 
 class PortOptionTest : public ::testing::TestWithParam<PortCase> {};
@@ -40,10 +40,10 @@ TEST_P(PortOptionTest, EveryChoiceIsTaken) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, PortOptionTest,
-                         ::testing::Values(PortCase{{"--port", "auto"}, PortChoice::Auto},
-                                           PortCase{{"--port", "ppdev"}, PortChoice::Ppdev},
-                                           PortCase{{"--port=direct"}, PortChoice::Direct},
-                                           PortCase{{"--port", "sim"}, PortChoice::Sim}));
+                         ::testing::Values(PortCase{{"--port", "auto"}, PortOption::Auto},
+                                           PortCase{{"--port", "ppdev"}, PortOption::Ppdev},
+                                           PortCase{{"--port=direct"}, PortOption::Direct},
+                                           PortCase{{"--port", "sim"}, PortOption::Sim}));
 
 struct BadCase {
   const char* name;
@@ -80,7 +80,7 @@ TEST(Options, QtsOwnOptionsAreLeftToTheApplication) {
   const OptionsOutcome outcome =
       Parse({"-platform", "offscreen", "-style=fusion", "--port", "sim"});
   ASSERT_TRUE(outcome.Run) << outcome.Error.toStdString();
-  EXPECT_EQ(outcome.Run->Port, PortChoice::Sim);
+  EXPECT_EQ(outcome.Run->Port, PortOption::Sim);
   EXPECT_FALSE(Parse({"--help"}).Output.contains(QStringLiteral("platform")));
 }
 

@@ -55,7 +55,7 @@ struct Openers {
 
 struct ChoiceCase {
   const char* name;
-  PortChoice choice;
+  PortOption choice;
   bool ppdevWorks;
   bool directWorks;
   std::vector<std::string> opened;
@@ -95,48 +95,48 @@ INSTANTIATE_TEST_SUITE_P(
     Choices, PortFactoryTest,
     ::testing::Values(
         ChoiceCase{
-            "AutoTakesAWorkingPpdev", PortChoice::Auto, true, true, {"ppdev@632"}, false, ""},
+            "AutoTakesAWorkingPpdev", PortOption::Auto, true, true, {"ppdev@632"}, false, ""},
         ChoiceCase{"AutoFallsBackToTheSimulationVisibly",
-                   PortChoice::Auto,
+                   PortOption::Auto,
                    false,
                    true,
                    {"ppdev@632"},
                    true,
                    "nur mit der simulierten Anzeige"},
         ChoiceCase{"AutoNamesWhyPpdevFailed",
-                   PortChoice::Auto,
+                   PortOption::Auto,
                    false,
                    true,
                    {"ppdev@632"},
                    true,
                    "ppdev-Grund."},
         ChoiceCase{"PpdevFailingReachesNothing",
-                   PortChoice::Ppdev,
+                   PortOption::Ppdev,
                    false,
                    true,
                    {"ppdev@632"},
                    false,
                    "nichts gelangt zum Display"},
-        ChoiceCase{"PpdevWorking", PortChoice::Ppdev, true, false, {"ppdev@632"}, false, ""},
+        ChoiceCase{"PpdevWorking", PortOption::Ppdev, true, false, {"ppdev@632"}, false, ""},
         ChoiceCase{
-            "DirectOnlyWhenAsked", PortChoice::Direct, true, true, {"direct@632"}, false, ""},
+            "DirectOnlyWhenAsked", PortOption::Direct, true, true, {"direct@632"}, false, ""},
         ChoiceCase{"DirectFailingNamesItsReason",
-                   PortChoice::Direct,
+                   PortOption::Direct,
                    false,
                    false,
                    {"direct@632"},
                    false,
                    "direct-Grund."},
-        ChoiceCase{"SimOpensNoDeviceAndWarnsOfNothing", PortChoice::Sim, true, true, {}, true, ""}),
+        ChoiceCase{"SimOpensNoDeviceAndWarnsOfNothing", PortOption::Sim, true, true, {}, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PortChoiceNames, OnlyTheFourNamesInLowerCase) {
-  EXPECT_EQ(ParsePortChoice("auto"), PortChoice::Auto);
-  EXPECT_EQ(ParsePortChoice("ppdev"), PortChoice::Ppdev);
-  EXPECT_EQ(ParsePortChoice("direct"), PortChoice::Direct);
-  EXPECT_EQ(ParsePortChoice("sim"), PortChoice::Sim);
-  EXPECT_EQ(ParsePortChoice("Sim"), std::nullopt);
-  EXPECT_EQ(ParsePortChoice(""), std::nullopt);
+TEST(PortOptionName, OnlyTheFourNamesInLowerCase) {
+  EXPECT_EQ(ParsePortOption("auto"), PortOption::Auto);
+  EXPECT_EQ(ParsePortOption("ppdev"), PortOption::Ppdev);
+  EXPECT_EQ(ParsePortOption("direct"), PortOption::Direct);
+  EXPECT_EQ(ParsePortOption("sim"), PortOption::Sim);
+  EXPECT_EQ(ParsePortOption("Sim"), std::nullopt);
+  EXPECT_EQ(ParsePortOption(""), std::nullopt);
 }
 
 TEST(PortAccessTrace, EveryAccessGoesThroughTheTraceToTheBackend) {
@@ -146,7 +146,7 @@ TEST(PortAccessTrace, EveryAccessGoesThroughTheTraceToTheBackend) {
   Openers openers{true, false, {}};
   std::string text;
   {
-    const PortAccess access(PortChoice::Ppdev, 0x378, clock, openers.Backends(), file);
+    const PortAccess access(PortOption::Ppdev, 0x378, clock, openers.Backends(), file);
     ASSERT_NE(access.Trace(), nullptr);
     EXPECT_EQ(&access.Port(), access.Trace());
     EXPECT_EQ(access.Connection().Trace, access.Trace());
@@ -164,13 +164,13 @@ TEST(PortAccessTrace, AFileThatCannotBeWrittenIsAnError) {
       std::filesystem::path(dir.path().toStdString()) / "fehlt" / "spur.txt";
   FakeClock clock;
   Openers openers;
-  EXPECT_THROW(PortAccess(PortChoice::Sim, 0x378, clock, openers.Backends(), file),
+  EXPECT_THROW(PortAccess(PortOption::Sim, 0x378, clock, openers.Backends(), file),
                PortAccessError);
 }
 
 TEST(PortAccessBackends, AMissingOpenerGivesAPortWithoutAccess) {
   FakeClock clock;
-  const PortAccess access(PortChoice::Direct, 0x378, clock, PortBackends{});
+  const PortAccess access(PortOption::Direct, 0x378, clock, PortBackends{});
   EXPECT_FALSE(access.Port().PortDriverStarted());
   EXPECT_FALSE(access.Warning().isEmpty());
 }
