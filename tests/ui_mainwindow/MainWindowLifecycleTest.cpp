@@ -1,12 +1,14 @@
 // Showing and closing: the port warning, the settings written at close, a
 // save that fails, the port dialog and the simulated display window.
 #include <QComboBox>
+#include <QMenu>
 #include <QLineEdit>
 #include <QTest>
 
 #include "bus/NullPortIo.h"
 #include "sim/SimulatedModule.h"
 #include "tests/ui_mainwindow/MainWindowFixture.h"
+#include "ui/LcdView.h"
 #include "ui/PortDialog.h"
 #include "ui/SimulatedDisplayWindow.h"
 
@@ -172,6 +174,21 @@ TEST_F(SimulatedDisplayTest, ShownBesideTheMainWindowAndClosedOnlyWithIt) {
   EXPECT_TRUE(glass->isVisible());
   EXPECT_TRUE(form->close());
   EXPECT_FALSE(glass->isVisible());
+}
+
+TEST_F(SimulatedDisplayTest, TheGlassFollowsTheProfile) {
+  WriteSettings("[COMMON]\nDISPLAYTYPE=Klein\n[Klein]\nTxtResX=20\nTxtResY=2\n[Gross]\n");
+  Create({&module, &module, nullptr, {}});
+  Show();
+  const LcdView& view = *form->SimulatedDisplay->View();
+  EXPECT_FALSE(view.DotRect(39, 0, 0).isEmpty()) << "row 2, column 20 of 20 x 2";
+  EXPECT_TRUE(view.DotRect(40, 0, 0).isEmpty());
+  const QSize small = form->SimulatedDisplay->size();
+  form->Displaytyp1->actions()[1]->trigger();  // Gross: the built-in 27 x 4
+  QApplication::processEvents();
+  EXPECT_FALSE(view.DotRect(107, 0, 0).isEmpty()) << "row 4, column 27 of 27 x 4";
+  EXPECT_GT(form->SimulatedDisplay->width(), small.width());
+  EXPECT_GT(form->SimulatedDisplay->height(), small.height());
 }
 
 TEST_F(SimulatedDisplayTest, NoneWithoutTheSimulatedModule) {
