@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRect>
+#include <QScreen>
+#include <cstdlib>
 
 #include "tests/ui_mainwindow/MainWindowFixture.h"
 #include "ui/FittingFont.h"
@@ -106,6 +108,16 @@ TEST_F(MainWindowTest, ClientAreaBelowTheMenuBarIsFixedAt391By197) {
   const Qt::WindowFlags flags = form->windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+TEST_F(MainWindowTest, PlacedAtTheCentreOfTheScreen) {
+  Create();
+  Show();
+  const QPoint screenCentre = form->screen()->availableGeometry().center();
+  const QPoint windowCentre = form->frameGeometry().center();
+  // Within half a title bar: the frame is not known before the window shows.
+  EXPECT_LE(std::abs(windowCentre.x() - screenCentre.x()), 4);
+  EXPECT_LE(std::abs(windowCentre.y() - screenCentre.y()), 16);
 }
 
 TEST_F(MainWindowTest, InitialStatesOfTheCursorControls) {

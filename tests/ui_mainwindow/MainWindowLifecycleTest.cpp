@@ -1,8 +1,8 @@
 // Showing and closing: the port warning, the settings written at close, a
 // save that fails, the port dialog and the simulated display window.
 #include <QComboBox>
-#include <QMenu>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 #include "bus/NullPortIo.h"
