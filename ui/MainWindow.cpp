@@ -110,6 +110,12 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
 
 TForm1::~TForm1() {
   FormDestroy();
+  // QWidget's destructor still hides the window, and a spin field that
+  // loses the focus then clamps its text: no handler may run on what is
+  // left of this object.
+  for (QObject* child : findChildren<QObject*>()) {
+    QObject::disconnect(child, nullptr, this, nullptr);
+  }
 }
 
 void TForm1::SetDialogs(TCharDefForm* charDefForm, TForm3* portDialog) {

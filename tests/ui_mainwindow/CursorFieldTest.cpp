@@ -92,6 +92,15 @@ INSTANTIATE_TEST_SUITE_P(UpAndDown, CursorFieldStepTest,
                                            StepCase{"DownFromZero", Qt::Key_Down, "0", "1"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(CursorFieldTest, DestroyedWithATypedNumberPendingSendsNothing) {
+  QTest::keyClicks(form->SpinEdit1, QStringLiteral("25"));
+  port.Clear();
+  // The field loses the focus and clamps while the window goes; no handler
+  // may run then.
+  form.reset();
+  EXPECT_TRUE(port.Accesses.empty());
+}
+
 TEST_F(CursorFieldTest, SetByTheProgramTheValueIsClamped) {
   form->SpinEdit1->SetValue(99);
   EXPECT_EQ(ColumnText(), QStringLiteral("20"));
