@@ -73,7 +73,7 @@ PortAccess::PortAccess(PortOption choice, std::uint16_t base, Clock& clock,
                        const std::optional<std::filesystem::path>& traceFile) {
   const auto nothingReaches = QString::fromUtf8(
       "\n\nDas Testprogramm läuft weiter, aber nichts gelangt zum Display. Wählen Sie die "
-      "richtige Schnittstelle unter \"Druckerschnittstelle\" oder starten Sie mit --port sim.");
+      "richtige Schnittstelle unter „Druckerschnittstelle“ oder starten Sie mit --port sim.");
   switch (choice) {
     case PortOption::Auto: {
       backend_ = Open(backends.OpenPpdev, base);

@@ -187,6 +187,17 @@ TEST_F(MainWindowTest, EveryTextFitsItsControlWithTheChosenFont) {
   }
 }
 
+TEST_F(MainWindowTest, WithoutTheCondensedFontTheFirstFontThatFitsIsTaken) {
+  Create();
+  QFont large(QStringLiteral("DejaVu Sans"));
+  large.setPixelSize(13);
+  QFont small(QStringLiteral("DejaVu Sans"));
+  small.setPixelSize(9);
+  const QFont chosen = ApplyFittingFont(*form->centralWidget(), {large, small});
+  EXPECT_EQ(chosen.pixelSize(), 9);
+  EXPECT_TRUE(TextsFit(*form->centralWidget()));
+}
+
 TEST_F(MainWindowTest, TooSmallALayoutIsDetected) {
   // The fit check itself must see a clipped text.
   Create();
