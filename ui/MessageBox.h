@@ -3,6 +3,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <memory>
 
 class QWidget;
 
@@ -13,8 +14,13 @@ inline constexpr const char* kApplicationTitle =
 
 QString ApplicationTitle();
 
-// Shows a modal box with the application title; the buttons say "OK", "Ja",
-// "Nein" or "Abbrechen". Returns the button pressed.
+// A box with the application title and German button texts; "Nein", when
+// offered, is the default.
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, QMessageBox::Icon icon,
+                                            const QString& text,
+                                            QMessageBox::StandardButtons buttons);
+
+// Shows that box modally and returns the button pressed.
 QMessageBox::StandardButton ShowMessageBox(QWidget* parent, QMessageBox::Icon icon,
                                            const QString& text,
                                            QMessageBox::StandardButtons buttons);
