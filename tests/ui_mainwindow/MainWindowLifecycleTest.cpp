@@ -103,7 +103,8 @@ TEST_F(FailingSaveTest, NeinThenJaStillEnds) {
 class PortDialogTest : public MainWindowTest {
  protected:
   void SetUp() override {
-    Create({&module, &module, nullptr, {}});
+    // The glass is plugged in but the bytes go to the recorder.
+    Create({&port, &module, nullptr, {}});
     dialog = new TForm3(form.get());
     form->SetDialogs(nullptr, dialog);
     Show();
@@ -124,6 +125,8 @@ TEST_F(PortDialogTest, OkTakesTheNewPortAndTheModuleMovesWithIt) {
   EXPECT_EQ(form->Bus.LptAddress, 0x278);
   EXPECT_EQ(module.BaseAddress(), 0x278);
   EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(port.Accesses.empty()) << "nothing sent";
+  EXPECT_FALSE(std::filesystem::exists(SettingsPath())) << "nothing saved until the close";
 }
 
 TEST_F(PortDialogTest, TheDialogIsFilledFromTheSettings) {
