@@ -64,6 +64,12 @@ bool DirectPortIo::Open(std::uint16_t base) {
   return true;
 }
 
+void DirectPortIo::UseBase(std::uint16_t base) {
+  if (!open_ || base != base_) {
+    Open(base);
+  }
+}
+
 bool DirectPortIo::Granted(std::uint16_t port) const {
   if (!open_) {
     return false;

@@ -28,6 +28,8 @@ class DirectPortIo final : public PortIo {
   std::uint8_t PortReadByte(std::uint16_t port) override;
   bool PortDriverStarted() const override;
   std::string FailureReason() const override;
+  // Asks for the registers of the new base; the old grant is not used again.
+  void UseBase(std::uint16_t base) override;
 
  private:
   // Whether `port` is one of the registers access was granted for; any

@@ -20,6 +20,10 @@ class PortIo {
   virtual bool PortDriverStarted() const = 0;
   // Why access is not available, in German for the user; empty when it is.
   virtual std::string FailureReason() const { return {}; }
+  // The port address in use has changed. A backend tied to one base (direct
+  // I/O, the simulated module) follows it; the others find the new base on
+  // first use.
+  virtual void UseBase(std::uint16_t /*base*/) {}
 };
 
 }  // namespace lcdbench

@@ -54,6 +54,10 @@ bool TracingPortIo::PortDriverStarted() const {
   return inner_.PortDriverStarted();
 }
 
+void TracingPortIo::UseBase(std::uint16_t base) {
+  inner_.UseBase(base);
+}
+
 std::string TracingPortIo::FailureReason() const {
   return inner_.FailureReason();
 }

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-format
-  fonts-dejavu-core adwaita-icon-theme
+  fonts-dejavu-core fonts-dejavu-extra adwaita-icon-theme
 )
 packages+=("$@")
 

@@ -24,6 +24,7 @@ class SimulatedModule final : public PortIo {
   void PortWriteByte(std::uint16_t port, std::uint8_t value) override;
   std::uint8_t PortReadByte(std::uint16_t port) override;
   bool PortDriverStarted() const override { return true; }
+  void UseBase(std::uint16_t base) override { SetBaseAddress(base); }
 
   // index 0 or 1; any other index gives controller 0.
   const Hd44780& Controller(int index) const;

@@ -8,7 +8,31 @@
 #include <cstdint>
 #include <optional>
 
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QShowEvent;
+
 namespace lcdbench {
+
+// The entries of ComboBox1, in list order.
+enum class PortChoice { Lpt1, Lpt2, Other };
+
+inline constexpr std::uint16_t Lpt1Address = 0x378;
+inline constexpr std::uint16_t Lpt2Address = 0x278;
+
+// The entry that shows LptAddress: LPT1 and LPT2 by their address, any other
+// address as "andere".
+PortChoice PortChoiceFor(std::uint16_t LptAddress);
+// "$" and four upper-case hex digits, e.g. "$0378".
+QString PortAddressText(std::uint16_t LptAddress);
+// A typed address: the integer conversion of the settings file, low 16 bits
+// kept (so -1 is 0xFFFF). No value for text that is not an integer.
+std::optional<std::uint16_t> ConvertPortAddress(const QString& text);
+// The message for a typed address that is not an integer.
+QString InvalidIntegerMessage(const QString& text);
 
 class TForm3 : public QDialog {
   Q_OBJECT
@@ -21,6 +45,39 @@ class TForm3 : public QDialog {
   // After OK: LptBidir first, then the address. Returns the message for the
   // user when the typed address does not convert; LptAddress is then kept.
   std::optional<QString> Apply(std::uint16_t& LptAddress, bool& LptBidir) const;
+
+  // The entry selected in ComboBox1.
+  PortChoice Choice() const;
+  // A new choice in the list: LPT1 and LPT2 put their address into Edit1,
+  // which only "andere" lets the user edit.
+  void ComboBox1Change();
+
+  // Whether every text fits its control at the dialog's font.
+  bool TextsFit() const;
+
+  QLabel* Label1 = nullptr;
+  QComboBox* ComboBox1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+  QPushButton* BitBtn2 = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // Pixel sizes, not points: the layout is in pixels, so the font must not
+  // grow with the screen's dots per inch.
+  static constexpr int kLargestFontPixels = 11;
+  static constexpr int kSmallestFontPixels = 8;
+  // Frame and padding above and below the text of an edit, list or button.
+  static constexpr int kFrameHeight = 4;
+
+  void FitFont();
+  void SelectChoice(PortChoice choice);
+  void UpdateEdit1State();
 };
 
 }  // namespace lcdbench

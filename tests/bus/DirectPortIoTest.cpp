@@ -154,6 +154,32 @@ TEST_F(DirectPortIoTest, RefusedReopenLeavesNoAccessToTheOldBase) {
   EXPECT_TRUE(io.Calls.empty());
 }
 
+TEST_F(DirectPortIoTest, UseBaseOfANewAddressAsksForItsRegistersAndUsesThem) {
+  ASSERT_TRUE(port.Open(0x378));
+  io.Calls.clear();
+  port.UseBase(0x278);
+  port.PortWriteByte(0x278, 0x41);
+  port.PortWriteByte(0x378, 0x42);
+  EXPECT_EQ(io.Calls, (Log{"ioperm 0278 01 on", "ioperm 027A 01 on", "iopl 3", "outb 0278 41"}));
+  EXPECT_TRUE(port.PortDriverStarted());
+}
+
+TEST_F(DirectPortIoTest, UseBaseOfTheSameAddressAsksForNothing) {
+  ASSERT_TRUE(port.Open(0x378));
+  io.Calls.clear();
+  port.UseBase(0x378);
+  EXPECT_TRUE(io.Calls.empty());
+  EXPECT_TRUE(port.PortDriverStarted());
+}
+
+TEST_F(DirectPortIoTest, RefusedUseBaseReportsWhy) {
+  ASSERT_TRUE(port.Open(0x378));
+  io.IoplError = EPERM;
+  port.UseBase(0x278);
+  EXPECT_FALSE(port.PortDriverStarted());
+  EXPECT_NE(port.FailureReason().find("0x278"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace lcdbench
 

@@ -122,6 +122,15 @@ TEST_F(TracingPortIoTest, ReportsTheInnerBackendsState) {
   EXPECT_TRUE(started.PortDriverStarted());
 }
 
+TEST_F(TracingPortIoTest, PassesANewBaseOnWithoutALine) {
+  {
+    TracingPortIo trace(inner, clock, path);
+    trace.UseBase(0x278);
+  }
+  EXPECT_EQ(inner.Bases, std::vector<std::uint16_t>{0x278});
+  EXPECT_EQ(FileText(), "");
+}
+
 TEST(NullPortIoTest, WritesGoNowhereAndReadsAreAnOpenBus) {
   NullPortIo none;
   none.PortWriteByte(0x378, 0x00);

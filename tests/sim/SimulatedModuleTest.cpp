@@ -66,6 +66,12 @@ TEST_F(SimulatedModuleTest, MovesWithItsBaseAddress) {
   EXPECT_EQ(module.PortReadByte(0x278), 0x86);
 }
 
+TEST_F(SimulatedModuleTest, FollowsTheBaseThePortIsToldToUse) {
+  PortIo& port = module;
+  port.UseBase(0x3BC);
+  EXPECT_EQ(module.BaseAddress(), 0x3BC);
+}
+
 struct StrobeCase {
   std::string name;
   std::uint8_t idle, enable;

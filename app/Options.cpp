@@ -1,0 +1,109 @@
+#include "app/Options.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+namespace lcdbench {
+namespace {
+
+QString Text(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+}  // namespace
+
+OptionsOutcome ParseOptions(const QStringList& arguments) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      Text("Testprogramm für Industriestandard-Text-LC-Displays (HD44780) an der "
+           "Druckerschnittstelle."));
+  const QCommandLineOption port(
+      QStringLiteral("port"),
+      Text("Portzugriff: auto (ppdev, wenn eine Schnittstelle belegt werden kann, sonst die "
+           "simulierte Anzeige; die Vorgabe), ppdev, direct (ioperm/iopl, braucht root) oder "
+           "sim (nur die simulierte Anzeige)."),
+      QStringLiteral("art"), QStringLiteral("auto"));
+  const QCommandLineOption trace(QStringLiteral("trace"),
+                                 Text("Schreibt jeden Portzugriff in <datei>."),
+                                 QStringLiteral("datei"));
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                Text("Zeigt diese Hilfe."));
+  const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                   Text("Zeigt die Versionsnummer."));
+  parser.addOptions({port, trace, help, version});
+  // The options are read before the application object exists, so that
+  // --help and a bad value need no display; Qt's own options are let
+  // through for it, hidden from the help.
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin",
+                           "qmljsdebugger", "qwindowgeometry", "qwindowicon", "qwindowtitle",
+                           "session", "display", "geometry", "style", "stylesheet"}) {
+    QCommandLineOption qtOption(QString::fromUtf8(name), QString(), QStringLiteral("value"));
+    qtOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(qtOption);
+  }
+  for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync"}) {
+    QCommandLineOption qtOption(QString::fromUtf8(name));
+    qtOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(qtOption);
+  }
+
+  OptionsOutcome outcome;
+  const QString program = QStringLiteral("lcdbench");
+  if (!parser.parse(arguments)) {
+    const QStringList unknown = parser.unknownOptionNames();
+    const QString reason = unknown.isEmpty()
+                               ? parser.errorText()
+                               : Text("unbekannte Option \"") + unknown.first() + Text("\"");
+    outcome.ExitCode = kExitUsage;
+    outcome.Error = program + QStringLiteral(": ") + reason + Text("\nHilfe: lcdbench --help\n");
+    return outcome;
+  }
+  if (parser.isSet(help)) {
+    // Qt's headings are English and its usage line names whatever binary
+    // runs (or none before the application object): say both our way.
+    QStringList lines = parser.helpText().split(u'\n');
+    if (!lines.isEmpty()) {
+      lines[0] = Text("Aufruf: lcdbench [Optionen]");
+    }
+    lines.replaceInStrings(QRegularExpression(QStringLiteral("^Options:$")),
+                           QStringLiteral("Optionen:"));
+    outcome.Output = lines.join(u'\n');
+    return outcome;
+  }
+  if (parser.isSet(version)) {
+    outcome.Output = program + QStringLiteral(" ") + QStringLiteral(LCDBENCH_VERSION) + u'\n';
+    return outcome;
+  }
+  if (!parser.positionalArguments().isEmpty()) {
+    outcome.ExitCode = kExitUsage;
+    outcome.Error = program + Text(": unerwartetes Argument \"") +
+                    parser.positionalArguments().first() + Text("\"\nHilfe: lcdbench --help\n");
+    return outcome;
+  }
+
+  Options options;
+  const QString portName = parser.value(port);
+  const std::optional<PortOption> choice = ParsePortOption(portName.toStdString());
+  if (!choice) {
+    outcome.ExitCode = kExitUsage;
+    outcome.Error = program + Text(": ungültiger Wert \"") + portName +
+                    Text("\" für --port; erlaubt sind: ") + QString::fromUtf8(PortOptionNames()) +
+                    u'\n';
+    return outcome;
+  }
+  options.Port = *choice;
+  if (parser.isSet(trace)) {
+    const QString file = parser.value(trace);
+    if (file.isEmpty()) {
+      outcome.ExitCode = kExitUsage;
+      outcome.Error = program + Text(": --trace braucht einen Dateinamen\n");
+      return outcome;
+    }
+    options.TraceFile = std::filesystem::path(file.toStdString());
+  }
+  outcome.Run = options;
+  return outcome;
+}
+
+}  // namespace lcdbench

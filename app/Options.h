@@ -1,0 +1,32 @@
+// The command line: --port, --trace, --help, --version.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <optional>
+
+#include "app/PortAccess.h"
+
+namespace lcdbench {
+
+struct Options {
+  PortOption Port = PortOption::Auto;
+  std::optional<std::filesystem::path> TraceFile;
+};
+
+inline constexpr int kExitUsage = 2;
+
+// Either options to run with, or an exit: its code and what to print.
+struct OptionsOutcome {
+  std::optional<Options> Run;
+  int ExitCode = 0;
+  QString Output;  // for standard output (help, version)
+  QString Error;   // for standard error
+};
+
+// `arguments` as main() receives them, program first; Qt's own options
+// (-platform, -style, ...) are accepted and left to the application object.
+OptionsOutcome ParseOptions(const QStringList& arguments);
+
+}  // namespace lcdbench

@@ -1,0 +1,134 @@
+#include "app/PortAccess.h"
+
+#include "bus/NullPortIo.h"
+#include "bus/PpdevPortIo.h"
+#include "bus/TracingPortIo.h"
+#include "sim/SimulatedModule.h"
+
+#if defined(LCDBENCH_HAVE_DIRECT_IO)
+#include "bus/DirectPortIo.h"
+#endif
+
+namespace lcdbench {
+namespace {
+
+QString MissingAccess(const PortIo& backend) {
+  return QString::fromUtf8("Kein Zugriff auf die Druckerschnittstelle.\n\n") +
+         QString::fromStdString(backend.FailureReason());
+}
+
+std::unique_ptr<PortIo> Open(const BackendOpener& opener, std::uint16_t base) {
+  std::unique_ptr<PortIo> backend = opener ? opener(base) : nullptr;
+  if (backend == nullptr) {
+    return std::make_unique<NullPortIo>("Diese Art des Portzugriffs gibt es hier nicht.");
+  }
+  return backend;
+}
+
+template <typename Backend>
+std::unique_ptr<PortIo> OpenBackend(std::uint16_t base) {
+  auto backend = std::make_unique<Backend>();
+  backend->Open(base);
+  return backend;
+}
+
+}  // namespace
+
+std::optional<PortOption> ParsePortOption(std::string_view name) {
+  if (name == "auto") {
+    return PortOption::Auto;
+  }
+  if (name == "ppdev") {
+    return PortOption::Ppdev;
+  }
+  if (name == "direct") {
+    return PortOption::Direct;
+  }
+  if (name == "sim") {
+    return PortOption::Sim;
+  }
+  return std::nullopt;
+}
+
+const char* PortOptionNames() {
+  return "auto, ppdev, direct, sim";
+}
+
+PortBackends PortBackends::System() {
+  PortBackends backends;
+  backends.OpenPpdev = &OpenBackend<PpdevPortIo>;
+#if defined(LCDBENCH_HAVE_DIRECT_IO)
+  backends.OpenDirect = &OpenBackend<DirectPortIo>;
+#else
+  backends.OpenDirect = [](std::uint16_t) -> std::unique_ptr<PortIo> {
+    return std::make_unique<NullPortIo>(
+        "Direkter Portzugriff (ioperm/iopl) gibt es auf diesem System nicht.");
+  };
+#endif
+  return backends;
+}
+
+PortAccess::PortAccess(PortOption choice, std::uint16_t base, Clock& clock,
+                       const PortBackends& backends,
+                       const std::optional<std::filesystem::path>& traceFile) {
+  const auto nothingReaches = QString::fromUtf8(
+      "\n\nDas Testprogramm läuft weiter, aber nichts gelangt zum Display. Wählen Sie die "
+      "richtige Schnittstelle unter „Druckerschnittstelle“ oder starten Sie mit --port sim.");
+  switch (choice) {
+    case PortOption::Auto: {
+      backend_ = Open(backends.OpenPpdev, base);
+      if (!backend_->PortDriverStarted()) {
+        // Never silently: the user learns why the simulation stands in.
+        warning_ = MissingAccess(*backend_) +
+                   QString::fromUtf8(
+                       "\n\nDas Testprogramm arbeitet deshalb nur mit der simulierten Anzeige.");
+        backend_.reset();
+        module_ = std::make_unique<SimulatedModule>(clock, base);
+      }
+      break;
+    }
+    case PortOption::Ppdev:
+      backend_ = Open(backends.OpenPpdev, base);
+      break;
+    case PortOption::Direct:
+      backend_ = Open(backends.OpenDirect, base);
+      break;
+    case PortOption::Sim:
+      module_ = std::make_unique<SimulatedModule>(clock, base);
+      break;
+  }
+  if (backend_ != nullptr && warning_.isEmpty() && !backend_->PortDriverStarted()) {
+    warning_ = MissingAccess(*backend_) + nothingReaches;
+  }
+  if (traceFile) {
+    PortIo& inner = module_ != nullptr ? static_cast<PortIo&>(*module_) : *backend_;
+    trace_ = std::make_unique<TracingPortIo>(inner, clock, *traceFile);
+    if (!trace_->IsOpen()) {
+      throw PortAccessError("Die Protokolldatei " + traceFile->string() +
+                            " kann nicht geschrieben werden.");
+    }
+  }
+}
+
+PortAccess::~PortAccess() = default;
+
+PortIo& PortAccess::Port() const {
+  if (trace_ != nullptr) {
+    return *trace_;
+  }
+  if (module_ != nullptr) {
+    return *module_;
+  }
+  return *backend_;
+}
+
+PortConnection PortAccess::Connection() const {
+  PortConnection connection;
+  connection.Port = &Port();
+  connection.Module = module_.get();
+  connection.Trace = trace_.get();
+  connection.Warning = warning_;
+  return connection;
+}
+
+}  // namespace lcdbench

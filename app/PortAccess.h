@@ -1,0 +1,74 @@
+// Port access for the whole run, made from the --port choice by the one
+// factory of backends: ppdev, direct I/O or the simulated module, with the
+// tracing decorator in front when asked for. No backend is named anywhere
+// else.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+#include "bus/Clock.h"
+#include "bus/PortIo.h"
+#include "ui/MainWindow.h"
+
+namespace lcdbench {
+
+class SimulatedModule;
+class TracingPortIo;
+
+enum class PortOption { Auto, Ppdev, Direct, Sim };
+
+// "auto", "ppdev", "direct" or "sim"; anything else gives no value.
+std::optional<PortOption> ParsePortOption(std::string_view name);
+// The names ParsePortOption takes, for messages and help.
+const char* PortOptionNames();
+
+// Opens a real backend at a base address. The backend is returned even
+// when it failed to start, so that its FailureReason can be shown.
+using BackendOpener = std::function<std::unique_ptr<PortIo>(std::uint16_t base)>;
+
+struct PortBackends {
+  BackendOpener OpenPpdev;
+  BackendOpener OpenDirect;
+
+  // The kernel's interfaces.
+  static PortBackends System();
+};
+
+// The trace file cannot be written.
+class PortAccessError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class PortAccess {
+ public:
+  PortAccess(PortOption choice, std::uint16_t base, Clock& clock, const PortBackends& backends,
+             const std::optional<std::filesystem::path>& traceFile = std::nullopt);
+  ~PortAccess();
+  PortAccess(const PortAccess&) = delete;
+  PortAccess& operator=(const PortAccess&) = delete;
+
+  // Where bytes go: the trace in front of the backend, or the backend.
+  PortIo& Port() const;
+  SimulatedModule* Module() const { return module_.get(); }
+  TracingPortIo* Trace() const { return trace_.get(); }
+  // Why real port access is missing and what follows; empty when all is well.
+  const QString& Warning() const { return warning_; }
+
+  PortConnection Connection() const;
+
+ private:
+  std::unique_ptr<PortIo> backend_;
+  std::unique_ptr<SimulatedModule> module_;
+  std::unique_ptr<TracingPortIo> trace_;
+  QString warning_;
+};
+
+}  // namespace lcdbench

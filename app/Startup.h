@@ -1,0 +1,13 @@
+// Start-up steps of the program that come before any window.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+namespace lcdbench {
+
+// The port base address the settings file names (0x378 without one), so
+// that port access can start at the port the main window will use.
+std::uint16_t SettingsPortAddress(const std::filesystem::path& settingsFile);
+
+}  // namespace lcdbench

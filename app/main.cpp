@@ -1,0 +1,82 @@
+// lcdbench: start-up and shutdown in their order. Port access starts before
+// any window and stops after the last one is gone.
+#include <QApplication>
+#include <QIcon>
+#include <QStringList>
+#include <cstdio>
+#include <memory>
+
+#include "app/Options.h"
+#include "app/PortAccess.h"
+#include "app/Startup.h"
+#include "bus/Clock.h"
+#include "settings/Settings.h"
+#include "ui/CharDefForm.h"
+#include "ui/MainWindow.h"
+#include "ui/PortDialog.h"
+
+namespace {
+
+void Print(std::FILE* stream, const QString& text) {
+  if (!text.isEmpty()) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace lcdbench;
+
+  // The command line first: --help, --version and bad values need no display.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) {
+    arguments.append(QString::fromLocal8Bit(argv[i]));
+  }
+  const OptionsOutcome options = ParseOptions(arguments);
+  Print(stdout, options.Output);
+  Print(stderr, options.Error);
+  if (!options.Run) {
+    return options.ExitCode;
+  }
+
+  // 1. Port access, at the port address the settings name.
+  SteadyClock clock;
+  const std::filesystem::path settingsFile = IniFileName();
+  std::unique_ptr<PortAccess> port;
+  try {
+    port = std::make_unique<PortAccess>(options.Run->Port, SettingsPortAddress(settingsFile), clock,
+                                        PortBackends::System(), options.Run->TraceFile);
+  } catch (const PortAccessError& error) {
+    std::fprintf(stderr, "lcdbench: %s\n", error.what());
+    return 1;
+  }
+
+  // 2. The application. Its title is the message boxes' title and the name
+  // of the desktop entry; it is not made the display name, because Qt would
+  // append that to every window caption.
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("lcdbench"));
+  QApplication::setApplicationVersion(QStringLiteral(LCDBENCH_VERSION));
+  QApplication::setDesktopFileName(QStringLiteral("lcdbench"));
+  QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("lcdbench")));
+
+  int result = 0;
+  {
+    // 3. The main window (FormCreate), then the two dialogs, hidden and reused.
+    TForm1 form(settingsFile, port->Connection(), clock);
+    auto* charDefForm = new TCharDefForm(&form);
+    auto* portDialog = new TForm3(&form);
+    form.SetDialogs(charDefForm, portDialog);
+
+    // 4. FormShow: the calibration, then the port warning.
+    form.show();
+    // 5. The event loop, until the main window has closed (FormClose).
+    result = QApplication::exec();
+  }  // FormDestroy; the dialogs go with the window.
+
+  // 6. Port access stops: the ppdev device is released.
+  port.reset();
+  return result;
+}

@@ -1,0 +1,112 @@
+// The program on --port sim, from the command line to what the simulated
+// controllers hold.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fstream>
+#include <string>
+
+#include "app/Options.h"
+#include "app/PortAccess.h"
+#include "app/Startup.h"
+#include "sim/SimulatedModule.h"
+#include "tests/fixtures/FakeClock.h"
+#include "ui/MainWindow.h"
+
+namespace lcdbench {
+namespace {
+
+// Real port access must never be asked for here.
+PortBackends NoHardware() {
+  PortBackends backends;
+  backends.OpenPpdev = [](std::uint16_t) -> std::unique_ptr<PortIo> {
+    ADD_FAILURE() << "ppdev opened";
+    return nullptr;
+  };
+  backends.OpenDirect = [](std::uint16_t) -> std::unique_ptr<PortIo> {
+    ADD_FAILURE() << "direct I/O opened";
+    return nullptr;
+  };
+  return backends;
+}
+
+std::string Shown(const Hd44780& controller, std::uint8_t address, int length) {
+  std::string text;
+  for (int i = 0; i < length; ++i) {
+    text += static_cast<char>(
+        controller.Ddram()[controller.DdramIndex(static_cast<std::uint8_t>(address + i))]);
+  }
+  return text;
+}
+
+class EndToEndTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  FakeClock clock;
+  std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
+
+  std::unique_ptr<PortAccess> Start(std::initializer_list<const char*> arguments) {
+    QStringList list{QStringLiteral("lcdbench")};
+    for (const char* argument : arguments) {
+      list.append(QString::fromUtf8(argument));
+    }
+    const OptionsOutcome options = ParseOptions(list);
+    EXPECT_TRUE(options.Run);
+    return std::make_unique<PortAccess>(options.Run->Port, SettingsPortAddress(settings), clock,
+                                        NoHardware(), options.Run->TraceFile);
+  }
+};
+
+TEST_F(EndToEndTest, InitialiseAndTextLeaveTheMemoInTheControllers) {
+  const auto access = Start({"--port", "sim"});
+  ASSERT_NE(access->Module(), nullptr);
+  EXPECT_TRUE(access->Warning().isEmpty());
+  TForm1 form(settings, access->Connection(), clock);
+  form.show();
+  QApplication::processEvents();
+
+  QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+  form.Memo1->setPlainText(QString::fromUtf8("Hallo Welt\nZeile 2\nDritte\nVierte äöü"));
+  QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+
+  const SimulatedModule& module = *access->Module();
+  const std::string blanks(27, ' ');
+  EXPECT_EQ(Shown(module.Controller(0), 0, 27), ("Hallo Welt" + blanks).substr(0, 27));
+  EXPECT_EQ(Shown(module.Controller(0), 64, 27), ("Zeile 2" + blanks).substr(0, 27));
+  EXPECT_EQ(Shown(module.Controller(1), 0, 27), ("Dritte" + blanks).substr(0, 27));
+  EXPECT_EQ(Shown(module.Controller(1), 64, 27), ("Vierte \xE1\xEF\xF5" + blanks).substr(0, 27));
+  EXPECT_EQ(module.Controller(0).LostBytes(), 0);
+  EXPECT_EQ(module.Controller(1).LostBytes(), 0);
+  EXPECT_TRUE(module.Controller(0).DisplayOn());
+  EXPECT_EQ(module.Controller(0).AddressCounter(), 0) << "the cursor back at row 1, column 1";
+  EXPECT_TRUE(form.close());
+}
+
+TEST_F(EndToEndTest, TheTraceHoldsEveryAccessOnceACommandHasEnded) {
+  const std::string trace = dir.filePath(QStringLiteral("spur.txt")).toStdString();
+  const auto access = Start({"--port=sim", "--trace", trace.c_str()});
+  TForm1 form(settings, access->Connection(), clock);
+  form.show();
+  QApplication::processEvents();
+  QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
+
+  std::ifstream in(trace);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  // Two instructions: byte and three strobes each, after 3 ms waits.
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_NE(lines[0].find(" W 0378 0E"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[2].find(" W 037A 0A"), std::string::npos) << lines[2];
+  EXPECT_NE(lines[4].find(" W 0378 0C"), std::string::npos) << lines[4];
+  EXPECT_NE(lines[6].find(" W 037A 03"), std::string::npos) << lines[6];
+}
+
+}  // namespace
+}  // namespace lcdbench

@@ -1,0 +1,112 @@
+// The command line of the program.
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+
+namespace lcdbench {
+namespace {
+
+OptionsOutcome Parse(std::initializer_list<const char*> arguments) {
+  QStringList list{QStringLiteral("lcdbench")};
+  for (const char* argument : arguments) {
+    list.append(QString::fromUtf8(argument));
+  }
+  return ParseOptions(list);
+}
+
+TEST(Options, WithoutArgumentsTheChoiceIsAutoAndNoTrace) {
+  const OptionsOutcome outcome = Parse({});
+  ASSERT_TRUE(outcome.Run);
+  EXPECT_EQ(outcome.Run->Port, PortOption::Auto);
+  EXPECT_FALSE(outcome.Run->TraceFile);
+  EXPECT_TRUE(outcome.Error.isEmpty());
+}
+
+struct PortCase {
+  std::vector<const char*> arguments;
+  PortOption choice;
+};
+
+class PortOptionTest : public ::testing::TestWithParam<PortCase> {};
+
+TEST_P(PortOptionTest, EveryChoiceIsTaken) {
+  QStringList list{QStringLiteral("lcdbench")};
+  for (const char* argument : GetParam().arguments) {
+    list.append(QString::fromUtf8(argument));
+  }
+  const OptionsOutcome outcome = ParseOptions(list);
+  ASSERT_TRUE(outcome.Run) << outcome.Error.toStdString();
+  EXPECT_EQ(outcome.Run->Port, GetParam().choice);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, PortOptionTest,
+                         ::testing::Values(PortCase{{"--port", "auto"}, PortOption::Auto},
+                                           PortCase{{"--port", "ppdev"}, PortOption::Ppdev},
+                                           PortCase{{"--port=direct"}, PortOption::Direct},
+                                           PortCase{{"--port", "sim"}, PortOption::Sim}));
+
+struct BadCase {
+  const char* name;
+  std::vector<const char*> arguments;
+  const char* messagePart;
+};
+
+class BadOptionTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadOptionTest, EndsWithExitCodeTwoAndAMessage) {
+  QStringList list{QStringLiteral("lcdbench")};
+  for (const char* argument : GetParam().arguments) {
+    list.append(QString::fromUtf8(argument));
+  }
+  const OptionsOutcome outcome = ParseOptions(list);
+  EXPECT_FALSE(outcome.Run);
+  EXPECT_EQ(outcome.ExitCode, 2);
+  EXPECT_TRUE(outcome.Error.contains(QString::fromUtf8(GetParam().messagePart)))
+      << outcome.Error.toStdString();
+  EXPECT_TRUE(outcome.Output.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadOptionTest,
+    ::testing::Values(BadCase{"UnknownPort", {"--port", "lpt1"}, "lpt1"},
+                      BadCase{"UpperCasePort", {"--port", "SIM"}, "auto, ppdev, direct, sim"},
+                      BadCase{"PortWithoutValue", {"--port"}, "port"},
+                      BadCase{"UnknownOption", {"--fast"}, "fast"},
+                      BadCase{"StrayArgument", {"datei.txt"}, "datei.txt"},
+                      BadCase{"EmptyTraceFile", {"--trace="}, "--trace"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Options, QtsOwnOptionsAreLeftToTheApplication) {
+  const OptionsOutcome outcome =
+      Parse({"-platform", "offscreen", "-style=fusion", "--port", "sim"});
+  ASSERT_TRUE(outcome.Run) << outcome.Error.toStdString();
+  EXPECT_EQ(outcome.Run->Port, PortOption::Sim);
+  EXPECT_FALSE(Parse({"--help"}).Output.contains(QStringLiteral("platform")));
+}
+
+TEST(Options, TraceTakesAFile) {
+  const OptionsOutcome outcome = Parse({"--port", "sim", "--trace", "/tmp/spur.txt"});
+  ASSERT_TRUE(outcome.Run);
+  ASSERT_TRUE(outcome.Run->TraceFile);
+  EXPECT_EQ(*outcome.Run->TraceFile, std::filesystem::path("/tmp/spur.txt"));
+}
+
+TEST(Options, HelpListsTheOptionsAndEndsWell) {
+  const OptionsOutcome outcome = Parse({"--help"});
+  EXPECT_FALSE(outcome.Run);
+  EXPECT_EQ(outcome.ExitCode, 0);
+  EXPECT_TRUE(outcome.Output.contains(QStringLiteral("lcdbench"))) << outcome.Output.toStdString();
+  for (const char* option : {"--port", "--trace", "--help", "--version"}) {
+    EXPECT_TRUE(outcome.Output.contains(QString::fromUtf8(option))) << option;
+  }
+}
+
+TEST(Options, VersionNamesTheProgram) {
+  const OptionsOutcome outcome = Parse({"--version"});
+  EXPECT_FALSE(outcome.Run);
+  EXPECT_EQ(outcome.ExitCode, 0);
+  EXPECT_EQ(outcome.Output, QStringLiteral("lcdbench " LCDBENCH_VERSION "\n"));
+}
+
+}  // namespace
+}  // namespace lcdbench

@@ -1,0 +1,291 @@
+// Start-up, the display-type menu and the commands, as the bytes they send.
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <functional>
+
+#include "display/DisplayProfile.h"
+#include "tests/ui_mainwindow/MainWindowFixture.h"
+#include "ui/SpinEdit.h"
+
+namespace lcdbench {
+namespace {
+
+const char* const kProfiles =
+    "[COMMON]\n"
+    "DISPLAYTYPE=Klein\n"
+    "[Gross]\n"
+    "TxtResX=40\n"
+    "TxtResY=4\n"
+    "[UserdefChars]\n"
+    "[Klein]\n"
+    "TxtResX=20\n"
+    "TxtResY=2\n"
+    "Text1=Zeile eins\n"
+    "Text2=Zeile zwei\n"
+    "[klein]\n";
+
+QStringList MenuTexts(const QMenu& menu) {
+  QStringList texts;
+  for (const QAction* item : menu.actions()) {
+    texts.append(item->text());
+  }
+  return texts;
+}
+
+std::vector<bool> CheckMarks(const QMenu& menu) {
+  std::vector<bool> marks;
+  for (const QAction* item : menu.actions()) {
+    marks.push_back(item->isChecked());
+  }
+  return marks;
+}
+
+QAction* MenuItem(const QMenu& menu, const char* text) {
+  for (QAction* item : menu.actions()) {
+    if (item->text() == QString::fromUtf8(text)) {
+      return item;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<BusEvent> Repeat(BusEvent event, int count) {
+  return std::vector<BusEvent>(count, event);
+}
+
+std::vector<BusEvent> Join(std::initializer_list<std::vector<BusEvent>> parts) {
+  std::vector<BusEvent> all;
+  for (const auto& part : parts) {
+    all.insert(all.end(), part.begin(), part.end());
+  }
+  return all;
+}
+
+TEST_F(MainWindowTest, StartsWithoutSettingsFileOnTheBuiltInProfileAndSendsNothing) {
+  Create();
+  Show();
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("WD-C2704M-1HNN Display-Testprogramm"));
+  EXPECT_TRUE(form->Displaytyp1->actions().isEmpty());
+  EXPECT_EQ(form->SpinEdit1->minimum(), 1);
+  EXPECT_EQ(form->SpinEdit1->maximum(), 27);
+  EXPECT_EQ(form->SpinEdit2->minimum(), 1);
+  EXPECT_EQ(form->SpinEdit2->maximum(), 4);
+  EXPECT_EQ(form->SpinEdit1->text(), QStringLiteral("1"));
+  EXPECT_EQ(form->SpinEdit2->text(), QStringLiteral("1"));
+  EXPECT_EQ(form->Memo1->blockCount(), 8);
+  EXPECT_EQ(form->Memo1->document()->firstBlock().text(),
+            QString::fromStdString(BuiltInProfile().Texts[0]));
+  EXPECT_EQ(form->Bus.LptAddress, 0x378);
+  EXPECT_FALSE(form->Bus.LptBidir);
+  EXPECT_GT(form->Bus.LoopsPerMs, 0) << "calibrated when first shown";
+  EXPECT_TRUE(port.Accesses.empty());
+  EXPECT_TRUE(messages.empty()) << "the port works, so no warning";
+}
+
+TEST_F(MainWindowTest, ProfilesFillTheMenuInFileOrderAndCheckTheOneInUse) {
+  WriteSettings(kProfiles);
+  Create();
+  EXPECT_EQ(
+      MenuTexts(*form->Displaytyp1),
+      (QStringList{QStringLiteral("Gross"), QStringLiteral("Klein"), QStringLiteral("klein")}));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(form->Displaytyp1->actions()[i]->data().toInt(), i);
+  }
+  EXPECT_EQ(CheckMarks(*form->Displaytyp1), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Klein Display-Testprogramm"));
+  EXPECT_EQ(form->SpinEdit1->maximum(), 20);
+  EXPECT_EQ(form->SpinEdit2->maximum(), 2);
+  EXPECT_EQ(form->Memo1->document()->firstBlock().text(), QStringLiteral("Zeile eins"));
+}
+
+TEST_F(MainWindowTest, ADisplayTypeInOtherLetterCaseLoadsButChecksNothing) {
+  WriteSettings("[COMMON]\nDISPLAYTYPE=GROSS\n[Gross]\nTxtResX=40\n");
+  Create();
+  EXPECT_EQ(form->SpinEdit1->maximum(), 40);
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("GROSS Display-Testprogramm"));
+  EXPECT_EQ(CheckMarks(*form->Displaytyp1), (std::vector<bool>{false}));
+}
+
+TEST_F(MainWindowTest, ChoosingAProfileReloadsMemoSpinFieldsCaptionAndChecks) {
+  WriteSettings(kProfiles);
+  Create();
+  Show();
+  MenuItem(*form->Displaytyp1, "Gross")->trigger();
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Gross Display-Testprogramm"));
+  EXPECT_EQ(form->SpinEdit1->maximum(), 40);
+  EXPECT_EQ(form->SpinEdit2->maximum(), 4);
+  EXPECT_EQ(CheckMarks(*form->Displaytyp1), (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(form->Memo1->document()->firstBlock().text(),
+            QString::fromStdString(BuiltInProfile().Texts[0]));
+  EXPECT_TRUE(port.Accesses.empty()) << "the cursor was at 1,1 already";
+}
+
+TEST_F(MainWindowTest, ChoosingTheProfileInUseDiscardsEditsAndReturnsTheCursor) {
+  WriteSettings(kProfiles);
+  Create();
+  Show();
+  form->Memo1->setPlainText(QStringLiteral("bearbeitet"));
+  form->SpinEdit2->SetValue(2);
+  port.Clear();
+  MenuItem(*form->Displaytyp1, "Klein")->trigger();
+  EXPECT_EQ(form->Memo1->document()->firstBlock().text(), QStringLiteral("Zeile eins"));
+  EXPECT_EQ(form->SpinEdit2->text(), QStringLiteral("1"));
+  // Display control to both controllers, then the address of row 1, column 1.
+  EXPECT_EQ(Sent(), (std::vector<BusEvent>{BusEvent::I(0, 0x0C), BusEvent::I(1, 0x0C),
+                                           BusEvent::I(0, 0x80)}));
+  EXPECT_EQ(CheckMarks(*form->Displaytyp1), (std::vector<bool>{false, true, false}));
+}
+
+// The edge case of the text transfer: #0A, B, an empty line and ü.
+const std::vector<BusEvent> kTextSequence = Join({
+    {BusEvent::I(0, 0x80), BusEvent::D(0, 0x00), BusEvent::D(0, 0x41)},
+    Repeat(BusEvent::D(0, 0x20), 25),
+    {BusEvent::I(0, 0xC0), BusEvent::D(0, 0x42)},
+    Repeat(BusEvent::D(0, 0x20), 26),
+    {BusEvent::I(1, 0x80)},
+    Repeat(BusEvent::D(1, 0x20), 27),
+    {BusEvent::I(1, 0xC0), BusEvent::D(1, 0xF5)},
+    Repeat(BusEvent::D(1, 0x20), 26),
+    {BusEvent::I(0, 0x80)},
+});
+
+struct TransferWay {
+  const char* name;
+  std::function<void(TForm1&)> run;
+};
+
+class TextTransferTest : public MainWindowTest,
+                         public ::testing::WithParamInterface<TransferWay> {};
+
+TEST_P(TextTransferTest, SendsTheMemoLinesAsWindows1252) {
+  Create();
+  Show();
+  form->Memo1->setPlainText(QString::fromUtf8("#0A\nB\n\nü"));
+  port.Clear();
+  GetParam().run(*form);
+  EXPECT_EQ(Sent(), kTextSequence);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByClickAndByEnter, TextTransferTest,
+    ::testing::Values(TransferWay{"Click",
+                                  [](TForm1& f) { QTest::mouseClick(f.BitBtn2, Qt::LeftButton); }},
+                      TransferWay{"EnterOnCheckBox",
+                                  [](TForm1& f) { QTest::keyClick(f.CheckBox3, Qt::Key_Return); }},
+                      TransferWay{"KeypadEnterOnSpinField",
+                                  [](TForm1& f) {
+                                    QTest::keyClick(f.SpinEdit2, Qt::Key_Enter, Qt::KeypadModifier);
+                                  }},
+                      TransferWay{"EnterOnTheButton",
+                                  [](TForm1& f) { QTest::keyClick(f.BitBtn2, Qt::Key_Return); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, EnterInTheMemoStartsANewLineAndSendsNothing) {
+  Create();
+  Show();
+  form->Memo1->setPlainText(QStringLiteral("ab"));
+  port.Clear();
+  QTest::keyClick(form->Memo1, Qt::Key_Return);
+  EXPECT_EQ(form->Memo1->blockCount(), 2);
+  EXPECT_TRUE(port.Accesses.empty());
+}
+
+TEST_F(MainWindowTest, EnterOnTheInitialiseButtonInitialises) {
+  Create();
+  Show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->BitBtn1->setFocus();
+  port.Clear();
+  QTest::keyClick(form->BitBtn1, Qt::Key_Return);
+  const std::vector<BusEvent> sent = Sent();
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(sent[0], BusEvent::I(0, 0x38));
+  EXPECT_EQ(sent[1], BusEvent::I(1, 0x38));
+}
+
+TEST_F(MainWindowTest, InitialiseSendsTheUserCharactersLast) {
+  Create();
+  Show();
+  form->UserChars[63] = 0x15;
+  port.Clear();
+  QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+  const std::vector<BusEvent> sent = Sent();
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(sent[sent.size() - 2], BusEvent::D(0, 0x15));
+  EXPECT_EQ(sent.back(), BusEvent::D(1, 0x15));
+}
+
+struct CheckBoxCase {
+  const char* name;
+  QCheckBox* TForm1::*box;
+  std::vector<BusEvent> expected;
+};
+
+class CheckBoxTest : public MainWindowTest, public ::testing::WithParamInterface<CheckBoxCase> {};
+
+TEST_P(CheckBoxTest, AClickSendsExactlyTwoInstructions) {
+  Create();
+  Show();
+  port.Clear();
+  QTest::mouseClick((*form).*(GetParam().box), Qt::LeftButton);
+  EXPECT_EQ(Sent(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachOfTheThree, CheckBoxTest,
+    ::testing::Values(
+        CheckBoxCase{
+            "LineCursor", &TForm1::CheckBox1, {BusEvent::I(0, 0x0E), BusEvent::I(1, 0x0C)}},
+        CheckBoxCase{"Blinking", &TForm1::CheckBox2, {BusEvent::I(0, 0x0D), BusEvent::I(1, 0x0C)}},
+        CheckBoxCase{
+            "DisplayOff", &TForm1::CheckBox3, {BusEvent::I(0, 0x08), BusEvent::I(1, 0x08)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, TheCursorOnRowThreeGoesToTheSecondController) {
+  Create();
+  Show();
+  form->CheckBox1->setChecked(true);
+  port.Clear();
+  form->SpinEdit2->SetValue(3);
+  EXPECT_EQ(Sent(), (std::vector<BusEvent>{BusEvent::I(0, 0x0C), BusEvent::I(1, 0x0E),
+                                           BusEvent::I(1, 0x80)}));
+}
+
+TEST_F(MainWindowTest, UserCharactersAfterOkAreUploadedToBothControllers) {
+  Create();
+  Show();
+  form->RunCharDefForm = [](UserCharSet& chars) {
+    chars[0] = 0x11;
+    chars[1] = 0x0A;
+    return true;
+  };
+  port.Clear();
+  form->BenutzerdefinierteZeichen1->trigger();
+  const std::vector<BusEvent> sent = Sent();
+  ASSERT_EQ(sent.size(), 2u + 128u);
+  EXPECT_EQ(sent[0], BusEvent::I(0, 0x40));
+  EXPECT_EQ(sent[1], BusEvent::I(1, 0x40));
+  EXPECT_EQ(sent[2], BusEvent::D(0, 0x11));
+  EXPECT_EQ(sent[3], BusEvent::D(1, 0x11));
+  EXPECT_EQ(sent[4], BusEvent::D(0, 0x0A));
+  EXPECT_EQ(form->UserChars[0], 0x11);
+}
+
+TEST_F(MainWindowTest, UserCharactersAfterCancelSendNothing) {
+  Create();
+  Show();
+  form->RunCharDefForm = [](UserCharSet&) { return false; };
+  port.Clear();
+  form->BenutzerdefinierteZeichen1->trigger();
+  EXPECT_TRUE(port.Accesses.empty());
+}
+
+}  // namespace
+}  // namespace lcdbench

@@ -1,0 +1,74 @@
+// A main window on a recording port, a fake clock and a settings file in a
+// temporary folder; message boxes and dialogs go to recorders, never to a
+// modal loop.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QString>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/fixtures/FakeClock.h"
+#include "tests/fixtures/RecordingPortIo.h"
+#include "tests/ui_mainwindow/BusEvents.h"
+#include "ui/MainWindow.h"
+
+namespace lcdbench {
+
+struct ShownMessage {
+  QMessageBox::Icon icon;
+  QString text;
+  QMessageBox::StandardButtons buttons;
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  RecordingPortIo port;
+  FakeClock clock;
+  std::unique_ptr<TForm1> form;
+  std::vector<ShownMessage> messages;
+  QMessageBox::StandardButton answer = QMessageBox::Ok;
+
+  std::filesystem::path SettingsPath() const {
+    return std::filesystem::path(dir.path().toStdString()) / "lcdbench.INI";
+  }
+
+  void WriteSettings(const std::string& text) const {
+    std::ofstream out(SettingsPath(), std::ios::binary);
+    out << text;
+  }
+
+  std::string ReadSettings() const {
+    std::ifstream in(SettingsPath(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  void Create(PortConnection connection = {}, std::filesystem::path file = {}) {
+    if (connection.Port == nullptr) {
+      connection.Port = &port;
+    }
+    form = std::make_unique<TForm1>(file.empty() ? SettingsPath() : file, connection, clock);
+    form->ShowMessage = [this](QMessageBox::Icon icon, const QString& text,
+                               QMessageBox::StandardButtons buttons) {
+      messages.push_back({icon, text, buttons});
+      return answer;
+    };
+  }
+
+  // Shown as the program shows it: FormShow and what it leaves queued.
+  void Show() {
+    form->show();
+    QApplication::processEvents();
+  }
+
+  std::vector<BusEvent> Sent() const { return DecodeBus(port.Accesses); }
+};
+
+}  // namespace lcdbench

@@ -1,0 +1,210 @@
+// Showing and closing: the port warning, the settings written at close, a
+// save that fails, the port dialog and the simulated display window.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+#include "bus/NullPortIo.h"
+#include "sim/SimulatedModule.h"
+#include "tests/ui_mainwindow/MainWindowFixture.h"
+#include "ui/LcdView.h"
+#include "ui/PortDialog.h"
+#include "ui/SimulatedDisplayWindow.h"
+
+namespace lcdbench {
+namespace {
+
+TEST_F(MainWindowTest, TheWarningOfTheProgramIsShownOnceAfterTheCalibration) {
+  PortConnection connection;
+  connection.Warning = QStringLiteral("Kein Zugriff.");
+  Create(connection);
+  Show();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, QStringLiteral("Kein Zugriff."));
+  EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
+  EXPECT_EQ(messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  EXPECT_GT(form->Bus.LoopsPerMs, 0);
+  form->hide();
+  Show();
+  EXPECT_EQ(messages.size(), 1u) << "first show only";
+}
+
+TEST_F(MainWindowTest, APortWithoutAccessIsReportedWithItsReason) {
+  NullPortIo none("/dev/parport0 fehlt.");
+  PortConnection connection;
+  connection.Port = &none;
+  Create(connection);
+  Show();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.contains(QStringLiteral("/dev/parport0 fehlt.")));
+}
+
+TEST_F(MainWindowTest, ClosingWritesPortSettingsAndUserCharacters) {
+  Create();
+  Show();
+  form->Bus.LptAddress = 0x278;
+  form->UserChars[8 * 7 + 7] = 0x1F;
+  EXPECT_TRUE(form->close());
+  const std::string written = ReadSettings();
+  EXPECT_NE(written.find("LPTADDRESS=632"), std::string::npos) << written;
+  EXPECT_NE(written.find("LPTBIDIR=0"), std::string::npos);
+  EXPECT_NE(written.find("CHAR7_ROW7=31"), std::string::npos);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainWindowTest, BeendenClosesAsTheTitleBarDoes) {
+  Create();
+  Show();
+  form->Beenden1->trigger();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_NE(ReadSettings().find("LPTADDRESS=888"), std::string::npos);
+}
+
+class FailingSaveTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    // A folder that is a file: no one, root included, can write below it.
+    const auto blocker = std::filesystem::path(dir.path().toStdString()) / "kein-ordner";
+    std::ofstream(blocker) << "x";
+    unwritable = blocker / "lcdbench.INI";
+    Create({}, unwritable);
+    Show();
+  }
+  std::filesystem::path unwritable;
+};
+
+TEST_F(FailingSaveTest, NeinKeepsTheWindowOpen) {
+  answer = QMessageBox::No;
+  EXPECT_FALSE(form->close());
+  EXPECT_TRUE(form->isVisible());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.contains(QStringLiteral("kann nicht geschrieben werden")))
+      << messages[0].text.toStdString();
+  EXPECT_TRUE(messages[0].text.contains(QString::fromStdString(unwritable.string())));
+  EXPECT_EQ(messages[0].buttons, QMessageBox::Yes | QMessageBox::No);
+}
+
+TEST_F(FailingSaveTest, JaQuitsWithoutSaving) {
+  answer = QMessageBox::Yes;
+  EXPECT_TRUE(form->close());
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(std::filesystem::exists(unwritable));
+}
+
+TEST_F(FailingSaveTest, NeinThenJaStillEnds) {
+  answer = QMessageBox::No;
+  EXPECT_FALSE(form->close());
+  answer = QMessageBox::Yes;
+  EXPECT_TRUE(form->close());
+  EXPECT_EQ(messages.size(), 2u);
+}
+
+class PortDialogTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    // The glass is plugged in but the bytes go to the recorder.
+    Create({&port, &module, nullptr, {}});
+    dialog = new TForm3(form.get());
+    form->SetDialogs(nullptr, dialog);
+    Show();
+    port.Clear();
+  }
+  FakeClock moduleClock;
+  SimulatedModule module{moduleClock};
+  TForm3* dialog = nullptr;
+};
+
+TEST_F(PortDialogTest, OkTakesTheNewPortAndTheModuleMovesWithIt) {
+  form->RunPortDialog = [](TForm3& shown) {
+    auto* list = shown.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    list->setCurrentIndex(1);  // LPT 2
+    return true;
+  };
+  form->Druckerschnittstelle1->trigger();
+  EXPECT_EQ(form->Bus.LptAddress, 0x278);
+  EXPECT_EQ(module.BaseAddress(), 0x278);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(port.Accesses.empty()) << "nothing sent";
+  EXPECT_FALSE(std::filesystem::exists(SettingsPath())) << "nothing saved until the close";
+}
+
+TEST_F(PortDialogTest, TheDialogIsFilledFromTheSettings) {
+  form->Bus.LptAddress = 0x3BC;
+  QString shownAddress;
+  form->RunPortDialog = [&shownAddress](TForm3& shown) {
+    shownAddress = shown.findChild<QLineEdit*>(QStringLiteral("Edit1"))->text();
+    return false;
+  };
+  form->Druckerschnittstelle1->trigger();
+  EXPECT_EQ(shownAddress, QStringLiteral("$03BC"));
+  EXPECT_EQ(form->Bus.LptAddress, 0x3BC) << "cancel changes nothing";
+}
+
+TEST_F(PortDialogTest, AnInvalidAddressIsReportedAndTheOldOneKept) {
+  form->RunPortDialog = [](TForm3& shown) {
+    shown.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(2);  // andere
+    shown.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("abc"));
+    return true;
+  };
+  form->Druckerschnittstelle1->trigger();
+  EXPECT_EQ(form->Bus.LptAddress, 0x378);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.contains(QStringLiteral("abc")));
+}
+
+class SimulatedDisplayTest : public MainWindowTest {
+ protected:
+  FakeClock moduleClock;
+  SimulatedModule module{moduleClock};
+};
+
+TEST_F(SimulatedDisplayTest, ShownBesideTheMainWindowAndClosedOnlyWithIt) {
+  Create({&module, &module, nullptr, {}});
+  Show();
+  SimulatedDisplayWindow* glass = form->SimulatedDisplay;
+  ASSERT_NE(glass, nullptr);
+  EXPECT_EQ(glass->windowTitle(), QStringLiteral("Simulierte Anzeige"));
+  EXPECT_TRUE(glass->isVisible());
+  // Moved to the top-left corner, the main window leaves room below it on
+  // the offscreen screen (800 x 600), not beside it: the glass follows.
+  form->move(0, 0);
+  QApplication::processEvents();
+  EXPECT_FALSE(glass->frameGeometry().intersects(form->frameGeometry()));
+  EXPECT_GT(glass->frameGeometry().top(), form->frameGeometry().bottom());
+  EXPECT_EQ(glass->geometry().left(), form->geometry().left());
+  EXPECT_FALSE(glass->close());
+  EXPECT_TRUE(glass->isVisible());
+  EXPECT_TRUE(form->close());
+  EXPECT_FALSE(glass->isVisible());
+}
+
+TEST_F(SimulatedDisplayTest, TheGlassFollowsTheProfile) {
+  WriteSettings("[COMMON]\nDISPLAYTYPE=Klein\n[Klein]\nTxtResX=20\nTxtResY=2\n[Gross]\n");
+  Create({&module, &module, nullptr, {}});
+  Show();
+  const LcdView& view = *form->SimulatedDisplay->View();
+  EXPECT_FALSE(view.DotRect(39, 0, 0).isEmpty()) << "row 2, column 20 of 20 x 2";
+  EXPECT_TRUE(view.DotRect(40, 0, 0).isEmpty());
+  const QSize small = form->SimulatedDisplay->size();
+  form->Displaytyp1->actions()[1]->trigger();  // Gross: the built-in 27 x 4
+  QApplication::processEvents();
+  EXPECT_FALSE(view.DotRect(107, 0, 0).isEmpty()) << "row 4, column 27 of 27 x 4";
+  EXPECT_GT(form->SimulatedDisplay->width(), small.width());
+  EXPECT_GT(form->SimulatedDisplay->height(), small.height());
+}
+
+TEST_F(SimulatedDisplayTest, NoneWithoutTheSimulatedModule) {
+  Create();
+  Show();
+  EXPECT_EQ(form->SimulatedDisplay, nullptr);
+}
+
+TEST_F(SimulatedDisplayTest, TheModuleAnswersAtTheAddressOfTheSettings) {
+  WriteSettings("[COMMON]\nLPTADDRESS=$278\n");
+  Create({&module, &module, nullptr, {}});
+  EXPECT_EQ(module.BaseAddress(), 0x278);
+}
+
+}  // namespace
+}  // namespace lcdbench

@@ -1,0 +1,473 @@
+#include "ui/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <exception>
+#include <utility>
+
+#include "bus/PortIo.h"
+#include "bus/TracingPortIo.h"
+#include "settings/Settings.h"
+#include "sim/SimulatedModule.h"
+#include "ui/CharDefForm.h"
+#include "ui/FittingFont.h"
+#include "ui/MemoText.h"
+#include "ui/MessageBox.h"
+#include "ui/PortDialog.h"
+#include "ui/SimulatedDisplayWindow.h"
+#include "ui/SpinEdit.h"
+#include "ui/WindowPlacement.h"
+
+namespace lcdbench {
+namespace {
+
+constexpr int kClientWidth = 391;
+constexpr int kClientHeight = 197;
+constexpr int kIconSize = 16;
+// A usual title bar and border, for centring before the frame is known.
+constexpr QMargins kAssumedFrame(4, 30, 4, 4);
+
+QString Text(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+// The desktop theme's icon, else Qt's own.
+QIcon ThemeIcon(const QWidget& widget, const char* name, QStyle::StandardPixmap fallback) {
+  return QIcon::fromTheme(Text(name), widget.style()->standardIcon(fallback));
+}
+
+// A profile name as a menu caption: shown as written, so "&" is no access key.
+QString MenuCaption(const std::string& name) {
+  QString caption = FromCp1252(name);
+  caption.replace(u'&', QStringLiteral("&&"));
+  return caption;
+}
+
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name) {
+  widget->setObjectName(Text(name));
+  return widget;
+}
+
+}  // namespace
+
+TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connection, Clock& clock,
+               QWidget* parent)
+    : QMainWindow(parent),
+      SettingsFile(std::move(settingsFile)),
+      Bus(*connection.Port, clock),
+      Profile(BuiltInProfile()),
+      module_(connection.Module),
+      trace_(connection.Trace),
+      portWarning_(connection.Warning) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Displaytest"));
+  // Fixed single border: title, system menu, minimise and close; no maximise.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+
+  ShowMessage = [this](QMessageBox::Icon icon, const QString& text,
+                       QMessageBox::StandardButtons buttons) {
+    return ShowMessageBox(this, icon, text, buttons);
+  };
+  RunCharDefForm = [this](UserCharSet& chars) {
+    return charDefForm_ != nullptr && charDefForm_->Execute(chars);
+  };
+  RunPortDialog = [](TForm3& dialog) { return dialog.exec() == QDialog::Accepted; };
+
+  CreateMenu();
+  CreateControls();
+  SetTabOrder();
+  const QFont font = ApplyFittingFont(*centralWidget(), FormFontCandidates());
+  MainMenu1->setFont(font);
+  Displaytyp1->setFont(font);
+  FixWindowSize();
+  if (module_ != nullptr) {
+    SimulatedDisplay = new SimulatedDisplayWindow(*module_, this);
+  }
+
+  Guarded([this] { FormCreate(); });
+
+  if (const QScreen* where = screen()) {
+    move(CentredOn(where->availableGeometry(), size().grownBy(kAssumedFrame)));
+  }
+  Memo1->setFocus();
+}
+
+TForm1::~TForm1() {
+  FormDestroy();
+  // QWidget's destructor still hides the window, and a spin field that
+  // loses the focus then clamps its text: no handler may run on what is
+  // left of this object.
+  for (QObject* child : findChildren<QObject*>()) {
+    QObject::disconnect(child, nullptr, this, nullptr);
+  }
+}
+
+void TForm1::SetDialogs(TCharDefForm* charDefForm, TForm3* portDialog) {
+  charDefForm_ = charDefForm;
+  portDialog_ = portDialog;
+}
+
+void TForm1::CreateMenu() {
+  MainMenu1 = Named(menuBar(), "MainMenu1");
+  // Three items run their command straight from the menu bar.
+  Druckerschnittstelle1 =
+      Named(MainMenu1->addAction(Text("&Druckerschnittstelle")), "Druckerschnittstelle1");
+  BenutzerdefinierteZeichen1 = Named(MainMenu1->addAction(Text("Ben&utzerdefinierte Zeichen")),
+                                     "BenutzerdefinierteZeichen1");
+  Displaytyp1 = Named(MainMenu1->addMenu(Text("Displaytyp")), "Displaytyp1");
+  Displaytyp1->menuAction()->setObjectName(QStringLiteral("Displaytyp1Action"));
+  Beenden1 = Named(MainMenu1->addAction(Text("B&eenden")), "Beenden1");
+
+  connect(Druckerschnittstelle1, &QAction::triggered, this,
+          [this] { Guarded([this] { Druckerschnittstelle1Click(); }); });
+  connect(BenutzerdefinierteZeichen1, &QAction::triggered, this,
+          [this] { Guarded([this] { BenutzerdefinierteZeichen1Click(); }); });
+  connect(Beenden1, &QAction::triggered, this, [this] { Beenden1Click(); });
+}
+
+void TForm1::CreateControls() {
+  auto* client = Named(new QWidget(this), "ClientArea");
+  client->setFixedSize(kClientWidth, kClientHeight);
+  setCentralWidget(client);
+
+  Label1 = Named(
+      new QLabel(Text("&Text (für die benutzerdefinierten Zeichen #0...#7 schreiben):"), client),
+      "Label1");
+  Label1->move(8, 8);
+
+  Memo1 = Named(new QPlainTextEdit(client), "Memo1");
+  Memo1->setGeometry(8, 24, 377, 73);
+  Memo1->setToolTip(Text("Geben Sie hier den Text für die Anzeige ein."));
+  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Memo1->setTabChangesFocus(true);
+  Label1->setBuddy(Memo1);
+
+  CheckBox3 = Named(new QCheckBox(Text("&Anzeige einschalten"), client), "CheckBox3");
+  CheckBox3->setGeometry(8, 104, 121, 17);
+  CheckBox3->setChecked(true);
+
+  GroupBox1 = Named(new QGroupBox(Text("Cursor"), client), "GroupBox1");
+  GroupBox1->setGeometry(8, 128, 249, 65);
+  GroupBox1->setToolTip(
+      Text("Wählen Sie hier Position und Darstellung des Cursors auf dem Display."));
+
+  Label2 = Named(new QLabel(Text("&Spalte"), GroupBox1), "Label2");
+  Label2->move(8, 16);
+  Label3 = Named(new QLabel(Text("&Zeile"), GroupBox1), "Label3");
+  Label3->move(56, 16);
+
+  SpinEdit1 = Named(new SpinEdit(GroupBox1), "SpinEdit1");
+  SpinEdit1->setGeometry(8, 32, 41, 22);
+  SpinEdit2 = Named(new SpinEdit(GroupBox1), "SpinEdit2");
+  SpinEdit2->setGeometry(56, 32, 41, 22);
+  for (SpinEdit* field : {SpinEdit1, SpinEdit2}) {
+    field->setRange(1, 1);
+    field->SetValue(1);
+  }
+  Label2->setBuddy(SpinEdit1);
+  Label3->setBuddy(SpinEdit2);
+
+  CheckBox1 = Named(new QCheckBox(Text("Linien-&Cursor anzeigen"), GroupBox1), "CheckBox1");
+  CheckBox1->setGeometry(112, 16, 129, 17);
+  CheckBox2 = Named(new QCheckBox(Text("&Blinkenden Cursor anz."), GroupBox1), "CheckBox2");
+  CheckBox2->setGeometry(112, 40, 129, 17);
+
+  BitBtn1 = Named(new QPushButton(Text("Display &initialisieren"), client), "BitBtn1");
+  BitBtn1->setGeometry(264, 136, 121, 25);
+  BitBtn1->setToolTip(
+      Text("Hier klicken, um das Display zu initalisieren. Initalisieren Sie das Display immer "
+           "direkt nach dem Porgrammstart."));
+  BitBtn1->setIcon(ThemeIcon(*this, "view-refresh", QStyle::SP_BrowserReload));
+
+  BitBtn2 = Named(new QPushButton(Text("Te&xt übertragen"), client), "BitBtn2");
+  BitBtn2->setGeometry(264, 168, 121, 25);
+  BitBtn2->setToolTip(Text("Hier klicken, um den Text an das Display zu senden."));
+  BitBtn2->setIcon(ThemeIcon(*this, "document-send", QStyle::SP_ArrowForward));
+  BitBtn2->setDefault(true);
+
+  for (QPushButton* button : {BitBtn1, BitBtn2}) {
+    button->setIconSize(QSize(kIconSize, kIconSize));
+  }
+
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn1Click(); }); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn2Click(); }); });
+  for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3}) {
+    connect(box, &QCheckBox::toggled, this, [this] { Guarded([this] { CheckBox1Click(); }); });
+  }
+  connect(SpinEdit1, &SpinEdit::Change, this, [this] { Guarded([this] { SpinEdit1Change(); }); });
+  connect(SpinEdit2, &SpinEdit::Change, this, [this] { Guarded([this] { SpinEdit2Change(); }); });
+}
+
+void TForm1::SetTabOrder() {
+  const QWidget* order[] = {Memo1,     BitBtn2,   SpinEdit1, SpinEdit2,
+                            CheckBox1, CheckBox2, CheckBox3, BitBtn1};
+  for (std::size_t i = 1; i < std::size(order); ++i) {
+    setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
+  }
+}
+
+void TForm1::FixWindowSize() {
+  int menuHeight = MainMenu1->heightForWidth(kClientWidth);
+  if (menuHeight <= 0) {
+    menuHeight = MainMenu1->sizeHint().height();
+  }
+  setFixedSize(kClientWidth, kClientHeight + menuHeight);
+}
+
+void TForm1::FormCreate() {
+  LoadSettings(SettingsFile, Bus, UserChars, DisplayTypes, Profile);
+  // The simulated module answers wherever the window sends.
+  if (module_ != nullptr) {
+    module_->SetBaseAddress(Bus.LptAddress);
+  }
+  BuildDisplayTypeMenu();
+  ShowProfile();
+}
+
+void TForm1::FormShow() {
+  Bus.CalibrateDelay();
+  // After the window is on the screen: the simulated glass beside it, then
+  // the warning over it.
+  QTimer::singleShot(0, this, [this] {
+    PlaceSimulatedDisplay();
+    ShowPortWarning();
+  });
+}
+
+void TForm1::FormClose(QCloseEvent* event) {
+  try {
+    SaveSettings(SettingsFile, Bus, UserChars);
+    event->accept();
+  } catch (const std::exception& error) {
+    // A file that can never be written must not keep the program from
+    // ending: the user chooses.
+    const QString text = QString::fromStdString(error.what()) +
+                         Text("\n\nTrotzdem beenden? Die Einstellungen gehen dann verloren.");
+    const auto answer = ShowMessage(QMessageBox::Warning, text, QMessageBox::Yes | QMessageBox::No);
+    if (answer == QMessageBox::Yes) {
+      event->accept();
+    } else {
+      event->ignore();
+    }
+  }
+}
+
+void TForm1::FormDestroy() {
+  DisplayTypes.clear();
+}
+
+void TForm1::BitBtn1Click() {
+  RunCommand(InitialiseDisplay);
+}
+
+void TForm1::BitBtn2Click() {
+  const std::vector<std::string> lines = DisplayLinesFromMemo(Memo1->document()->toRawText());
+  RunCommand([&lines](const DisplayContext& context) { SendText(context, lines); });
+}
+
+void TForm1::CheckBox1Click() {
+  RunCommand(UpdateDisplayControl);
+}
+
+void TForm1::SpinEdit1Change() {
+  RunCommand(SetCursorPosition);
+}
+
+void TForm1::SpinEdit2Change() {
+  RunCommand(SetCursorPosition);
+}
+
+void TForm1::DisplaytypClick(QAction* item) {
+  bool ok = false;
+  const int index = item->data().toInt(&ok);
+  if (!ok || index < 0 || static_cast<std::size_t>(index) >= DisplayTypes.size()) {
+    return;
+  }
+  Profile = LoadDisplayType(SettingsFile, DisplayTypes[static_cast<std::size_t>(index)]);
+  ShowProfile();
+}
+
+void TForm1::Beenden1Click() {
+  close();
+}
+
+void TForm1::Druckerschnittstelle1Click() {
+  if (portDialog_ == nullptr) {
+    return;
+  }
+  portDialog_->Fill(Bus.LptAddress, Bus.LptBidir);
+  if (!RunPortDialog(*portDialog_)) {
+    return;
+  }
+  if (const std::optional<QString> error = portDialog_->Apply(Bus.LptAddress, Bus.LptBidir)) {
+    ShowMessage(QMessageBox::Critical, *error, QMessageBox::Ok);
+  }
+  if (module_ != nullptr) {
+    module_->SetBaseAddress(Bus.LptAddress);
+  }
+  if (SimulatedDisplay != nullptr) {
+    SimulatedDisplay->Refresh();
+  }
+}
+
+void TForm1::BenutzerdefinierteZeichen1Click() {
+  if (RunCharDefForm(UserChars)) {
+    RunCommand(UploadUserChars);
+  }
+}
+
+void TForm1::BuildDisplayTypeMenu() {
+  Displaytyp1->clear();
+  for (std::size_t i = 0; i < DisplayTypes.size(); ++i) {
+    QAction* item = Displaytyp1->addAction(MenuCaption(DisplayTypes[i]));
+    item->setData(static_cast<int>(i));
+    item->setCheckable(true);
+    connect(item, &QAction::triggered, this,
+            [this, item] { Guarded([this, item] { DisplaytypClick(item); }); });
+  }
+}
+
+void TForm1::ShowProfile() {
+  Memo1->setPlainText(MemoTextFromProfile(Profile.Texts));
+  setWindowTitle(FromCp1252(Profile.DisplayType) + QStringLiteral(" Display-Testprogramm"));
+  {
+    // A new maximum alone sends nothing; only the values set below do.
+    const QSignalBlocker blockColumn(SpinEdit1);
+    const QSignalBlocker blockRow(SpinEdit2);
+    SpinEdit1->SetMaximum(std::max(1, Profile.TxtResX));
+    SpinEdit2->SetMaximum(std::max(1, Profile.TxtResY));
+  }
+  SpinEdit1->SetValue(1);
+  SpinEdit2->SetValue(1);
+  for (QAction* item : Displaytyp1->actions()) {
+    const int index = item->data().toInt();
+    item->setChecked(index >= 0 && static_cast<std::size_t>(index) < DisplayTypes.size() &&
+                     DisplayTypes[static_cast<std::size_t>(index)] == Profile.DisplayType);
+  }
+  if (SimulatedDisplay != nullptr) {
+    SimulatedDisplay->SetProfile(Profile);
+  }
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!shown_) {
+    shown_ = true;
+    FormShow();
+  }
+}
+
+// The window manager frames and places the window after it is shown; the
+// glass follows to stay beside it, then and whenever the window is moved.
+void TForm1::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (SimulatedDisplay != nullptr && SimulatedDisplay->isVisible()) {
+    PlaceSimulatedDisplay();
+  }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  FormClose(event);
+  if (event->isAccepted() && SimulatedDisplay != nullptr) {
+    SimulatedDisplay->CloseWithProgram();
+  }
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (!enter || modifiers != Qt::NoModifier) {
+    QMainWindow::keyPressEvent(event);
+    return;
+  }
+  // The memo keeps its Enter (a new line) and never gets here. A button
+  // with the focus answers Enter itself, as on a dialog; everywhere else
+  // Enter is "Te&xt übertragen".
+  if (auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+      focused != nullptr && isAncestorOf(focused)) {
+    focused->click();
+  } else {
+    BitBtn2->click();
+  }
+  event->accept();
+}
+
+DisplayContext TForm1::Context() {
+  return DisplayContext{Bus, Profile, Choices, UserChars};
+}
+
+void TForm1::ReadChoices() {
+  Choices.CursorColumn = SpinEdit1->TypedValue();
+  Choices.CursorRow = SpinEdit2->TypedValue();
+  Choices.DisplayOn = CheckBox3->isChecked();
+  Choices.LineCursor = CheckBox1->isChecked();
+  Choices.BlinkingCursor = CheckBox2->isChecked();
+}
+
+void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operation) {
+  ReadChoices();
+  operation(Context());
+  if (SimulatedDisplay != nullptr) {
+    SimulatedDisplay->Refresh();
+  }
+  if (trace_ != nullptr) {
+    trace_->Flush();
+  }
+}
+
+void TForm1::Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    ShowMessage(QMessageBox::Critical, QString::fromStdString(error.what()), QMessageBox::Ok);
+  }
+}
+
+void TForm1::ShowPortWarning() {
+  QString text = portWarning_;
+  if (text.isEmpty() && !Bus.Port().PortDriverStarted()) {
+    text = Text("Auf die Druckerschnittstelle kann nicht zugegriffen werden: ") +
+           QString::fromStdString(Bus.Port().FailureReason()) +
+           Text("\n\nBis das behoben ist, gelangt nichts zum Display.");
+  }
+  if (!text.isEmpty()) {
+    ShowMessage(QMessageBox::Warning, text, QMessageBox::Ok);
+  }
+}
+
+void TForm1::PlaceSimulatedDisplay() {
+  if (SimulatedDisplay == nullptr) {
+    return;
+  }
+  // Before the window manager has framed the window the frame reads as
+  // none; the move that framing causes places the glass again.
+  const QRect main = frameGeometry();
+  const QMargins frame(geometry().left() - main.left(), geometry().top() - main.top(),
+                       main.right() - geometry().right(), main.bottom() - geometry().bottom());
+  const QSize size = SimulatedDisplay->sizeHint().grownBy(frame);
+  const QRect available = screen() != nullptr ? screen()->availableGeometry() : main;
+  // Placed by its client area: window managers honour that alike, frame
+  // or not, so the two client areas line up.
+  const QPoint corner = PlaceBeside(main, size, available);
+  SimulatedDisplay->setGeometry(
+      QRect(corner + QPoint(frame.left(), frame.top()), SimulatedDisplay->sizeHint()));
+  SimulatedDisplay->show();
+}
+
+}  // namespace lcdbench

@@ -1,0 +1,149 @@
+// The main window TForm1: the text to send, the cursor choices, the commands
+// and the menu; owner of all state of the running program. Every handler
+// runs one display operation, one settings operation or one dialog.
+#pragma once
+
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bus/Clock.h"
+#include "bus/DisplayBus.h"
+#include "display/DisplayOperations.h"
+#include "display/DisplayProfile.h"
+#include "display/UserChars.h"
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace lcdbench {
+
+class PortIo;
+class SimulatedDisplayWindow;
+class SimulatedModule;
+class SpinEdit;
+class TCharDefForm;
+class TForm3;
+class TracingPortIo;
+
+// What the program hands the main window about port access; the window
+// never makes a backend itself.
+struct PortConnection {
+  PortIo* Port = nullptr;             // where every byte goes; required
+  SimulatedModule* Module = nullptr;  // the simulated module when it is plugged in
+  TracingPortIo* Trace = nullptr;     // flushed after every display command
+  // Shown once after the calibration; empty: none (unless the port has no
+  // access at all, which is always reported).
+  QString Warning;
+};
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Runs FormCreate: reads `settingsFile`, builds the display-type menu and
+  // shows the profile.
+  TForm1(std::filesystem::path settingsFile, const PortConnection& connection, Clock& clock,
+         QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The two dialogs, created after this window and reused for the whole run.
+  void SetDialogs(TCharDefForm* charDefForm, TForm3* portDialog);
+
+  // --- state ---
+  const std::filesystem::path SettingsFile;
+  DisplayBus Bus;  // LptAddress, LptBidir, LoopsPerMs, LoopCounter
+  DisplayProfile Profile;
+  UserCharSet UserChars{};
+  std::vector<std::string> DisplayTypes;
+  DisplayChoices Choices;  // read from the controls before each operation
+
+  // --- seams: the program uses the defaults; tests replace them, since a
+  // test never runs a modal dialog ---
+  using MessageFunction = std::function<QMessageBox::StandardButton(
+      QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons)>;
+  MessageFunction ShowMessage;
+  // Runs the character editor on the set; true after OK.
+  std::function<bool(UserCharSet&)> RunCharDefForm;
+  // Runs the filled port dialog; true after OK.
+  std::function<bool(TForm3&)> RunPortDialog;
+
+  // --- controls ---
+  QMenuBar* MainMenu1 = nullptr;
+  QAction* Druckerschnittstelle1 = nullptr;
+  QAction* BenutzerdefinierteZeichen1 = nullptr;
+  QMenu* Displaytyp1 = nullptr;
+  QAction* Beenden1 = nullptr;
+  QLabel* Label1 = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;
+  QCheckBox* CheckBox3 = nullptr;
+  QGroupBox* GroupBox1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  SpinEdit* SpinEdit1 = nullptr;
+  SpinEdit* SpinEdit2 = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+  QCheckBox* CheckBox2 = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+  QPushButton* BitBtn2 = nullptr;
+  SimulatedDisplayWindow* SimulatedDisplay = nullptr;  // with the simulated module only
+
+  // --- handlers ---
+  void FormCreate();
+  void FormShow();
+  void FormClose(QCloseEvent* event);
+  void FormDestroy();
+  void BitBtn1Click();
+  void BitBtn2Click();
+  void CheckBox1Click();
+  void SpinEdit1Change();
+  void SpinEdit2Change();
+  void DisplaytypClick(QAction* item);
+  void Beenden1Click();
+  void Druckerschnittstelle1Click();
+  void BenutzerdefinierteZeichen1Click();
+
+  // --- window operations ---
+  void BuildDisplayTypeMenu();
+  void ShowProfile();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void CreateControls();
+  void CreateMenu();
+  void SetTabOrder();
+  void FixWindowSize();
+  DisplayContext Context();
+  void ReadChoices();
+  // Runs a display operation, then lets the simulated glass and the trace
+  // catch up.
+  void RunCommand(const std::function<void(const DisplayContext&)>& operation);
+  // The framework's last resort: an exception's message in a box.
+  void Guarded(const std::function<void()>& handler);
+  void ShowPortWarning();
+  void PlaceSimulatedDisplay();
+
+  SimulatedModule* module_;
+  TracingPortIo* trace_;
+  QString portWarning_;
+  TCharDefForm* charDefForm_ = nullptr;
+  TForm3* portDialog_ = nullptr;
+  bool shown_ = false;
+};
+
+}  // namespace lcdbench

@@ -1,0 +1,255 @@
+#include "ui/PortDialog.h"
+
+#include <QByteArray>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <string_view>
+#include <utility>
+
+#include "settings/IntegerConversion.h"
+
+namespace lcdbench {
+
+PortChoice PortChoiceFor(std::uint16_t LptAddress) {
+  switch (LptAddress) {
+    case Lpt1Address:
+      return PortChoice::Lpt1;
+    case Lpt2Address:
+      return PortChoice::Lpt2;
+    default:
+      return PortChoice::Other;
+  }
+}
+
+QString PortAddressText(std::uint16_t LptAddress) {
+  return QStringLiteral("$%1").arg(LptAddress, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+std::optional<std::uint16_t> ConvertPortAddress(const QString& text) {
+  // Non-ASCII text reaches the conversion as UTF-8 bytes and so never
+  // passes for digits.
+  const QByteArray bytes = text.toUtf8();
+  const auto value = ConvertInteger(std::string_view(bytes.constData(), bytes.size()));
+  if (!value) {
+    return std::nullopt;
+  }
+  // The unsigned detour makes the cut to 16 bits the two's complement one.
+  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(*value));
+}
+
+QString InvalidIntegerMessage(const QString& text) {
+  return QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text);
+}
+
+namespace {
+
+// Creates a child at a fixed place; the sizes are those of the layout the
+// dialog is drawn for, so no layout manager.
+template <typename Widget, typename... Args>
+Widget* Place(QWidget* parent, const char* name, int x, int y, Args&&... args) {
+  auto* widget = new Widget(std::forward<Args>(args)..., parent);
+  widget->setObjectName(QLatin1String(name));
+  widget->move(x, y);
+  return widget;
+}
+
+QIcon ThemeIcon(const char* first, const char* second, const QIcon& fallback) {
+  return QIcon::fromTheme(QLatin1String(first), QIcon::fromTheme(QLatin1String(second), fallback));
+}
+
+}  // namespace
+
+TForm3::TForm3(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TForm3"));
+  setWindowTitle(QStringLiteral("Schnittstelle einstellen"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setFixedSize(239, 117);
+
+  Label1 = Place<QLabel>(this, "Label1", 8, 8, QStringLiteral("&Druckerschnittstelle"));
+  ComboBox1 = Place<QComboBox>(this, "ComboBox1", 8, 24);
+  ComboBox1->resize(129, 21);
+  ComboBox1->addItem(QStringLiteral("LPT 1: (378h)"), static_cast<int>(PortChoice::Lpt1));
+  ComboBox1->addItem(QStringLiteral("LPT 2: (278h)"), static_cast<int>(PortChoice::Lpt2));
+  ComboBox1->addItem(QStringLiteral("andere"), static_cast<int>(PortChoice::Other));
+  ComboBox1->setToolTip(QStringLiteral("Wählen Sie eine Druckerschnittstelle"));
+  Label1->setBuddy(ComboBox1);
+
+  Label2 = Place<QLabel>(this, "Label2", 8, 56, QStringLiteral("&Schnittstellen-Adresse"));
+  Label3 = Place<QLabel>(this, "Label3", 8, 72, QStringLiteral("(dezimal oder hex. ($378 )"));
+  Edit1 = Place<QLineEdit>(this, "Edit1", 8, 88);
+  Edit1->resize(129, 21);
+  Edit1->setToolTip(
+      QStringLiteral("Geben Sie hier die Portadresse der gewünschten Schnittstelle ein"));
+  Label2->setBuddy(Edit1);
+  // White while the address may be typed, the colour of a button face while
+  // it is only shown; the disabled colour group carries the second.
+  QPalette editPalette = Edit1->palette();
+  for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+    editPalette.setColor(group, QPalette::Base, Qt::white);
+    editPalette.setColor(group, QPalette::Text, Qt::black);
+  }
+  editPalette.setColor(QPalette::Disabled, QPalette::Base,
+                       palette().color(QPalette::Active, QPalette::Button));
+  Edit1->setPalette(editPalette);
+
+  CheckBox1 = Place<QCheckBox>(this, "CheckBox1", 152, 24, QStringLiteral("&Bidirektional"));
+  CheckBox1->resize(81, 17);
+  CheckBox1->setToolTip(
+      QStringLiteral("Auswählen, wenn Sie eine ECP/EPP oder PS/2 bidirektionale "
+                     "Druckerschnittstelle haben. Kann zu Problemen führen, dann abschalten."));
+
+  BitBtn1 = Place<QPushButton>(this, "BitBtn1", 152, 56, QStringLiteral("OK"));
+  BitBtn1->resize(81, 25);
+  BitBtn1->setIcon(
+      ThemeIcon("dialog-ok", "dialog-ok-apply", style()->standardIcon(QStyle::SP_DialogOkButton)));
+  BitBtn1->setDefault(true);
+  BitBtn2 = Place<QPushButton>(this, "BitBtn2", 152, 88, QStringLiteral("Abbrechen"));
+  BitBtn2->resize(81, 25);
+  BitBtn2->setIcon(ThemeIcon("dialog-cancel", "window-close",
+                             style()->standardIcon(QStyle::SP_DialogCancelButton)));
+  // Esc needs nothing here: QDialog rejects on it.
+  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+
+  FitFont();
+  setTabOrder(ComboBox1, Edit1);
+  setTabOrder(Edit1, CheckBox1);
+  setTabOrder(CheckBox1, BitBtn1);
+  setTabOrder(BitBtn1, BitBtn2);
+
+  connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm3::ComboBox1Change);
+  Fill(Lpt1Address, false);
+}
+
+void TForm3::Fill(std::uint16_t LptAddress, bool LptBidir) {
+  {
+    // Filling is not a choice of the user: the text below is the one shown.
+    const QSignalBlocker blocker(ComboBox1);
+    SelectChoice(PortChoiceFor(LptAddress));
+  }
+  Edit1->setText(PortAddressText(LptAddress));
+  UpdateEdit1State();
+  CheckBox1->setChecked(LptBidir);
+}
+
+std::optional<QString> TForm3::Apply(std::uint16_t& LptAddress, bool& LptBidir) const {
+  LptBidir = CheckBox1->isChecked();
+  switch (Choice()) {
+    case PortChoice::Lpt1:
+      LptAddress = Lpt1Address;
+      return std::nullopt;
+    case PortChoice::Lpt2:
+      LptAddress = Lpt2Address;
+      return std::nullopt;
+    case PortChoice::Other:
+      break;
+  }
+  const QString text = Edit1->text();
+  const auto address = ConvertPortAddress(text);
+  if (!address) {
+    return InvalidIntegerMessage(text);
+  }
+  LptAddress = *address;
+  return std::nullopt;
+}
+
+PortChoice TForm3::Choice() const {
+  return static_cast<PortChoice>(ComboBox1->currentData().toInt());
+}
+
+void TForm3::ComboBox1Change() {
+  switch (Choice()) {
+    case PortChoice::Lpt1:
+      Edit1->setText(QStringLiteral("$378"));
+      break;
+    case PortChoice::Lpt2:
+      Edit1->setText(QStringLiteral("$278"));
+      break;
+    case PortChoice::Other:
+      break;
+  }
+  UpdateEdit1State();
+}
+
+void TForm3::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (event->spontaneous()) {
+    return;
+  }
+  // The centre of the desktop, not of the main window.
+  const QScreen* shownOn = parentWidget() != nullptr ? parentWidget()->screen() : screen();
+  if (shownOn == nullptr) {
+    return;
+  }
+  const QRect desk = shownOn->availableGeometry();
+  const QSize outer = frameGeometry().size();
+  move(desk.x() + (desk.width() - outer.width()) / 2,
+       desk.y() + (desk.height() - outer.height()) / 2);
+}
+
+void TForm3::FitFont() {
+  // Narrow sans-serif faces first, since they suit the fixed layout;
+  // whatever the system substitutes, the size shrinks until every text fits.
+  QFont font = this->font();
+  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                    QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
+                    QStringLiteral("Helvetica")});
+  font.setStyleHint(QFont::SansSerif);
+  for (int pixels = kLargestFontPixels; pixels >= kSmallestFontPixels; --pixels) {
+    font.setPixelSize(pixels);
+    setFont(font);
+    for (QLabel* label : {Label1, Label2, Label3}) {
+      label->adjustSize();
+    }
+    if (TextsFit()) {
+      return;
+    }
+  }
+}
+
+bool TForm3::TextsFit() const {
+  // Widths from the style's size hints (text, indicator, arrow, icon and
+  // margins); heights from the text alone, since the style's minimum heights
+  // exceed the fixed boxes whatever the font.
+  const int textHeight = fontMetrics().height();
+  const QList<QWidget*> framed = {ComboBox1, Edit1, BitBtn1, BitBtn2};
+  for (const QWidget* control : framed) {
+    if (control->sizeHint().width() > control->width() ||
+        textHeight + kFrameHeight > control->height()) {
+      return false;
+    }
+  }
+  if (CheckBox1->sizeHint().width() > CheckBox1->width() || textHeight > CheckBox1->height()) {
+    return false;
+  }
+  // Labels take their text's size; they must not run into their neighbours.
+  const QList<QWidget*> controls = {Label1, ComboBox1, Label2,  Label3,
+                                    Edit1,  CheckBox1, BitBtn1, BitBtn2};
+  for (const QWidget* label : {Label1, Label2, Label3}) {
+    for (const QWidget* other : controls) {
+      if (other != label && label->geometry().intersects(other->geometry())) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+void TForm3::SelectChoice(PortChoice choice) {
+  ComboBox1->setCurrentIndex(ComboBox1->findData(static_cast<int>(choice)));
+}
+
+void TForm3::UpdateEdit1State() {
+  Edit1->setEnabled(Choice() == PortChoice::Other);
+}
+
+}  // namespace lcdbench
