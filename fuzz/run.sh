@@ -2,9 +2,12 @@
 # Builds the fuzz targets (preset `fuzz`) and runs each of them for SECONDS,
 # all at once, one process each. The corpus grows in build-fuzz/fuzz-work/,
 # seeded from fuzz/corpus/<target>/; an input that breaks a target is kept
-# there as crash-*, timeout-*, oom-* or leak-*, and the target is started
-# again on the grown corpus until its time is up. At the end: executions and
-# findings per target. Exits non-zero when anything was found.
+# in build-fuzz/fuzz-work/<target>/findings/ as crash-*, timeout-*, oom-* or
+# leak-*, and the target is started again on the grown corpus until its time
+# is up. At the end: executions and findings per target. Exits non-zero when
+# anything was found. Inputs that merely ran slowly (slow-unit-*) are listed
+# but not counted: a stall of the whole machine makes them too, so run them
+# again before taking them for a fault.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,7 +54,7 @@ run_target() {
   local binary=$PWD/build-fuzz/fuzz/$target
   local seeds=$PWD/fuzz/corpus/$target
   # The corpus stays from earlier runs; findings and logs are this run's.
-  rm -rf "$dir/findings" "$dir"/round-*
+  rm -rf "$dir/findings" "$dir"/round-* "$dir/executions"
   mkdir -p "$dir/corpus" "$dir/findings"
   local options=(-jobs=1 -workers=1 -print_final_stats=1 -rss_limit_mb=512 -malloc_limit_mb=64
                  -timeout=10 -max_len=8192 "-artifact_prefix=$PWD/$dir/findings/")
@@ -90,17 +93,29 @@ for target in "${targets[@]}"; do
 done
 wait
 
+# The settings target's files, one folder per process that has ended.
+for folder in /dev/shm/lcdbench-settings-fuzz-* "${TMPDIR:-/tmp}"/lcdbench-settings-fuzz-*; do
+  if [ -d "$folder" ] && ! kill -0 "${folder##*-}" 2>/dev/null; then
+    rm -rf "$folder"
+  fi
+done
+
 echo
 echo "Fuzzing for $seconds s per target:"
 found=0
 for target in "${targets[@]}"; do
   dir=$work/$target
-  findings=$(find "$dir/findings" -type f | sort)
+  findings=$(find "$dir/findings" -type f ! -name 'slow-unit-*' | sort)
+  slow=$(find "$dir/findings" -type f -name 'slow-unit-*' | sort)
   count=$(printf '%s' "$findings" | grep -c . || true)
-  printf '  %-14s %12s executions, %d finding(s)\n' "$target" "$(cat "$dir/executions")" "$count"
+  slow_count=$(printf '%s' "$slow" | grep -c . || true)
+  printf '  %-14s %12s executions, %d finding(s), %d slow unit(s)\n' "$target" \
+    "$(cat "$dir/executions")" "$count" "$slow_count"
   if [ "$count" -gt 0 ]; then
     found=1
-    printf '%s\n' "$findings" | sed 's/^/      /'
+  fi
+  if [ -n "$findings$slow" ]; then
+    printf '%s\n%s\n' "$findings" "$slow" | grep . | sed 's/^/      /'
   fi
 done
 if [ "$found" -ne 0 ]; then

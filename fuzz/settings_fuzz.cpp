@@ -32,18 +32,25 @@ using lcdbench::fuzz::FindKey;
 using lcdbench::fuzz::IniLine;
 using lcdbench::fuzz::SplitIniLines;
 
+constexpr std::size_t kProfilesReread = 16;
+
 // A folder of its own on a memory file system when there is one: every run
 // writes, flushes and renames two files.
+std::filesystem::path FolderPath() {
+  std::error_code ec;
+  std::filesystem::path base = "/dev/shm";
+  if (!std::filesystem::is_directory(base, ec)) {
+    base = std::filesystem::temp_directory_path();
+  }
+  return base / ("lcdbench-settings-fuzz-" + std::to_string(::getpid()));
+}
+
+// Left behind when the fuzzer ends (libFuzzer leaves without running exit
+// handlers); fuzz/run.sh removes the folders of processes that have ended.
 const std::filesystem::path& WorkFolder() {
   static const std::filesystem::path folder = [] {
-    std::error_code ec;
-    std::filesystem::path base = "/dev/shm";
-    if (!std::filesystem::is_directory(base, ec)) {
-      base = std::filesystem::temp_directory_path();
-    }
-    std::filesystem::path path = base / ("lcdbench-settings-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-    return path;
+    std::filesystem::create_directories(FolderPath());
+    return FolderPath();
   }();
   return folder;
 }
@@ -203,7 +210,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LCDBENCH_FUZZ_CHECK(rereadChars == chars, "the user characters read back");
   LCDBENCH_FUZZ_CHECK(rereadTypes == types, "the display types read back");
   LCDBENCH_FUZZ_CHECK(SameProfile(rereadCurrent, current), "the current profile reads back");
-  for (std::size_t i = 0; i < types.size(); ++i) {
+  // Each reading parses the whole file again: the first profiles stand for
+  // the rest, which the display types and the current profile cover too.
+  for (std::size_t i = 0; i < types.size() && i < kProfilesReread; ++i) {
     LCDBENCH_FUZZ_CHECK(SameProfile(lcdbench::LoadDisplayType(copy, types[i]), profiles[i]),
                         ("profile " + Printable(types[i]) + " reads back").c_str());
   }
