@@ -25,4 +25,17 @@ std::uint16_t SettingsPortAddress(const std::filesystem::path& settingsFile) {
   return bus.LptAddress;
 }
 
+bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  if (std::filesystem::equivalent(a, b, error)) {
+    return true;
+  }
+  const std::filesystem::path canonicalA = std::filesystem::weakly_canonical(a, error);
+  if (error) {
+    return false;
+  }
+  const std::filesystem::path canonicalB = std::filesystem::weakly_canonical(b, error);
+  return !error && canonicalA == canonicalB;
+}
+
 }  // namespace lcdbench
