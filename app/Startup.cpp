@@ -30,11 +30,16 @@ bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b) 
   if (std::filesystem::equivalent(a, b, error)) {
     return true;
   }
-  const std::filesystem::path canonicalA = std::filesystem::weakly_canonical(a, error);
+  // Absolute first: of a relative path whose folders do not exist either,
+  // weakly_canonical would return the relative path itself.
+  const auto canonical = [&error](const std::filesystem::path& path) {
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+  };
+  const std::filesystem::path canonicalA = canonical(a);
   if (error) {
     return false;
   }
-  const std::filesystem::path canonicalB = std::filesystem::weakly_canonical(b, error);
+  const std::filesystem::path canonicalB = canonical(b);
   return !error && canonicalA == canonicalB;
 }
 

@@ -40,6 +40,16 @@ TEST_F(SameFileTest, AFileThatDoesNotExistYetIsComparedByItsPath) {
   EXPECT_FALSE(IsSameFile(folder / "trace.txt", missing));
 }
 
+TEST_F(SameFileTest, ARelativePathToAFileNotYetWrittenIsTheSame) {
+  const fs::path before = fs::current_path();
+  fs::current_path(folder / "sub");
+  const bool same = IsSameFile("lcdbench.INI", folder / "sub" / "lcdbench.INI");
+  const bool other = IsSameFile("lcdbench.INI", folder / "lcdbench.INI");
+  fs::current_path(before);
+  EXPECT_TRUE(same);
+  EXPECT_FALSE(other);
+}
+
 TEST_F(SameFileTest, OtherFilesAreNotTheSame) {
   std::ofstream(folder / "trace.txt") << "";
   EXPECT_FALSE(IsSameFile(folder / "trace.txt", folder / "lcdbench.INI"));
