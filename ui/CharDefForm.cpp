@@ -3,13 +3,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QWidget>
+
+#include "ui/Icons.h"
 
 namespace lcdbench {
 namespace {
@@ -23,12 +24,6 @@ constexpr int kBoxSize = 17;
 
 bool IsCharIndex(int index) {
   return index >= 0 && index < kUserCharCount;
-}
-
-// The first icon the desktop theme has, else Qt's own.
-QIcon ThemeIcon(const char* name, const char* alternative, const QIcon& fallback) {
-  return QIcon::fromTheme(QString::fromLatin1(name),
-                          QIcon::fromTheme(QString::fromLatin1(alternative), fallback));
 }
 
 // A small sans-serif face with Arial's metrics where there is one, so that
@@ -95,17 +90,13 @@ void TCharDefForm::CreateControls() {
   Label1->move(96, 8);
   Label1->adjustSize();
 
-  BitBtn1 = new QPushButton(ThemeIcon("dialog-ok", "dialog-ok-apply",
-                                      style()->standardIcon(QStyle::SP_DialogApplyButton)),
-                            QStringLiteral("OK"), this);
+  BitBtn1 = new QPushButton(OkButtonIcon(*style()), QStringLiteral("OK"), this);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
   BitBtn1->setGeometry(96, 80, 81, 25);
   BitBtn1->setDefault(true);
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 
-  BitBtn2 = new QPushButton(ThemeIcon("dialog-cancel", "window-close",
-                                      style()->standardIcon(QStyle::SP_DialogCancelButton)),
-                            QStringLiteral("Abbrechen"), this);
+  BitBtn2 = new QPushButton(CancelButtonIcon(*style()), QStringLiteral("Abbrechen"), this);
   BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
   BitBtn2->setGeometry(96, 112, 81, 25);
   // Esc needs no wiring: QDialog rejects on it, as on closing the window.

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -16,6 +15,7 @@
 #include <utility>
 
 #include "settings/IntegerConversion.h"
+#include "ui/Icons.h"
 
 namespace lcdbench {
 
@@ -62,10 +62,6 @@ Widget* Place(QWidget* parent, const char* name, int x, int y, Args&&... args) {
   return widget;
 }
 
-QIcon ThemeIcon(const char* first, const char* second, const QIcon& fallback) {
-  return QIcon::fromTheme(QLatin1String(first), QIcon::fromTheme(QLatin1String(second), fallback));
-}
-
 }  // namespace
 
 TForm3::TForm3(QWidget* parent) : QDialog(parent) {
@@ -109,13 +105,11 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
 
   BitBtn1 = Place<QPushButton>(this, "BitBtn1", 152, 56, QStringLiteral("OK"));
   BitBtn1->resize(81, 25);
-  BitBtn1->setIcon(
-      ThemeIcon("dialog-ok", "dialog-ok-apply", style()->standardIcon(QStyle::SP_DialogOkButton)));
+  BitBtn1->setIcon(OkButtonIcon(*style()));
   BitBtn1->setDefault(true);
   BitBtn2 = Place<QPushButton>(this, "BitBtn2", 152, 88, QStringLiteral("Abbrechen"));
   BitBtn2->resize(81, 25);
-  BitBtn2->setIcon(ThemeIcon("dialog-cancel", "window-close",
-                             style()->standardIcon(QStyle::SP_DialogCancelButton)));
+  BitBtn2->setIcon(CancelButtonIcon(*style()));
   // Esc needs nothing here: QDialog rejects on it.
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
