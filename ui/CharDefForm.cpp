@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFont>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -10,6 +9,7 @@
 #include <QStyle>
 #include <QWidget>
 
+#include "ui/FittingFont.h"
 #include "ui/Icons.h"
 
 namespace lcdbench {
@@ -26,27 +26,15 @@ bool IsCharIndex(int index) {
   return index >= 0 && index < kUserCharCount;
 }
 
-// A small sans-serif face with Arial's metrics where there is one, so that
-// the captions fit the fixed 81-pixel buttons as the layout intends.
-QFont DialogFont() {
-  QFont font;
-  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                    QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans Condensed"),
-                    QStringLiteral("DejaVu Sans")});
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSize(8);
-  return font;
-}
-
 }  // namespace
 
 TCharDefForm::TCharDefForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setWindowTitle(QStringLiteral("Zeichen definieren"));
-  setFont(DialogFont());
   setFixedSize(kClientWidth, kClientHeight);
   CreatePixelGrid();
   CreateControls();
+  ApplyFormFont(*this);
 
   // Tab order follows the numbering: pixels row by row, then the rest.
   QWidget* previous = CheckBoxes[0];

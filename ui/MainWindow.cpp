@@ -87,7 +87,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
   CreateMenu();
   CreateControls();
   SetTabOrder();
-  const QFont font = ApplyFittingFont(*centralWidget(), FormFontCandidates());
+  const QFont font = ApplyFormFont(*centralWidget());
   MainMenu1->setFont(font);
   Displaytyp1->setFont(font);
   FixWindowSize();

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "settings/IntegerConversion.h"
+#include "ui/FittingFont.h"
 #include "ui/Icons.h"
 
 namespace lcdbench {
@@ -114,7 +115,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
-  FitFont();
+  ApplyFormFont(*this);
   setTabOrder(ComboBox1, Edit1);
   setTabOrder(Edit1, CheckBox1);
   setTabOrder(CheckBox1, BitBtn1);
@@ -188,54 +189,6 @@ void TForm3::showEvent(QShowEvent* event) {
   const QSize outer = frameGeometry().size();
   move(desk.x() + (desk.width() - outer.width()) / 2,
        desk.y() + (desk.height() - outer.height()) / 2);
-}
-
-void TForm3::FitFont() {
-  // Narrow sans-serif faces first, since they suit the fixed layout;
-  // whatever the system substitutes, the size shrinks until every text fits.
-  QFont font = this->font();
-  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                    QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
-                    QStringLiteral("Helvetica")});
-  font.setStyleHint(QFont::SansSerif);
-  for (int pixels = kLargestFontPixels; pixels >= kSmallestFontPixels; --pixels) {
-    font.setPixelSize(pixels);
-    setFont(font);
-    for (QLabel* label : {Label1, Label2, Label3}) {
-      label->adjustSize();
-    }
-    if (TextsFit()) {
-      return;
-    }
-  }
-}
-
-bool TForm3::TextsFit() const {
-  // Widths from the style's size hints (text, indicator, arrow, icon and
-  // margins); heights from the text alone, since the style's minimum heights
-  // exceed the fixed boxes whatever the font.
-  const int textHeight = fontMetrics().height();
-  const QList<QWidget*> framed = {ComboBox1, Edit1, BitBtn1, BitBtn2};
-  for (const QWidget* control : framed) {
-    if (control->sizeHint().width() > control->width() ||
-        textHeight + kFrameHeight > control->height()) {
-      return false;
-    }
-  }
-  if (CheckBox1->sizeHint().width() > CheckBox1->width() || textHeight > CheckBox1->height()) {
-    return false;
-  }
-  // Labels take their text's size; they must not run into their neighbours.
-  const QList<QWidget*> controls = {Label1, ComboBox1, Label2,  Label3,
-                                    Edit1,  CheckBox1, BitBtn1, BitBtn2};
-  for (const QWidget* label : {Label1, Label2, Label3}) {
-    for (const QWidget* other : controls) {
-      if (other != label && label->geometry().intersects(other->geometry())) {
-        return false;
-      }
-    }
-  }
-  return true;
 }
 
 void TForm3::SelectChoice(PortChoice choice) {

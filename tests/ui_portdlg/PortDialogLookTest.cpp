@@ -17,6 +17,7 @@
 #include <ostream>
 #include <string>
 
+#include "ui/FittingFont.h"
 #include "ui/PortDialog.h"
 
 namespace lcdbench {
@@ -210,7 +211,7 @@ TEST(PortDialogLookTest, AddressFieldIsWhiteOnlyWhileEditable) {
 // run into a neighbour.
 TEST(PortDialogLookTest, EveryTextFits) {
   TForm3 dialog;
-  EXPECT_TRUE(dialog.TextsFit());
+  EXPECT_TRUE(TextsFit(dialog));
   const QList<QWidget*> controls = {dialog.Label1,  dialog.ComboBox1, dialog.Label2,
                                     dialog.Label3,  dialog.Edit1,     dialog.CheckBox1,
                                     dialog.BitBtn1, dialog.BitBtn2};
