@@ -1,6 +1,8 @@
 // The command line of the program.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/Options.h"
 
 namespace lcdbench {
@@ -27,6 +29,15 @@ struct PortCase {
   PortOption choice;
 };
 
+// The arguments as typed, e.g. "--port sim".
+void PrintTo(const PortCase& c, std::ostream* out) {
+  const char* separator = "";
+  for (const char* argument : c.arguments) {
+    *out << separator << argument;
+    separator = " ";
+  }
+}
+
 class PortOptionTest : public ::testing::TestWithParam<PortCase> {};
 
 TEST_P(PortOptionTest, EveryChoiceIsTaken) {
@@ -50,6 +61,10 @@ struct BadCase {
   std::vector<const char*> arguments;
   const char* messagePart;
 };
+
+void PrintTo(const BadCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class BadOptionTest : public ::testing::TestWithParam<BadCase> {};
 
