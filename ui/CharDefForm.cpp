@@ -4,13 +4,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QWidget>
 
 #include "ui/FittingFont.h"
 #include "ui/Icons.h"
+#include "ui/WindowPlacement.h"
 
 namespace lcdbench {
 namespace {
@@ -100,7 +99,7 @@ bool TCharDefForm::Execute(UserCharSet& chars) {
   }
   CurrentChar = ComboBox1->currentIndex();
   ShowChar(CurrentChar);
-  CentreOnScreen();
+  CentreOnDesktop(*this);
   if (exec() != QDialog::Accepted) {
     return false;
   }
@@ -140,16 +139,6 @@ void TCharDefForm::ComboBox1Change() {
   StoreChar(CurrentChar);
   CurrentChar = ComboBox1->currentIndex();
   ShowChar(CurrentChar);
-}
-
-void TCharDefForm::CentreOnScreen() {
-  QScreen* target = parentWidget() != nullptr ? parentWidget()->screen() : screen();
-  if (target == nullptr) {
-    return;
-  }
-  const QRect desktop = target->availableGeometry();
-  // setGeometry places the client area; move() would place the frame.
-  setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), desktop));
 }
 
 }  // namespace lcdbench

@@ -7,16 +7,15 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <string_view>
 #include <utility>
 
 #include "settings/IntegerConversion.h"
 #include "ui/FittingFont.h"
 #include "ui/Icons.h"
+#include "ui/WindowPlacement.h"
 
 namespace lcdbench {
 
@@ -181,14 +180,7 @@ void TForm3::showEvent(QShowEvent* event) {
     return;
   }
   // The centre of the desktop, not of the main window.
-  const QScreen* shownOn = parentWidget() != nullptr ? parentWidget()->screen() : screen();
-  if (shownOn == nullptr) {
-    return;
-  }
-  const QRect desk = shownOn->availableGeometry();
-  const QSize outer = frameGeometry().size();
-  move(desk.x() + (desk.width() - outer.width()) / 2,
-       desk.y() + (desk.height() - outer.height()) / 2);
+  CentreOnDesktop(*this);
 }
 
 void TForm3::SelectChoice(PortChoice choice) {

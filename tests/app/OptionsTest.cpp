@@ -2,13 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 #include "app/Options.h"
 
 namespace lcdbench {
 namespace {
 
-OptionsOutcome Parse(std::initializer_list<const char*> arguments) {
+OptionsOutcome Parse(const std::vector<const char*>& arguments) {
   QStringList list{QStringLiteral("lcdbench")};
   for (const char* argument : arguments) {
     list.append(QString::fromUtf8(argument));
@@ -41,11 +42,7 @@ void PrintTo(const PortCase& c, std::ostream* out) {
 class PortOptionTest : public ::testing::TestWithParam<PortCase> {};
 
 TEST_P(PortOptionTest, EveryChoiceIsTaken) {
-  QStringList list{QStringLiteral("lcdbench")};
-  for (const char* argument : GetParam().arguments) {
-    list.append(QString::fromUtf8(argument));
-  }
-  const OptionsOutcome outcome = ParseOptions(list);
+  const OptionsOutcome outcome = Parse(GetParam().arguments);
   ASSERT_TRUE(outcome.Run) << outcome.Error.toStdString();
   EXPECT_EQ(outcome.Run->Port, GetParam().choice);
 }
@@ -69,11 +66,7 @@ void PrintTo(const BadCase& c, std::ostream* out) {
 class BadOptionTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadOptionTest, EndsWithExitCodeTwoAndAMessage) {
-  QStringList list{QStringLiteral("lcdbench")};
-  for (const char* argument : GetParam().arguments) {
-    list.append(QString::fromUtf8(argument));
-  }
-  const OptionsOutcome outcome = ParseOptions(list);
+  const OptionsOutcome outcome = Parse(GetParam().arguments);
   EXPECT_FALSE(outcome.Run);
   EXPECT_EQ(outcome.ExitCode, 2);
   EXPECT_TRUE(outcome.Error.contains(QString::fromUtf8(GetParam().messagePart)))
