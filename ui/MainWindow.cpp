@@ -23,6 +23,7 @@
 #include "sim/SimulatedModule.h"
 #include "ui/CharDefForm.h"
 #include "ui/FittingFont.h"
+#include "ui/GroupBoxStyle.h"
 #include "ui/Icons.h"
 #include "ui/MemoText.h"
 #include "ui/MessageBox.h"
@@ -161,6 +162,10 @@ void TForm1::CreateControls() {
   GroupBox1->setGeometry(8, 128, 249, 65);
   GroupBox1->setToolTip(
       Text("Wählen Sie hier Position und Darstellung des Cursors auf dem Display."));
+  // Owned by the client area and made after the group box, so it outlives it.
+  auto* groupStyle = new TitleOnFrameStyle;
+  groupStyle->setParent(client);
+  GroupBox1->setStyle(groupStyle);
 
   Label2 = Named(new QLabel(Text("&Spalte"), GroupBox1), "Label2");
   Label2->move(8, 16);
