@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
-#include <memory>
+#include <functional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "ui/CharDefForm.h"
@@ -56,70 +58,72 @@ TEST(FittingFontTest, PortDialogTakesTheFirstCandidateThatFits) {
 }
 
 // A form of one control of each kind, roomy enough at the form's font.
-class FitCheckTest : public testing::Test {
- protected:
-  void SetUp() override {
-    form_.setFixedSize(300, 200);
-    form_.setFont(FormFontCandidates().back());
-    label_ = new QLabel(QStringLiteral("&Beschriftung"), &form_);
-    label_->move(8, 8);
-    label_->adjustSize();
-    list_ = new QComboBox(&form_);
-    list_->addItem(QStringLiteral("LPT 1: (378h)"));
-    list_->setGeometry(8, 40, 129, 21);
-    edit_ = new QLineEdit(QStringLiteral("$0378"), &form_);
-    edit_->setGeometry(8, 72, 129, 21);
-    box_ = new QCheckBox(QStringLiteral("&Bidirektional"), &form_);
-    box_->setGeometry(152, 40, 129, 17);
-    button_ = new QPushButton(QStringLiteral("Abbrechen"), &form_);
-    button_->setGeometry(152, 72, 121, 25);
-    ASSERT_TRUE(TextsFit(form_));
+struct SampleForm {
+  SampleForm() {
+    form.setFixedSize(300, 200);
+    form.setFont(FormFontCandidates().back());
+    label = new QLabel(QStringLiteral("&Beschriftung"), &form);
+    label->move(8, 8);
+    label->adjustSize();
+    list = new QComboBox(&form);
+    list->addItem(QStringLiteral("LPT 1: (378h)"));
+    list->setGeometry(8, 40, 129, 21);
+    edit = new QLineEdit(QStringLiteral("$0378"), &form);
+    edit->setGeometry(8, 72, 129, 21);
+    box = new QCheckBox(QStringLiteral("&Bidirektional"), &form);
+    box->setGeometry(152, 40, 129, 17);
+    button = new QPushButton(QStringLiteral("Abbrechen"), &form);
+    button->setGeometry(152, 72, 121, 25);
   }
 
-  QWidget form_;
-  QLabel* label_ = nullptr;
-  QComboBox* list_ = nullptr;
-  QLineEdit* edit_ = nullptr;
-  QCheckBox* box_ = nullptr;
-  QPushButton* button_ = nullptr;
+  QWidget form;
+  QLabel* label = nullptr;
+  QComboBox* list = nullptr;
+  QLineEdit* edit = nullptr;
+  QCheckBox* box = nullptr;
+  QPushButton* button = nullptr;
 };
 
-TEST_F(FitCheckTest, SeesANarrowList) {
-  list_->resize(40, 21);
-  EXPECT_FALSE(TextsFit(form_));
+// One way of cutting off a text.
+struct ClipCase {
+  const char* name;
+  std::function<void(SampleForm&)> clip;
+};
+
+void PrintTo(const ClipCase& c, std::ostream* out) {
+  *out << c.name;
 }
 
-TEST_F(FitCheckTest, SeesAnEditTextWiderThanItsField) {
-  edit_->setText(QStringLiteral("$0378 $0378 $0378 $0378 $0378 $0378"));
-  EXPECT_FALSE(TextsFit(form_));
+class FitCheckTest : public testing::TestWithParam<ClipCase> {};
+
+TEST_P(FitCheckTest, SeesTheClippedText) {
+  SampleForm sample;
+  ASSERT_TRUE(TextsFit(sample.form));
+  GetParam().clip(sample);
+  EXPECT_FALSE(TextsFit(sample.form));
 }
 
-TEST_F(FitCheckTest, SeesAButtonTooLowForItsText) {
-  button_->resize(121, 10);
-  EXPECT_FALSE(TextsFit(form_));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Clips, FitCheckTest,
+    testing::Values(
+        ClipCase{"NarrowList", [](SampleForm& f) { f.list->resize(40, 21); }},
+        ClipCase{"EditTextWiderThanItsField",
+                 [](SampleForm& f) {
+                   f.edit->setText(QStringLiteral("$0378 $0378 $0378 $0378 $0378 $0378"));
+                 }},
+        ClipCase{"ButtonTooLowForItsText", [](SampleForm& f) { f.button->resize(121, 10); }},
+        ClipCase{"NarrowCheckBox", [](SampleForm& f) { f.box->resize(40, 17); }},
+        ClipCase{"LabelRunningIntoItsNeighbour", [](SampleForm& f) { f.label->move(8, 36); }},
+        ClipCase{"LabelRunningOutOfTheForm", [](SampleForm& f) { f.label->move(280, 8); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FitCheckTest, SeesANarrowCheckBox) {
-  box_->resize(40, 17);
-  EXPECT_FALSE(TextsFit(form_));
-}
-
-TEST_F(FitCheckTest, SeesALabelRunningIntoItsNeighbour) {
-  label_->move(8, 36);
-  EXPECT_FALSE(TextsFit(form_));
-}
-
-TEST_F(FitCheckTest, SeesALabelRunningOutOfTheForm) {
-  label_->move(280, 8);
-  EXPECT_FALSE(TextsFit(form_));
-}
-
-TEST_F(FitCheckTest, ALargerFontIsTakenWhereItFits) {
-  const QFont chosen = ApplyFittingFont(form_, FormFontCandidates());
+TEST(FitCheck, ALargerFontIsTakenWhereItFits) {
+  SampleForm sample;
+  const QFont chosen = ApplyFittingFont(sample.form, FormFontCandidates());
   EXPECT_EQ(chosen, FormFontCandidates().front());
-  EXPECT_EQ(form_.font(), chosen);
+  EXPECT_EQ(sample.form.font(), chosen);
   // The labels took the new text size.
-  EXPECT_EQ(label_->size(), label_->sizeHint());
+  EXPECT_EQ(sample.label->size(), sample.label->sizeHint());
 }
 
 }  // namespace
