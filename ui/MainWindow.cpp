@@ -232,10 +232,9 @@ void TForm1::FixWindowSize() {
 
 void TForm1::FormCreate() {
   LoadSettings(SettingsFile, Bus, UserChars, DisplayTypes, Profile);
-  // The simulated module answers wherever the window sends.
-  if (module_ != nullptr) {
-    module_->SetBaseAddress(Bus.LptAddress);
-  }
+  // The port (the simulated module, direct I/O) answers wherever the
+  // window sends.
+  Bus.Port().UseBase(Bus.LptAddress);
   BuildDisplayTypeMenu();
   ShowProfile();
 }
@@ -315,11 +314,15 @@ void TForm1::Druckerschnittstelle1Click() {
   if (!RunPortDialog(*portDialog_)) {
     return;
   }
+  const std::uint16_t before = Bus.LptAddress;
+  const bool wasStarted = Bus.Port().PortDriverStarted();
   if (const std::optional<QString> error = portDialog_->Apply(Bus.LptAddress, Bus.LptBidir)) {
     ShowMessage(QMessageBox::Critical, *error, QMessageBox::Ok);
   }
-  if (module_ != nullptr) {
-    module_->SetBaseAddress(Bus.LptAddress);
+  Bus.Port().UseBase(Bus.LptAddress);
+  // Said now, not found out through a display that stays dark.
+  if ((wasStarted || Bus.LptAddress != before) && !Bus.Port().PortDriverStarted()) {
+    ShowPortAccessLost();
   }
   if (SimulatedDisplay != nullptr) {
     SimulatedDisplay->Refresh();
@@ -422,7 +425,13 @@ void TForm1::ReadChoices() {
 
 void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operation) {
   ReadChoices();
+  const bool wasStarted = Bus.Port().PortDriverStarted();
   operation(Context());
+  // A device that went away during the command (unplugged, driver gone)
+  // is said once, when it happens.
+  if (wasStarted && !Bus.Port().PortDriverStarted()) {
+    ShowPortAccessLost();
+  }
   if (SimulatedDisplay != nullptr) {
     SimulatedDisplay->Refresh();
   }
@@ -439,12 +448,20 @@ void TForm1::Guarded(const std::function<void()>& handler) {
   }
 }
 
+QString TForm1::PortAccessLostText() const {
+  return Text("Auf die Druckerschnittstelle kann nicht zugegriffen werden: ") +
+         QString::fromStdString(Bus.Port().FailureReason()) +
+         Text("\n\nBis das behoben ist, gelangt nichts zum Display.");
+}
+
+void TForm1::ShowPortAccessLost() {
+  ShowMessage(QMessageBox::Warning, PortAccessLostText(), QMessageBox::Ok);
+}
+
 void TForm1::ShowPortWarning() {
   QString text = portWarning_;
   if (text.isEmpty() && !Bus.Port().PortDriverStarted()) {
-    text = Text("Auf die Druckerschnittstelle kann nicht zugegriffen werden: ") +
-           QString::fromStdString(Bus.Port().FailureReason()) +
-           Text("\n\nBis das behoben ist, gelangt nichts zum Display.");
+    text = PortAccessLostText();
   }
   if (!text.isEmpty()) {
     ShowMessage(QMessageBox::Warning, text, QMessageBox::Ok);
