@@ -10,4 +10,8 @@ namespace lcdbench {
 // that port access can start at the port the main window will use.
 std::uint16_t SettingsPortAddress(const std::filesystem::path& settingsFile);
 
+// Whether two paths name the same file, also through links or before the
+// file exists: a trace must never replace the settings file.
+bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
 }  // namespace lcdbench

@@ -43,6 +43,11 @@ int main(int argc, char** argv) {
   // 1. Port access, at the port address the settings name.
   SteadyClock clock;
   const std::filesystem::path settingsFile = IniFileName();
+  if (options.Run->TraceFile && IsSameFile(*options.Run->TraceFile, settingsFile)) {
+    std::fprintf(stderr, "lcdbench: --trace darf nicht die Einstellungsdatei %s sein\n",
+                 settingsFile.string().c_str());
+    return 2;
+  }
   std::unique_ptr<PortAccess> port;
   try {
     port = std::make_unique<PortAccess>(options.Run->Port, SettingsPortAddress(settingsFile), clock,

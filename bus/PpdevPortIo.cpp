@@ -290,6 +290,12 @@ std::uint8_t PpdevPortIo::PortReadByte(std::uint16_t port) {
   return data;
 }
 
+void PpdevPortIo::UseBase(std::uint16_t base) {
+  if (!has_base_ || base != base_ || !PortDriverStarted()) {
+    Open(base);
+  }
+}
+
 bool PpdevPortIo::PortDriverStarted() const {
   return fd_ >= 0 && claimed_;
 }

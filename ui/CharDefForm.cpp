@@ -2,14 +2,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFont>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QWidget>
+
+#include "ui/FittingFont.h"
+#include "ui/Icons.h"
+#include "ui/WindowPlacement.h"
 
 namespace lcdbench {
 namespace {
@@ -25,33 +25,15 @@ bool IsCharIndex(int index) {
   return index >= 0 && index < kUserCharCount;
 }
 
-// The first icon the desktop theme has, else Qt's own.
-QIcon ThemeIcon(const char* name, const char* alternative, const QIcon& fallback) {
-  return QIcon::fromTheme(QString::fromLatin1(name),
-                          QIcon::fromTheme(QString::fromLatin1(alternative), fallback));
-}
-
-// A small sans-serif face with Arial's metrics where there is one, so that
-// the captions fit the fixed 81-pixel buttons as the layout intends.
-QFont DialogFont() {
-  QFont font;
-  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                    QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans Condensed"),
-                    QStringLiteral("DejaVu Sans")});
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSize(8);
-  return font;
-}
-
 }  // namespace
 
 TCharDefForm::TCharDefForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setWindowTitle(QStringLiteral("Zeichen definieren"));
-  setFont(DialogFont());
   setFixedSize(kClientWidth, kClientHeight);
   CreatePixelGrid();
   CreateControls();
+  ApplyFormFont(*this);
 
   // Tab order follows the numbering: pixels row by row, then the rest.
   QWidget* previous = CheckBoxes[0];
@@ -95,17 +77,13 @@ void TCharDefForm::CreateControls() {
   Label1->move(96, 8);
   Label1->adjustSize();
 
-  BitBtn1 = new QPushButton(ThemeIcon("dialog-ok", "dialog-ok-apply",
-                                      style()->standardIcon(QStyle::SP_DialogApplyButton)),
-                            QStringLiteral("OK"), this);
+  BitBtn1 = new QPushButton(OkButtonIcon(*style()), QStringLiteral("OK"), this);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
   BitBtn1->setGeometry(96, 80, 81, 25);
   BitBtn1->setDefault(true);
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 
-  BitBtn2 = new QPushButton(ThemeIcon("dialog-cancel", "window-close",
-                                      style()->standardIcon(QStyle::SP_DialogCancelButton)),
-                            QStringLiteral("Abbrechen"), this);
+  BitBtn2 = new QPushButton(CancelButtonIcon(*style()), QStringLiteral("Abbrechen"), this);
   BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
   BitBtn2->setGeometry(96, 112, 81, 25);
   // Esc needs no wiring: QDialog rejects on it, as on closing the window.
@@ -121,7 +99,7 @@ bool TCharDefForm::Execute(UserCharSet& chars) {
   }
   CurrentChar = ComboBox1->currentIndex();
   ShowChar(CurrentChar);
-  CentreOnScreen();
+  CentreOnDesktop(*this);
   if (exec() != QDialog::Accepted) {
     return false;
   }
@@ -161,16 +139,6 @@ void TCharDefForm::ComboBox1Change() {
   StoreChar(CurrentChar);
   CurrentChar = ComboBox1->currentIndex();
   ShowChar(CurrentChar);
-}
-
-void TCharDefForm::CentreOnScreen() {
-  QScreen* target = parentWidget() != nullptr ? parentWidget()->screen() : screen();
-  if (target == nullptr) {
-    return;
-  }
-  const QRect desktop = target->availableGeometry();
-  // setGeometry places the client area; move() would place the frame.
-  setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), desktop));
 }
 
 }  // namespace lcdbench

@@ -62,7 +62,6 @@ class TCharDefForm : public QDialog {
  private:
   void CreatePixelGrid();
   void CreateControls();
-  void CentreOnScreen();
 };
 
 }  // namespace lcdbench

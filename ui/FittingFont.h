@@ -1,5 +1,5 @@
-// The main window's controls have fixed pixel sizes; Linux has no
-// MS Sans Serif, so the font is the first candidate at which every text fits.
+// All windows have fixed pixel layouts; Linux has no MS Sans Serif, so each
+// takes the first of one list of fonts at which every text fits.
 #pragma once
 
 #include <QFont>
@@ -9,15 +9,21 @@ class QWidget;
 
 namespace lcdbench {
 
-// Sans-serif candidates, largest first.
+// Sans-serif candidates, largest first, in pixels so that the layout does
+// not grow with the screen's dots per inch.
 std::vector<QFont> FormFontCandidates();
 
-// Whether every label, button and check box below `form` shows its whole
-// text within its size and within its parent.
+// Whether every text below `form` fits: buttons, check boxes and lists
+// within their size (style margins, indicator, arrow and icon counted),
+// edit fields' texts within their frame, and labels within their parent
+// without running into a neighbour.
 bool TextsFit(const QWidget& form);
 
 // Sets the first candidate at which TextsFit holds (else the last) on
 // `form` and returns it.
 QFont ApplyFittingFont(QWidget& form, const std::vector<QFont>& candidates);
+
+// ApplyFittingFont with FormFontCandidates.
+QFont ApplyFormFont(QWidget& form);
 
 }  // namespace lcdbench

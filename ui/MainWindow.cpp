@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -24,6 +23,8 @@
 #include "sim/SimulatedModule.h"
 #include "ui/CharDefForm.h"
 #include "ui/FittingFont.h"
+#include "ui/GroupBoxStyle.h"
+#include "ui/Icons.h"
 #include "ui/MemoText.h"
 #include "ui/MessageBox.h"
 #include "ui/PortDialog.h"
@@ -42,11 +43,6 @@ constexpr QMargins kAssumedFrame(4, 30, 4, 4);
 
 QString Text(const char* utf8) {
   return QString::fromUtf8(utf8);
-}
-
-// The desktop theme's icon, else Qt's own.
-QIcon ThemeIcon(const QWidget& widget, const char* name, QStyle::StandardPixmap fallback) {
-  return QIcon::fromTheme(Text(name), widget.style()->standardIcon(fallback));
 }
 
 // A profile name as a menu caption: shown as written, so "&" is no access key.
@@ -92,7 +88,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
   CreateMenu();
   CreateControls();
   SetTabOrder();
-  const QFont font = ApplyFittingFont(*centralWidget(), FormFontCandidates());
+  const QFont font = ApplyFormFont(*centralWidget());
   MainMenu1->setFont(font);
   Displaytyp1->setFont(font);
   FixWindowSize();
@@ -166,6 +162,10 @@ void TForm1::CreateControls() {
   GroupBox1->setGeometry(8, 128, 249, 65);
   GroupBox1->setToolTip(
       Text("Wählen Sie hier Position und Darstellung des Cursors auf dem Display."));
+  // Owned by the client area and made after the group box, so it outlives it.
+  auto* groupStyle = new TitleOnFrameStyle;
+  groupStyle->setParent(client);
+  GroupBox1->setStyle(groupStyle);
 
   Label2 = Named(new QLabel(Text("&Spalte"), GroupBox1), "Label2");
   Label2->move(8, 16);
@@ -193,12 +193,12 @@ void TForm1::CreateControls() {
   BitBtn1->setToolTip(
       Text("Hier klicken, um das Display zu initalisieren. Initalisieren Sie das Display immer "
            "direkt nach dem Porgrammstart."));
-  BitBtn1->setIcon(ThemeIcon(*this, "view-refresh", QStyle::SP_BrowserReload));
+  BitBtn1->setIcon(ThemeIcon("view-refresh", style()->standardIcon(QStyle::SP_BrowserReload)));
 
   BitBtn2 = Named(new QPushButton(Text("Te&xt übertragen"), client), "BitBtn2");
   BitBtn2->setGeometry(264, 168, 121, 25);
   BitBtn2->setToolTip(Text("Hier klicken, um den Text an das Display zu senden."));
-  BitBtn2->setIcon(ThemeIcon(*this, "document-send", QStyle::SP_ArrowForward));
+  BitBtn2->setIcon(ThemeIcon("document-send", style()->standardIcon(QStyle::SP_ArrowForward)));
   BitBtn2->setDefault(true);
 
   for (QPushButton* button : {BitBtn1, BitBtn2}) {
@@ -232,10 +232,9 @@ void TForm1::FixWindowSize() {
 
 void TForm1::FormCreate() {
   LoadSettings(SettingsFile, Bus, UserChars, DisplayTypes, Profile);
-  // The simulated module answers wherever the window sends.
-  if (module_ != nullptr) {
-    module_->SetBaseAddress(Bus.LptAddress);
-  }
+  // The port (the simulated module, direct I/O) answers wherever the
+  // window sends.
+  Bus.Port().UseBase(Bus.LptAddress);
   BuildDisplayTypeMenu();
   ShowProfile();
 }
@@ -315,11 +314,15 @@ void TForm1::Druckerschnittstelle1Click() {
   if (!RunPortDialog(*portDialog_)) {
     return;
   }
+  const std::uint16_t before = Bus.LptAddress;
+  const bool wasStarted = Bus.Port().PortDriverStarted();
   if (const std::optional<QString> error = portDialog_->Apply(Bus.LptAddress, Bus.LptBidir)) {
     ShowMessage(QMessageBox::Critical, *error, QMessageBox::Ok);
   }
-  if (module_ != nullptr) {
-    module_->SetBaseAddress(Bus.LptAddress);
+  Bus.Port().UseBase(Bus.LptAddress);
+  // Said now, not found out through a display that stays dark.
+  if ((wasStarted || Bus.LptAddress != before) && !Bus.Port().PortDriverStarted()) {
+    ShowPortAccessLost();
   }
   if (SimulatedDisplay != nullptr) {
     SimulatedDisplay->Refresh();
@@ -422,7 +425,13 @@ void TForm1::ReadChoices() {
 
 void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operation) {
   ReadChoices();
+  const bool wasStarted = Bus.Port().PortDriverStarted();
   operation(Context());
+  // A device that went away during the command (unplugged, driver gone)
+  // is said once, when it happens.
+  if (wasStarted && !Bus.Port().PortDriverStarted()) {
+    ShowPortAccessLost();
+  }
   if (SimulatedDisplay != nullptr) {
     SimulatedDisplay->Refresh();
   }
@@ -439,12 +448,20 @@ void TForm1::Guarded(const std::function<void()>& handler) {
   }
 }
 
+QString TForm1::PortAccessLostText() const {
+  return Text("Auf die Druckerschnittstelle kann nicht zugegriffen werden: ") +
+         QString::fromStdString(Bus.Port().FailureReason()) +
+         Text("\n\nBis das behoben ist, gelangt nichts zum Display.");
+}
+
+void TForm1::ShowPortAccessLost() {
+  ShowMessage(QMessageBox::Warning, PortAccessLostText(), QMessageBox::Ok);
+}
+
 void TForm1::ShowPortWarning() {
   QString text = portWarning_;
   if (text.isEmpty() && !Bus.Port().PortDriverStarted()) {
-    text = Text("Auf die Druckerschnittstelle kann nicht zugegriffen werden: ") +
-           QString::fromStdString(Bus.Port().FailureReason()) +
-           Text("\n\nBis das behoben ist, gelangt nichts zum Display.");
+    text = PortAccessLostText();
   }
   if (!text.isEmpty()) {
     ShowMessage(QMessageBox::Warning, text, QMessageBox::Ok);

@@ -136,6 +136,8 @@ class TForm1 : public QMainWindow {
   // The framework's last resort: an exception's message in a box.
   void Guarded(const std::function<void()>& handler);
   void ShowPortWarning();
+  QString PortAccessLostText() const;
+  void ShowPortAccessLost();
   void PlaceSimulatedDisplay();
 
   SimulatedModule* module_;

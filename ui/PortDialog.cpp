@@ -3,19 +3,19 @@
 #include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <string_view>
 #include <utility>
 
 #include "settings/IntegerConversion.h"
+#include "ui/FittingFont.h"
+#include "ui/Icons.h"
+#include "ui/WindowPlacement.h"
 
 namespace lcdbench {
 
@@ -62,10 +62,6 @@ Widget* Place(QWidget* parent, const char* name, int x, int y, Args&&... args) {
   return widget;
 }
 
-QIcon ThemeIcon(const char* first, const char* second, const QIcon& fallback) {
-  return QIcon::fromTheme(QLatin1String(first), QIcon::fromTheme(QLatin1String(second), fallback));
-}
-
 }  // namespace
 
 TForm3::TForm3(QWidget* parent) : QDialog(parent) {
@@ -109,18 +105,16 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
 
   BitBtn1 = Place<QPushButton>(this, "BitBtn1", 152, 56, QStringLiteral("OK"));
   BitBtn1->resize(81, 25);
-  BitBtn1->setIcon(
-      ThemeIcon("dialog-ok", "dialog-ok-apply", style()->standardIcon(QStyle::SP_DialogOkButton)));
+  BitBtn1->setIcon(OkButtonIcon(*style()));
   BitBtn1->setDefault(true);
   BitBtn2 = Place<QPushButton>(this, "BitBtn2", 152, 88, QStringLiteral("Abbrechen"));
   BitBtn2->resize(81, 25);
-  BitBtn2->setIcon(ThemeIcon("dialog-cancel", "window-close",
-                             style()->standardIcon(QStyle::SP_DialogCancelButton)));
+  BitBtn2->setIcon(CancelButtonIcon(*style()));
   // Esc needs nothing here: QDialog rejects on it.
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
-  FitFont();
+  ApplyFormFont(*this);
   setTabOrder(ComboBox1, Edit1);
   setTabOrder(Edit1, CheckBox1);
   setTabOrder(CheckBox1, BitBtn1);
@@ -186,62 +180,7 @@ void TForm3::showEvent(QShowEvent* event) {
     return;
   }
   // The centre of the desktop, not of the main window.
-  const QScreen* shownOn = parentWidget() != nullptr ? parentWidget()->screen() : screen();
-  if (shownOn == nullptr) {
-    return;
-  }
-  const QRect desk = shownOn->availableGeometry();
-  const QSize outer = frameGeometry().size();
-  move(desk.x() + (desk.width() - outer.width()) / 2,
-       desk.y() + (desk.height() - outer.height()) / 2);
-}
-
-void TForm3::FitFont() {
-  // Narrow sans-serif faces first, since they suit the fixed layout;
-  // whatever the system substitutes, the size shrinks until every text fits.
-  QFont font = this->font();
-  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                    QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
-                    QStringLiteral("Helvetica")});
-  font.setStyleHint(QFont::SansSerif);
-  for (int pixels = kLargestFontPixels; pixels >= kSmallestFontPixels; --pixels) {
-    font.setPixelSize(pixels);
-    setFont(font);
-    for (QLabel* label : {Label1, Label2, Label3}) {
-      label->adjustSize();
-    }
-    if (TextsFit()) {
-      return;
-    }
-  }
-}
-
-bool TForm3::TextsFit() const {
-  // Widths from the style's size hints (text, indicator, arrow, icon and
-  // margins); heights from the text alone, since the style's minimum heights
-  // exceed the fixed boxes whatever the font.
-  const int textHeight = fontMetrics().height();
-  const QList<QWidget*> framed = {ComboBox1, Edit1, BitBtn1, BitBtn2};
-  for (const QWidget* control : framed) {
-    if (control->sizeHint().width() > control->width() ||
-        textHeight + kFrameHeight > control->height()) {
-      return false;
-    }
-  }
-  if (CheckBox1->sizeHint().width() > CheckBox1->width() || textHeight > CheckBox1->height()) {
-    return false;
-  }
-  // Labels take their text's size; they must not run into their neighbours.
-  const QList<QWidget*> controls = {Label1, ComboBox1, Label2,  Label3,
-                                    Edit1,  CheckBox1, BitBtn1, BitBtn2};
-  for (const QWidget* label : {Label1, Label2, Label3}) {
-    for (const QWidget* other : controls) {
-      if (other != label && label->geometry().intersects(other->geometry())) {
-        return false;
-      }
-    }
-  }
-  return true;
+  CentreOnDesktop(*this);
 }
 
 void TForm3::SelectChoice(PortChoice choice) {

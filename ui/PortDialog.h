@@ -52,9 +52,6 @@ class TForm3 : public QDialog {
   // which only "andere" lets the user edit.
   void ComboBox1Change();
 
-  // Whether every text fits its control at the dialog's font.
-  bool TextsFit() const;
-
   QLabel* Label1 = nullptr;
   QComboBox* ComboBox1 = nullptr;
   QLabel* Label2 = nullptr;
@@ -68,14 +65,6 @@ class TForm3 : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  // Pixel sizes, not points: the layout is in pixels, so the font must not
-  // grow with the screen's dots per inch.
-  static constexpr int kLargestFontPixels = 11;
-  static constexpr int kSmallestFontPixels = 8;
-  // Frame and padding above and below the text of an edit, list or button.
-  static constexpr int kFrameHeight = 4;
-
-  void FitFont();
   void SelectChoice(PortChoice choice);
   void UpdateEdit1State();
 };

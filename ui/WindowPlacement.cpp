@@ -1,5 +1,7 @@
 #include "ui/WindowPlacement.h"
 
+#include <QScreen>
+#include <QWidget>
 #include <algorithm>
 
 namespace lcdbench {
@@ -32,6 +34,22 @@ QPoint PlaceBeside(const QRect& main, const QSize& size, const QRect& screen) {
   const int y =
       std::max(screen.top(), std::min(candidates[0].y(), screen.bottom() + 1 - size.height()));
   return {x, y};
+}
+
+void CentreOnDesktop(QWidget& window) {
+  const QWidget* parent = window.parentWidget();
+  const QScreen* shownOn = parent != nullptr ? parent->screen() : window.screen();
+  if (shownOn == nullptr) {
+    return;
+  }
+  const QRect desktop = shownOn->availableGeometry();
+  if (window.isVisible()) {
+    // move() places the frame.
+    window.move(CentredOn(desktop, window.frameGeometry().size()));
+  } else {
+    // No frame yet: the client area goes to the centre.
+    window.setGeometry(QRect(CentredOn(desktop, window.size()), window.size()));
+  }
 }
 
 }  // namespace lcdbench

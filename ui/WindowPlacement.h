@@ -1,9 +1,12 @@
-// Where windows go on the screen: pure geometry, tested without a display.
+// Where windows go on the screen: pure geometry, tested without a display,
+// and the one step that applies it to a dialog.
 #pragma once
 
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+
+class QWidget;
 
 namespace lcdbench {
 
@@ -14,5 +17,9 @@ QPoint CentredOn(const QRect& screen, const QSize& frame);
 // below it, else to its left, else above it; kept on `screen` when none has
 // room.
 QPoint PlaceBeside(const QRect& main, const QSize& size, const QRect& screen);
+
+// Moves `window` to the centre of the desktop it (or its parent) is on: a
+// shown window by its frame, one not shown yet by its client area.
+void CentreOnDesktop(QWidget& window);
 
 }  // namespace lcdbench

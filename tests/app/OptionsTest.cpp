@@ -1,12 +1,15 @@
 // The command line of the program.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <vector>
+
 #include "app/Options.h"
 
 namespace lcdbench {
 namespace {
 
-OptionsOutcome Parse(std::initializer_list<const char*> arguments) {
+OptionsOutcome Parse(const std::vector<const char*>& arguments) {
   QStringList list{QStringLiteral("lcdbench")};
   for (const char* argument : arguments) {
     list.append(QString::fromUtf8(argument));
@@ -27,14 +30,19 @@ struct PortCase {
   PortOption choice;
 };
 
+// The arguments as typed, e.g. "--port sim".
+void PrintTo(const PortCase& c, std::ostream* out) {
+  const char* separator = "";
+  for (const char* argument : c.arguments) {
+    *out << separator << argument;
+    separator = " ";
+  }
+}
+
 class PortOptionTest : public ::testing::TestWithParam<PortCase> {};
 
 TEST_P(PortOptionTest, EveryChoiceIsTaken) {
-  QStringList list{QStringLiteral("lcdbench")};
-  for (const char* argument : GetParam().arguments) {
-    list.append(QString::fromUtf8(argument));
-  }
-  const OptionsOutcome outcome = ParseOptions(list);
+  const OptionsOutcome outcome = Parse(GetParam().arguments);
   ASSERT_TRUE(outcome.Run) << outcome.Error.toStdString();
   EXPECT_EQ(outcome.Run->Port, GetParam().choice);
 }
@@ -51,14 +59,14 @@ struct BadCase {
   const char* messagePart;
 };
 
+void PrintTo(const BadCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class BadOptionTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadOptionTest, EndsWithExitCodeTwoAndAMessage) {
-  QStringList list{QStringLiteral("lcdbench")};
-  for (const char* argument : GetParam().arguments) {
-    list.append(QString::fromUtf8(argument));
-  }
-  const OptionsOutcome outcome = ParseOptions(list);
+  const OptionsOutcome outcome = Parse(GetParam().arguments);
   EXPECT_FALSE(outcome.Run);
   EXPECT_EQ(outcome.ExitCode, 2);
   EXPECT_TRUE(outcome.Error.contains(QString::fromUtf8(GetParam().messagePart)))

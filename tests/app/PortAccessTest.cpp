@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "app/PortAccess.h"
@@ -62,6 +63,10 @@ struct ChoiceCase {
   bool simulated;
   const char* warningPart;  // "" for no warning
 };
+
+void PrintTo(const ChoiceCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class PortFactoryTest : public ::testing::TestWithParam<ChoiceCase> {
  protected:
@@ -176,9 +181,14 @@ TEST(PortAccessBackends, AMissingOpenerGivesAPortWithoutAccess) {
 }
 
 struct AddressCase {
+  const char* name;
   const char* settings;  // nullptr: no file
   std::uint16_t address;
 };
+
+void PrintTo(const AddressCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SettingsPortAddressTest : public ::testing::TestWithParam<AddressCase> {};
 
@@ -192,9 +202,11 @@ TEST_P(SettingsPortAddressTest, ReadsTheAddressTheMainWindowWillUse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsPortAddressTest,
-                         ::testing::Values(AddressCase{nullptr, 0x378},
-                                           AddressCase{"[COMMON]\nLPTADDRESS=$278\n", 0x278},
-                                           AddressCase{"[common]\nlptaddress=956\n", 0x3BC}));
+                         ::testing::Values(AddressCase{"NoFile", nullptr, 0x378},
+                                           AddressCase{"Hex", "[COMMON]\nLPTADDRESS=$278\n", 0x278},
+                                           AddressCase{"DecimalInLowerCase",
+                                                       "[common]\nlptaddress=956\n", 0x3BC}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lcdbench

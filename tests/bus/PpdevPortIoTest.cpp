@@ -332,6 +332,28 @@ TEST_F(PpdevPortIoTest, FailingReadAnswersReady) {
   EXPECT_EQ(kernel.Log, (Log{"PPRDATA", "PPRELEASE", "close"}));
 }
 
+TEST_F(PpdevPortIoTest, UseBaseOpensTheNewDeviceAtOnce) {
+  auto port = Opened();
+  port->UseBase(0x278);
+  EXPECT_EQ(kernel.Log,
+            (Log{"PPRELEASE", "close", "open /dev/parport0", "PPCLAIM", "PPWCONTROL 0B"}));
+  EXPECT_TRUE(port->PortDriverStarted());
+}
+
+TEST_F(PpdevPortIoTest, UseBaseOfTheOpenDeviceTouchesNothing) {
+  auto port = Opened();
+  port->UseBase(0x378);
+  EXPECT_TRUE(kernel.Log.empty());
+  EXPECT_TRUE(port->PortDriverStarted());
+}
+
+TEST_F(PpdevPortIoTest, UseBaseWithoutADeviceSaysSoAtOnce) {
+  auto port = Opened();
+  port->UseBase(0x3BC);
+  EXPECT_FALSE(port->PortDriverStarted());
+  EXPECT_THAT(port->FailureReason(), HasSubstr("0x3BC"));
+}
+
 TEST_F(PpdevPortIoTest, OpenAgainAfterAFailureRecovers) {
   auto port = Opened();
   kernel.FailEveryIoctl = ENODEV;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ui/CharDefForm.h"
+#include "ui/FittingFont.h"
 
 namespace lcdbench {
 namespace {
@@ -80,6 +81,7 @@ TEST(CharDefLayout, LabelComboBoxAndButtons) {
 // The layout is fixed in pixels, so the font must be small enough for it.
 TEST(CharDefLayout, CaptionsFitTheirControls) {
   TCharDefForm form;
+  EXPECT_TRUE(TextsFit(form));
   const QFontMetrics metrics(form.font());
   EXPECT_LE(form.Label1->x() + form.Label1->width(), form.width());
   EXPECT_GE(form.Label1->width(), metrics.horizontalAdvance(QStringLiteral("Zeichen")));

@@ -75,6 +75,10 @@ struct StepCase {
   const char* expected;
 };
 
+void PrintTo(const StepCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class CursorFieldStepTest : public CursorFieldTest,
                             public ::testing::WithParamInterface<StepCase> {};
 

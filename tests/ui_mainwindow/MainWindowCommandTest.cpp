@@ -160,6 +160,10 @@ struct TransferWay {
   std::function<void(TForm1&)> run;
 };
 
+void PrintTo(const TransferWay& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class TextTransferTest : public MainWindowTest,
                          public ::testing::WithParamInterface<TransferWay> {};
 
@@ -227,6 +231,10 @@ struct CheckBoxCase {
   QCheckBox* TForm1::*box;
   std::vector<BusEvent> expected;
 };
+
+void PrintTo(const CheckBoxCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class CheckBoxTest : public MainWindowTest, public ::testing::WithParamInterface<CheckBoxCase> {};
 

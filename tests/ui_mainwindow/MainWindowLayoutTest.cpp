@@ -1,6 +1,7 @@
 // The window as the user finds it: controls, texts, hints, tab order, menu.
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -219,6 +220,35 @@ TEST_F(MainWindowTest, NoTwoControlsOverlap) {
       }
     }
   }
+}
+
+// The first row from the top, in column `x`, that differs from the top
+// row: the frame's top edge where no title is.
+int FrameTop(const QImage& image, int x) {
+  const QColor background = image.pixelColor(x, 0);
+  for (int y = 1; y < image.height(); ++y) {
+    if (image.pixelColor(x, y) != background) {
+      return y;
+    }
+  }
+  return image.height();
+}
+
+// The title sits in the frame's top edge, as the layout is drawn for, not
+// above it: the edge then runs above the controls at row 16, not into them.
+TEST_F(MainWindowTest, GroupFrameRunsThroughItsTitleAboveTheControls) {
+  Create();
+  Show();
+  QGroupBox plain(form->GroupBox1->title());
+  plain.setFont(form->GroupBox1->font());
+  plain.resize(form->GroupBox1->size());
+  const int x = 104;  // between the spin fields and the check boxes
+  const int edge = FrameTop(form->GroupBox1->grab().toImage(), x);
+  EXPECT_LT(edge, FrameTop(plain.grab().toImage(), x));
+  EXPECT_LT(edge, form->Label2->y() - 2);
+  EXPECT_GT(edge, 2);
+  // The group's own style leaves the font alone.
+  EXPECT_EQ(form->GroupBox1->font(), form->centralWidget()->font());
 }
 
 }  // namespace

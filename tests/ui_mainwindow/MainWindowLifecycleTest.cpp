@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 #include "bus/NullPortIo.h"
@@ -123,7 +124,7 @@ TEST_F(PortDialogTest, OkTakesTheNewPortAndTheModuleMovesWithIt) {
   };
   form->Druckerschnittstelle1->trigger();
   EXPECT_EQ(form->Bus.LptAddress, 0x278);
-  EXPECT_EQ(module.BaseAddress(), 0x278);
+  EXPECT_EQ(port.Bases, std::vector<std::uint16_t>{0x278}) << "the port follows the address";
   EXPECT_TRUE(messages.empty());
   EXPECT_TRUE(port.Accesses.empty()) << "nothing sent";
   EXPECT_FALSE(std::filesystem::exists(SettingsPath())) << "nothing saved until the close";
@@ -153,11 +154,87 @@ TEST_F(PortDialogTest, AnInvalidAddressIsReportedAndTheOldOneKept) {
   EXPECT_TRUE(messages[0].text.contains(QStringLiteral("abc")));
 }
 
+// A port whose access can be taken away, as a device that is unplugged or
+// an address where no port is.
+class FailingPort final : public PortIo {
+ public:
+  bool Started = true;
+  std::uint16_t RefusedBase = 0;  // UseBase of this base loses the access
+  int WritesUntilLost = -1;       // -1: never
+
+  void PortWriteByte(std::uint16_t, std::uint8_t) override {
+    if (WritesUntilLost > 0 && --WritesUntilLost == 0) {
+      Started = false;
+    }
+  }
+  std::uint8_t PortReadByte(std::uint16_t) override { return 0x00; }
+  bool PortDriverStarted() const override { return Started; }
+  std::string FailureReason() const override { return Started ? "" : "Grund aus dem Test"; }
+  void UseBase(std::uint16_t base) override { Started = base != RefusedBase; }
+};
+
+class LostPortTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    Create({&failing, nullptr, nullptr, {}});
+    dialog = new TForm3(form.get());
+    form->SetDialogs(nullptr, dialog);
+    Show();
+    messages.clear();
+  }
+  void ChooseLpt2() {
+    form->RunPortDialog = [](TForm3& shown) {
+      shown.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(1);
+      return true;
+    };
+    form->Druckerschnittstelle1->trigger();
+  }
+  FailingPort failing;
+  TForm3* dialog = nullptr;
+};
+
+TEST_F(LostPortTest, AnAddressWithoutAPortIsReportedWhenChosen) {
+  failing.RefusedBase = 0x278;
+  ChooseLpt2();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.contains(QStringLiteral("Grund aus dem Test")));
+  EXPECT_EQ(form->Bus.LptAddress, 0x278) << "the choice is kept";
+}
+
+TEST_F(LostPortTest, AReachableAddressIsNotReported) {
+  failing.RefusedBase = 0x3BC;
+  ChooseLpt2();
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(LostPortTest, APortLostDuringACommandIsReportedOnce) {
+  failing.WritesUntilLost = 3;
+  form->BitBtn2->click();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.contains(QStringLiteral("Grund aus dem Test")));
+  form->BitBtn2->click();
+  EXPECT_EQ(messages.size(), 1u) << "said when it happens, not at every command";
+}
+
 class SimulatedDisplayTest : public MainWindowTest {
  protected:
   FakeClock moduleClock;
   SimulatedModule module{moduleClock};
 };
+
+TEST_F(SimulatedDisplayTest, TheModuleMovesWithTheChosenAddress) {
+  WriteSettings("[COMMON]\nLPTADDRESS=$3BC\n");
+  Create({&module, &module, nullptr, {}});
+  EXPECT_EQ(module.BaseAddress(), 0x3BC) << "where the settings put the port";
+  form->SetDialogs(nullptr, new TForm3(form.get()));
+  form->RunPortDialog = [](TForm3& shown) {
+    shown.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(1);  // LPT 2
+    return true;
+  };
+  form->Druckerschnittstelle1->trigger();
+  EXPECT_EQ(module.BaseAddress(), 0x278);
+  EXPECT_TRUE(messages.empty());
+}
 
 TEST_F(SimulatedDisplayTest, ShownBesideTheMainWindowAndClosedOnlyWithIt) {
   Create({&module, &module, nullptr, {}});

@@ -1,6 +1,8 @@
 // The memo's text to and from the 8-bit text of the display code.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "ui/MemoText.h"
 
 namespace lcdbench {
@@ -20,6 +22,10 @@ struct LinesCase {
   QString memo;
   std::vector<std::string> lines;
 };
+
+void PrintTo(const LinesCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class MemoLinesTest : public ::testing::TestWithParam<LinesCase> {};
 

@@ -3,6 +3,7 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <ostream>
 
 #include "ui/SpinEdit.h"
 
@@ -13,6 +14,11 @@ struct TextCase {
   const char* text;
   int value;
 };
+
+// The typed text and its value, e.g. "\"abc\" 1".
+void PrintTo(const TextCase& c, std::ostream* out) {
+  *out << '"' << c.text << "\" " << c.value;
+}
 
 class SpinTextValueTest : public ::testing::TestWithParam<TextCase> {};
 

@@ -1,6 +1,8 @@
 // Where the windows go: centred, and the simulated display beside.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "ui/WindowPlacement.h"
 
 namespace lcdbench {
@@ -17,6 +19,10 @@ struct BesideCase {
   QSize size;
   QPoint expected;
 };
+
+void PrintTo(const BesideCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class PlaceBesideTest : public ::testing::TestWithParam<BesideCase> {};
 

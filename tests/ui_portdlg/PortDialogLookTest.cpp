@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -13,10 +12,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <cstdlib>
 #include <ostream>
 #include <string>
 
+#include "ui/FittingFont.h"
 #include "ui/PortDialog.h"
 
 namespace lcdbench {
@@ -210,7 +209,7 @@ TEST(PortDialogLookTest, AddressFieldIsWhiteOnlyWhileEditable) {
 // run into a neighbour.
 TEST(PortDialogLookTest, EveryTextFits) {
   TForm3 dialog;
-  EXPECT_TRUE(dialog.TextsFit());
+  EXPECT_TRUE(TextsFit(dialog));
   const QList<QWidget*> controls = {dialog.Label1,  dialog.ComboBox1, dialog.Label2,
                                     dialog.Label3,  dialog.Edit1,     dialog.CheckBox1,
                                     dialog.BitBtn1, dialog.BitBtn2};
@@ -227,20 +226,35 @@ TEST(PortDialogLookTest, EveryTextFits) {
   EXPECT_LE(dialog.fontMetrics().height(), 16);  // label rows are 16 pixels apart
 }
 
-// LCDBENCH_GRAB_DIR=folder saves pictures of both states of the address field
-// for a look by eye.
-TEST(PortDialogLookTest, GrabsBothStatesWhenAsked) {
-  const char* folder = std::getenv("LCDBENCH_GRAB_DIR");
-  if (folder == nullptr) {
-    GTEST_SKIP() << "LCDBENCH_GRAB_DIR not set";
-  }
+// The picture of the whole dialog, as the window shows it, in both states of
+// the address field: white and ticked while editable, the button colour and
+// unticked while locked.
+TEST(PortDialogLookTest, PictureShowsBothStatesOfTheAddressField) {
   TForm3 dialog;
   dialog.show();
-  const QDir dir(QString::fromLocal8Bit(folder));
   dialog.Fill(0x3BC, true);
-  EXPECT_TRUE(dialog.grab().save(dir.filePath(QStringLiteral("portdialog-editable.png"))));
+  const QImage editable = dialog.grab().toImage();
   dialog.Fill(0x378, false);
-  EXPECT_TRUE(dialog.grab().save(dir.filePath(QStringLiteral("portdialog-locked.png"))));
+  const QImage locked = dialog.grab().toImage();
+
+  const qreal ratio = dialog.devicePixelRatio();
+  const auto inPixels = [ratio](const QRect& place) {
+    return QRect(place.topLeft() * ratio, place.size() * ratio);
+  };
+  const QSize client = dialog.size() * ratio;
+  EXPECT_EQ(editable.size(), client);
+  EXPECT_EQ(locked.size(), client);
+  // Right of the text, inside the frame; in device pixels.
+  const QPoint field =
+      (dialog.Edit1->geometry().topRight() + QPoint(-6, dialog.Edit1->height() / 2)) * ratio;
+  EXPECT_EQ(editable.pixelColor(field), QColor(Qt::white));
+  EXPECT_EQ(locked.pixelColor(field), dialog.palette().color(QPalette::Active, QPalette::Button));
+  // The tick is in the first picture only.
+  const QRect box = inPixels(dialog.CheckBox1->geometry());
+  EXPECT_NE(editable.copy(box), locked.copy(box));
+  // Nothing else changed: the Cancel button looks alike in both.
+  const QRect cancel = inPixels(dialog.BitBtn2->geometry());
+  EXPECT_EQ(editable.copy(cancel), locked.copy(cancel));
 }
 
 }  // namespace

@@ -100,6 +100,10 @@ struct FixedCase {
   std::uint16_t address;
 };
 
+void PrintTo(const FixedCase& c, std::ostream* out) {
+  *out << (c.choice == PortChoice::Lpt1 ? "LPT1" : "LPT2");
+}
+
 class ApplyFixedTest : public testing::TestWithParam<FixedCase> {};
 
 TEST_P(ApplyFixedTest, TakesTheEntrysAddressNotTheText) {
