@@ -52,8 +52,10 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
   const QString program = QStringLiteral("lcdbench");
   if (!parser.parse(arguments)) {
     const QStringList unknown = parser.unknownOptionNames();
+    // Qt's other error is a value missing after the last argument; its text
+    // is English.
     const QString reason = unknown.isEmpty()
-                               ? parser.errorText()
+                               ? arguments.last() + Text(" braucht einen Wert")
                                : Text("unbekannte Option \"") + unknown.first() + Text("\"");
     outcome.ExitCode = kExitUsage;
     outcome.Error = program + QStringLiteral(": ") + reason + Text("\nHilfe: lcdbench --help\n");

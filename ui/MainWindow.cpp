@@ -435,8 +435,14 @@ void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operat
   if (SimulatedDisplay != nullptr) {
     SimulatedDisplay->Refresh();
   }
-  if (trace_ != nullptr) {
-    trace_->Flush();
+  // A trace that loses lines (full disk) is said once; the display work
+  // goes on regardless.
+  if (trace_ != nullptr && !trace_->Flush() && !traceLossReported_) {
+    traceLossReported_ = true;
+    ShowMessage(QMessageBox::Warning,
+                Text("Das Protokoll der Portzugriffe (--trace) ist unvollständig: nicht alle "
+                     "Zeilen konnten geschrieben werden (Datenträger voll?)."),
+                QMessageBox::Ok);
   }
 }
 

@@ -146,6 +146,7 @@ class TForm1 : public QMainWindow {
   TCharDefForm* charDefForm_ = nullptr;
   TForm3* portDialog_ = nullptr;
   bool shown_ = false;
+  bool traceLossReported_ = false;
 };
 
 }  // namespace lcdbench

@@ -11,7 +11,9 @@ QString FromCp1252(const std::string& text) {
 }
 
 std::string ToCp1252(const QString& text) {
-  return Utf8ToCp1252(text.toStdString());
+  // Composed first: an "a" with a combining diaeresis is the display's "ä",
+  // not "a?".
+  return Utf8ToCp1252(text.normalized(QString::NormalizationForm_C).toStdString());
 }
 
 QString MemoTextFromProfile(const std::array<std::string, kProfileTexts>& texts) {

@@ -1,5 +1,6 @@
 // Showing and closing: the port warning, the settings written at close, a
 // save that fails, the port dialog and the simulated display window.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -7,6 +8,7 @@
 #include <QTest>
 
 #include "bus/NullPortIo.h"
+#include "bus/TracingPortIo.h"
 #include "sim/SimulatedModule.h"
 #include "tests/ui_mainwindow/MainWindowFixture.h"
 #include "ui/LcdView.h"
@@ -214,6 +216,23 @@ TEST_F(LostPortTest, APortLostDuringACommandIsReportedOnce) {
   EXPECT_TRUE(messages[0].text.contains(QStringLiteral("Grund aus dem Test")));
   form->BitBtn2->click();
   EXPECT_EQ(messages.size(), 1u) << "said when it happens, not at every command";
+}
+
+TEST_F(MainWindowTest, ATraceThatLosesLinesIsReportedOnceAndTheBytesStillGo) {
+  if (!std::filesystem::exists("/dev/full")) {
+    GTEST_SKIP() << "no /dev/full";
+  }
+  TracingPortIo trace(port, clock, "/dev/full");
+  ASSERT_TRUE(trace.IsOpen());
+  Create({&trace, nullptr, &trace, {}});
+  Show();
+  messages.clear();
+  port.Clear();
+  form->CheckBox1->click();
+  form->CheckBox1->click();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.contains(QStringLiteral("--trace")));
+  EXPECT_EQ(Sent().size(), 4u) << "two instructions per click reach the port";
 }
 
 class SimulatedDisplayTest : public MainWindowTest {

@@ -45,6 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("a") + QChar(QChar::ParagraphSeparator) + QStringLiteral("b"),
                   {"a", "b"}},
         LinesCase{"CrLf", QStringLiteral("a\r\nb"), {"a", "b"}},
+        LinesCase{"CombiningDiaeresisIsComposed",
+                  QStringLiteral("a") + QChar(0x0308) + QStringLiteral("o") + QChar(0x0308),
+                  {"\xE4\xF6"}},
         LinesCase{"NoBreakSpaceStays", QString(QChar(0xA0)), {"\xA0"}},
         LinesCase{"Empty", QString(), {""}}),
     [](const auto& info) { return std::string(info.param.name); });
