@@ -11,7 +11,22 @@ namespace lcdbench {
 namespace {
 
 constexpr char kUnknownCp1252 = '?';
-constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
+constexpr char kC1Lead = '\xC2';  // UTF-8 lead byte of U+0080 ... U+00BF
+
+// The bytes Windows-1252 leaves undefined; they stand for the C1 controls of
+// the same number, as Windows maps them, so that no byte is lost.
+bool IsUndefinedCp1252(char byte) {
+  switch (static_cast<std::uint8_t>(byte)) {
+    case 0x81:
+    case 0x8D:
+    case 0x8F:
+    case 0x90:
+    case 0x9D:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // One iconv conversion descriptor, closed when it goes out of scope.
 class IconvHandle {
@@ -158,9 +173,12 @@ std::string Utf8ToCp1252(std::string_view utf8) {
       }
       i += converter.Convert(utf8.substr(i, stop - i), out);
       if (i < stop) {
-        // A character without a Windows-1252 code.
-        out.push_back(kUnknownCp1252);
-        i += ScanUtf8(utf8, i).length;
+        // A character without a Windows-1252 code, or one of the C1
+        // controls that stand for its undefined bytes.
+        const std::size_t length = ScanUtf8(utf8, i).length;
+        const bool c1 = length == 2 && utf8[i] == kC1Lead && IsUndefinedCp1252(utf8[i + 1]);
+        out.push_back(c1 ? utf8[i + 1] : kUnknownCp1252);
+        i += length;
         slice.Failed();
       } else {
         slice.Succeeded();
@@ -185,7 +203,8 @@ std::string Cp1252ToUtf8(std::string_view cp1252) {
     i += converter.Convert(cp1252.substr(i, stop - i), out);
     if (i < stop) {
       // iconv refuses only the bytes Windows-1252 leaves undefined.
-      out.append(kReplacementUtf8);
+      out.push_back(kC1Lead);
+      out.push_back(cp1252[i]);
       ++i;
       slice.Failed();
     } else {

@@ -11,7 +11,8 @@ namespace lcdbench {
 // becomes "?".
 std::string Utf8ToCp1252(std::string_view utf8);
 // Bytes that Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D)
-// become U+FFFD.
+// become the C1 controls of the same number, as on Windows, and come back
+// from them: a profile text keeps every byte through the memo.
 std::string Cp1252ToUtf8(std::string_view cp1252);
 bool IsValidUtf8(std::string_view bytes);
 

@@ -12,12 +12,12 @@
 
 namespace {
 
-// The code point of each Windows-1252 byte 0x80 ... 0x9F; 0 where the chart
-// has none.
-constexpr char32_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+// The code point of each Windows-1252 byte 0x80 ... 0x9F; where the chart
+// has none, the C1 control of the same number, as Windows maps it.
+constexpr char32_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 char32_t CodePointOf(std::uint8_t byte) {
   if (byte >= 0x80 && byte <= 0x9F) {
@@ -121,16 +121,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LCDBENCH_FUZZ_CHECK(lcdbench::IsValidUtf8(bytes) == valid, "UTF-8 validity");
   LCDBENCH_FUZZ_CHECK(lcdbench::Utf8ToCp1252(bytes) == expected, "UTF-8 to Windows-1252");
 
-  // Windows-1252 to UTF-8: every byte its character, U+FFFD where it has none.
+  // Windows-1252 to UTF-8: every byte its character, and back unchanged.
   std::string utf8;
-  std::string back;
   for (char c : bytes) {
-    const char32_t cp = CodePointOf(static_cast<std::uint8_t>(c));
-    utf8 += EncodeUtf8(cp == 0 && c != '\0' ? char32_t{0xFFFD} : cp);
-    back += cp == 0 && c != '\0' ? '?' : c;
+    utf8 += EncodeUtf8(CodePointOf(static_cast<std::uint8_t>(c)));
   }
   const std::string converted = lcdbench::Cp1252ToUtf8(bytes);
   LCDBENCH_FUZZ_CHECK(converted == utf8, "Windows-1252 to UTF-8");
-  LCDBENCH_FUZZ_CHECK(lcdbench::Utf8ToCp1252(converted) == back, "the way back");
+  LCDBENCH_FUZZ_CHECK(lcdbench::Utf8ToCp1252(converted) == bytes, "the way back");
   return 0;
 }

@@ -10,15 +10,8 @@ namespace {
 
 using namespace std::string_literals;
 
-bool IsUndefinedCp1252(int byte) {
-  return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
-}
-
-TEST(TextCodec, EveryDefinedByteSurvivesTheRoundTrip) {
+TEST(TextCodec, EveryByteSurvivesTheRoundTrip) {
   for (int byte = 0; byte <= 0xFF; ++byte) {
-    if (IsUndefinedCp1252(byte)) {
-      continue;
-    }
     const std::string cp1252(1, static_cast<char>(byte));
     const std::string utf8 = Cp1252ToUtf8(cp1252);
     EXPECT_TRUE(IsValidUtf8(utf8)) << "byte " << byte;
@@ -58,13 +51,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, KnownCharacters,
                                                    "e \xE2\x80\x9E"
                                                    "a\xE2\x80\x9C"}));
 
-TEST(TextCodec, UndefinedBytesBecomeReplacementCharacters) {
-  EXPECT_EQ(Cp1252ToUtf8("a\x81"
-                         "b\x8D\x8F\x90\x9D"
-                         "c"),
-            "a\xEF\xBF\xBD"
-            "b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
-            "c");
+TEST(TextCodec, UndefinedBytesTravelAsTheirC1ControlsBothWays) {
+  const std::string cp1252 =
+      "a\x81"
+      "b\x8D\x8F\x90\x9D"
+      "c";
+  const std::string utf8 =
+      "a\xC2\x81"
+      "b\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"
+      "c";
+  EXPECT_EQ(Cp1252ToUtf8(cp1252), utf8);
+  EXPECT_EQ(Utf8ToCp1252(utf8), cp1252);
+}
+
+TEST(TextCodec, OtherC1ControlsHaveNoCode) {
+  // U+0080 and U+009F are not the bytes 0x80 (euro) and 0x9F (Y diaeresis).
+  EXPECT_EQ(Utf8ToCp1252("\xC2\x80\xC2\x9F"), "??");
 }
 
 struct QuestionMarkCase {
@@ -88,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(QuestionMarkCase{"A macron", "x\xC4\x80y", "x?y"},
                     QuestionMarkCase{"emoji", "\xF0\x9F\x98\x80!", "?!"},
                     QuestionMarkCase{"replacement char", "\xEF\xBF\xBD", "?"},
-                    QuestionMarkCase{"C1 control U+0081", "\xC2\x81", "?"},
+                    QuestionMarkCase{"C1 control U+0085", "\xC2\x85", "?"},
                     QuestionMarkCase{"several in a row", "\xC4\x80\xC4\x81\xE2\x82\xAC", "??\x80"},
                     QuestionMarkCase{"stray continuation", "a\x80z", "a?z"},
                     QuestionMarkCase{"byte FF", "\xFF", "?"},
@@ -119,7 +121,8 @@ TEST(IsValidUtf8, AcceptsWellFormedOnly) {
 }
 
 TEST(TextCodec, TenMegabytesBothWays) {
-  const std::string unit = "\xE4\x80x\x81";  // ä, euro, x, undefined
+  // ä, euro, x, and an undefined byte, which iconv refuses both ways.
+  const std::string unit = "\xE4\x80x\x81";
   std::string cp1252;
   cp1252.reserve(10'000'000);
   while (cp1252.size() < 10'000'000) {
@@ -127,19 +130,12 @@ TEST(TextCodec, TenMegabytesBothWays) {
   }
   const std::size_t units = cp1252.size() / unit.size();
   const std::string utf8 = Cp1252ToUtf8(cp1252);
-  ASSERT_EQ(utf8.size(), units * (2 + 3 + 1 + 3));
-  EXPECT_EQ(utf8.substr(0, 9), "\xC3\xA4\xE2\x82\xACx\xEF\xBF\xBD");
-  EXPECT_EQ(utf8.substr(utf8.size() - 9), "\xC3\xA4\xE2\x82\xACx\xEF\xBF\xBD");
+  ASSERT_EQ(utf8.size(), units * (2 + 3 + 1 + 2));
+  EXPECT_EQ(utf8.substr(0, 8), "\xC3\xA4\xE2\x82\xACx\xC2\x81");
+  EXPECT_EQ(utf8.substr(utf8.size() - 8), "\xC3\xA4\xE2\x82\xACx\xC2\x81");
 
   const std::string back = Utf8ToCp1252(utf8);
-  ASSERT_EQ(back.size(), cp1252.size());
-  std::string expected = cp1252;
-  for (char& ch : expected) {
-    if (ch == '\x81') {
-      ch = '?';
-    }
-  }
-  EXPECT_TRUE(back == expected);
+  EXPECT_TRUE(back == cp1252);
 }
 
 TEST(TextCodec, TenMegabytesOfInvalidUtf8) {

@@ -45,6 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("a") + QChar(QChar::ParagraphSeparator) + QStringLiteral("b"),
                   {"a", "b"}},
         LinesCase{"CrLf", QStringLiteral("a\r\nb"), {"a", "b"}},
+        LinesCase{"UndefinedByteOfAProfileTextComesBack",
+                  FromCp1252("a\x81"
+                             "b\x9D"),
+                  {"a\x81"
+                   "b\x9D"}},
         LinesCase{"CombiningDiaeresisIsComposed",
                   QStringLiteral("a") + QChar(0x0308) + QStringLiteral("o") + QChar(0x0308),
                   {"\xE4\xF6"}},
