@@ -8,7 +8,7 @@
 #include "bus/DisplayBus.h"
 #include "display/DisplayOperations.h"
 #include "display/DisplayProfile.h"
-#include "tests/display/BusEvents.h"
+#include "tests/fixtures/BusEvents.h"
 #include "tests/fixtures/FakeClock.h"
 #include "tests/fixtures/RecordingPortIo.h"
 

@@ -34,22 +34,21 @@ TEST_F(CursorFieldTest, TypingBeyondTheMaximumKeepsTheNumberUntilTheFieldIsLeft)
   EXPECT_EQ(form->SpinEdit1->TypedValue(), 25);
   // Column 25 of row 1: address 24 of the first controller, as typed.
   ASSERT_FALSE(Sent().empty());
-  EXPECT_EQ(Sent().back(), BusEvent::I(0, 0x80 + 24));
+  EXPECT_EQ(Sent().back(), Instr(0x80 + 24, 0));
 
   port.Clear();
   QTest::keyClick(form->SpinEdit1, Qt::Key_Tab);
   EXPECT_FALSE(form->SpinEdit1->hasFocus());
   EXPECT_EQ(ColumnText(), QStringLiteral("20"));
   // The instructions for column 20 are the last ones sent.
-  EXPECT_EQ(Sent(), (std::vector<BusEvent>{BusEvent::I(0, 0x0C), BusEvent::I(1, 0x0C),
-                                           BusEvent::I(0, 0x93)}));
+  EXPECT_EQ(Sent(), (std::vector<BusEvent>{Instr(0x0C, 0), Instr(0x0C, 1), Instr(0x93, 0)}));
 }
 
 TEST_F(CursorFieldTest, EveryTypedCharacterMovesTheCursor) {
   QTest::keyClicks(form->SpinEdit1, QStringLiteral("23"));
   // "2" then "23": two cursor moves, three instructions each.
   EXPECT_EQ(CountInstructions(Sent()), 6u);
-  EXPECT_EQ(Sent().back(), BusEvent::I(0, 0x80 + 22));
+  EXPECT_EQ(Sent().back(), Instr(0x80 + 22, 0));
 }
 
 TEST_F(CursorFieldTest, LettersAreNotTaken) {
@@ -63,7 +62,7 @@ TEST_F(CursorFieldTest, AnEmptyFieldCountsAsOneAndShowsOneWhenLeft) {
   EXPECT_EQ(ColumnText(), QString());
   EXPECT_EQ(form->SpinEdit1->TypedValue(), 1);
   ASSERT_FALSE(Sent().empty());
-  EXPECT_EQ(Sent().back(), BusEvent::I(0, 0x80));
+  EXPECT_EQ(Sent().back(), Instr(0x80, 0));
   QTest::keyClick(form->SpinEdit1, Qt::Key_Tab);
   EXPECT_EQ(ColumnText(), QStringLiteral("1"));
 }

@@ -137,22 +137,21 @@ TEST_F(MainWindowTest, ChoosingTheProfileInUseDiscardsEditsAndReturnsTheCursor) 
   EXPECT_EQ(form->Memo1->document()->firstBlock().text(), QStringLiteral("Zeile eins"));
   EXPECT_EQ(form->SpinEdit2->text(), QStringLiteral("1"));
   // Display control to both controllers, then the address of row 1, column 1.
-  EXPECT_EQ(Sent(), (std::vector<BusEvent>{BusEvent::I(0, 0x0C), BusEvent::I(1, 0x0C),
-                                           BusEvent::I(0, 0x80)}));
+  EXPECT_EQ(Sent(), (std::vector<BusEvent>{Instr(0x0C, 0), Instr(0x0C, 1), Instr(0x80, 0)}));
   EXPECT_EQ(CheckMarks(*form->Displaytyp1), (std::vector<bool>{false, true, false}));
 }
 
 // The edge case of the text transfer: #0A, B, an empty line and ü.
 const std::vector<BusEvent> kTextSequence = Join({
-    {BusEvent::I(0, 0x80), BusEvent::D(0, 0x00), BusEvent::D(0, 0x41)},
-    Repeat(BusEvent::D(0, 0x20), 25),
-    {BusEvent::I(0, 0xC0), BusEvent::D(0, 0x42)},
-    Repeat(BusEvent::D(0, 0x20), 26),
-    {BusEvent::I(1, 0x80)},
-    Repeat(BusEvent::D(1, 0x20), 27),
-    {BusEvent::I(1, 0xC0), BusEvent::D(1, 0xF5)},
-    Repeat(BusEvent::D(1, 0x20), 26),
-    {BusEvent::I(0, 0x80)},
+    {Instr(0x80, 0), Data(0x00, 0), Data(0x41, 0)},
+    Repeat(Data(0x20, 0), 25),
+    {Instr(0xC0, 0), Data(0x42, 0)},
+    Repeat(Data(0x20, 0), 26),
+    {Instr(0x80, 1)},
+    Repeat(Data(0x20, 1), 27),
+    {Instr(0xC0, 1), Data(0xF5, 1)},
+    Repeat(Data(0x20, 1), 26),
+    {Instr(0x80, 0)},
 });
 
 struct TransferWay {
@@ -210,8 +209,8 @@ TEST_F(MainWindowTest, EnterOnTheInitialiseButtonInitialises) {
   QTest::keyClick(form->BitBtn1, Qt::Key_Return);
   const std::vector<BusEvent> sent = Sent();
   ASSERT_GE(sent.size(), 2u);
-  EXPECT_EQ(sent[0], BusEvent::I(0, 0x38));
-  EXPECT_EQ(sent[1], BusEvent::I(1, 0x38));
+  EXPECT_EQ(sent[0], Instr(0x38, 0));
+  EXPECT_EQ(sent[1], Instr(0x38, 1));
 }
 
 TEST_F(MainWindowTest, InitialiseSendsTheUserCharactersLast) {
@@ -222,8 +221,8 @@ TEST_F(MainWindowTest, InitialiseSendsTheUserCharactersLast) {
   QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
   const std::vector<BusEvent> sent = Sent();
   ASSERT_GE(sent.size(), 2u);
-  EXPECT_EQ(sent[sent.size() - 2], BusEvent::D(0, 0x15));
-  EXPECT_EQ(sent.back(), BusEvent::D(1, 0x15));
+  EXPECT_EQ(sent[sent.size() - 2], Data(0x15, 0));
+  EXPECT_EQ(sent.back(), Data(0x15, 1));
 }
 
 struct CheckBoxCase {
@@ -249,11 +248,9 @@ TEST_P(CheckBoxTest, AClickSendsExactlyTwoInstructions) {
 INSTANTIATE_TEST_SUITE_P(
     EachOfTheThree, CheckBoxTest,
     ::testing::Values(
-        CheckBoxCase{
-            "LineCursor", &TForm1::CheckBox1, {BusEvent::I(0, 0x0E), BusEvent::I(1, 0x0C)}},
-        CheckBoxCase{"Blinking", &TForm1::CheckBox2, {BusEvent::I(0, 0x0D), BusEvent::I(1, 0x0C)}},
-        CheckBoxCase{
-            "DisplayOff", &TForm1::CheckBox3, {BusEvent::I(0, 0x08), BusEvent::I(1, 0x08)}}),
+        CheckBoxCase{"LineCursor", &TForm1::CheckBox1, {Instr(0x0E, 0), Instr(0x0C, 1)}},
+        CheckBoxCase{"Blinking", &TForm1::CheckBox2, {Instr(0x0D, 0), Instr(0x0C, 1)}},
+        CheckBoxCase{"DisplayOff", &TForm1::CheckBox3, {Instr(0x08, 0), Instr(0x08, 1)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, TheCursorOnRowThreeGoesToTheSecondController) {
@@ -262,8 +259,7 @@ TEST_F(MainWindowTest, TheCursorOnRowThreeGoesToTheSecondController) {
   form->CheckBox1->setChecked(true);
   port.Clear();
   form->SpinEdit2->SetValue(3);
-  EXPECT_EQ(Sent(), (std::vector<BusEvent>{BusEvent::I(0, 0x0C), BusEvent::I(1, 0x0E),
-                                           BusEvent::I(1, 0x80)}));
+  EXPECT_EQ(Sent(), (std::vector<BusEvent>{Instr(0x0C, 0), Instr(0x0E, 1), Instr(0x80, 1)}));
 }
 
 TEST_F(MainWindowTest, UserCharactersAfterOkAreUploadedToBothControllers) {
@@ -278,11 +274,11 @@ TEST_F(MainWindowTest, UserCharactersAfterOkAreUploadedToBothControllers) {
   form->BenutzerdefinierteZeichen1->trigger();
   const std::vector<BusEvent> sent = Sent();
   ASSERT_EQ(sent.size(), 2u + 128u);
-  EXPECT_EQ(sent[0], BusEvent::I(0, 0x40));
-  EXPECT_EQ(sent[1], BusEvent::I(1, 0x40));
-  EXPECT_EQ(sent[2], BusEvent::D(0, 0x11));
-  EXPECT_EQ(sent[3], BusEvent::D(1, 0x11));
-  EXPECT_EQ(sent[4], BusEvent::D(0, 0x0A));
+  EXPECT_EQ(sent[0], Instr(0x40, 0));
+  EXPECT_EQ(sent[1], Instr(0x40, 1));
+  EXPECT_EQ(sent[2], Data(0x11, 0));
+  EXPECT_EQ(sent[3], Data(0x11, 1));
+  EXPECT_EQ(sent[4], Data(0x0A, 0));
   EXPECT_EQ(form->UserChars[0], 0x11);
 }
 

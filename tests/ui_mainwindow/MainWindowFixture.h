@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/BusEvents.h"
 #include "tests/fixtures/FakeClock.h"
 #include "tests/fixtures/RecordingPortIo.h"
-#include "tests/ui_mainwindow/BusEvents.h"
 #include "ui/MainWindow.h"
 
 namespace lcdbench {
@@ -68,7 +68,7 @@ class MainWindowTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  std::vector<BusEvent> Sent() const { return DecodeBus(port.Accesses); }
+  std::vector<BusEvent> Sent() const { return Strobes(DecodeBusEvents(port.Accesses, 0x378)); }
 };
 
 }  // namespace lcdbench
