@@ -18,6 +18,10 @@ constexpr std::uint8_t kDataEnable1 = 0x01;
 constexpr std::uint8_t kReadIdle = 0x2F;
 constexpr std::uint8_t kReadEnable0 = 0x2E;
 constexpr std::uint8_t kReadEnable1 = 0x27;
+// Reading the data register: as the status read, with RS on the data register.
+constexpr std::uint8_t kReadDataIdle = 0x2D;
+constexpr std::uint8_t kReadDataEnable0 = 0x2C;
+constexpr std::uint8_t kReadDataEnable1 = 0x25;
 
 constexpr std::uint16_t kControlOffset = 2;
 constexpr std::uint16_t kExtendedControlOffset = 0x402;
@@ -75,33 +79,68 @@ void DisplayBus::WaitMs(std::int32_t count) {
   }
 }
 
+void DisplayBus::UseByteMode() {
+  // Byte-wide bidirectional mode on an ECP port; the low five bits stay.
+  const std::uint16_t extended = Offset(LptAddress, kExtendedControlOffset);
+  const std::uint8_t ecr = port_->PortReadByte(extended);
+  port_->PortWriteByte(extended, static_cast<std::uint8_t>((ecr & kEcrModeMask) | kEcrByteMode));
+}
+
+std::uint8_t DisplayBus::ReadRegister(std::uint8_t idle, std::uint8_t enable0, std::uint8_t enable1,
+                                      std::uint8_t ctrl) {
+  const std::uint16_t control = Offset(LptAddress, kControlOffset);
+  port_->PortWriteByte(control, idle);
+  if (ctrl == 0) {
+    port_->PortWriteByte(control, enable0);
+  } else if (ctrl == 1) {
+    port_->PortWriteByte(control, enable1);
+  }
+  const std::uint8_t value = port_->PortReadByte(LptAddress);
+  port_->PortWriteByte(control, idle);
+  return value;
+}
+
 void DisplayBus::WaitReady(std::uint8_t ctrl) {
   if (!LptBidir) {
     WaitMs(3);
     return;
   }
-  const std::uint16_t data = LptAddress;
   const std::uint16_t control = Offset(LptAddress, kControlOffset);
-  const std::uint16_t extended = Offset(LptAddress, kExtendedControlOffset);
-
-  // Byte-wide bidirectional mode on an ECP port; the low five bits stay.
-  const std::uint8_t ecr = port_->PortReadByte(extended);
-  port_->PortWriteByte(extended, static_cast<std::uint8_t>((ecr & kEcrModeMask) | kEcrByteMode));
+  UseByteMode();
 
   const Clock::Duration deadline = clock_->Now() + kWaitLimit;
   std::uint8_t status = 0;
   do {
-    port_->PortWriteByte(control, kReadIdle);
-    if (ctrl == 0) {
-      port_->PortWriteByte(control, kReadEnable0);
-    } else if (ctrl == 1) {
-      port_->PortWriteByte(control, kReadEnable1);
-    }
-    status = port_->PortReadByte(data);
-    port_->PortWriteByte(control, kReadIdle);
+    status = ReadRegister(kReadIdle, kReadEnable0, kReadEnable1, ctrl);
   } while ((status & kBusyFlag) != 0 && clock_->Now() <= deadline);
 
   port_->PortWriteByte(control, kInstructionIdle);
+}
+
+void DisplayBus::InitialiseInterface(std::uint8_t functionSet) {
+  PutCommand(functionSet, 0);
+  PutCommand(functionSet, 1);
+  WaitMs(5);
+  PutCommand(functionSet, 0);
+  PutCommand(functionSet, 1);
+  WaitMs(1);
+  PutCommand(functionSet, 0);
+  PutCommand(functionSet, 1);
+}
+
+std::uint8_t DisplayBus::ReadStatus(std::uint8_t ctrl) {
+  UseByteMode();
+  const std::uint8_t status = ReadRegister(kReadIdle, kReadEnable0, kReadEnable1, ctrl);
+  port_->PortWriteByte(Offset(LptAddress, kControlOffset), kInstructionIdle);
+  return status;
+}
+
+std::uint8_t DisplayBus::ReadData(std::uint8_t ctrl) {
+  WaitReady(ctrl);
+  UseByteMode();
+  const std::uint8_t value = ReadRegister(kReadDataIdle, kReadDataEnable0, kReadDataEnable1, ctrl);
+  port_->PortWriteByte(Offset(LptAddress, kControlOffset), kInstructionIdle);
+  return value;
 }
 
 void DisplayBus::PutCommand(std::uint8_t value, std::uint8_t ctrl) {

@@ -8,11 +8,12 @@
 #include <cstdint>
 
 #include "bus/Clock.h"
+#include "bus/DisplayLink.h"
 #include "bus/PortIo.h"
 
 namespace lcdbench {
 
-class DisplayBus {
+class DisplayBus final : public DisplayLink {
  public:
   DisplayBus(PortIo& port, Clock& clock) : port_(&port), clock_(&clock) {}
 
@@ -27,11 +28,21 @@ class DisplayBus {
   std::int64_t LoopCounter = 0;
 
   void CalibrateDelay();
-  void WaitMs(std::int32_t count);
+  void WaitMs(std::int32_t count) override;
   void WaitReady(std::uint8_t ctrl);
-  void PutCommand(std::uint8_t value, std::uint8_t ctrl);
-  void SendCommand(std::uint8_t value, std::uint8_t ctrl);
-  void SendData(std::uint8_t value, std::uint8_t ctrl);
+  // The three function-set pairs of the 8-bit reset, 5 ms and 1 ms apart.
+  void InitialiseInterface(std::uint8_t functionSet) override;
+  void PutCommand(std::uint8_t value, std::uint8_t ctrl) override;
+  void SendCommand(std::uint8_t value, std::uint8_t ctrl) override;
+  void SendData(std::uint8_t value, std::uint8_t ctrl) override;
+
+  // Read-back needs the bidirectional mode and a port that can be reached.
+  bool CanReadBack() const override { return LptBidir && port_->PortDriverStarted(); }
+  std::uint8_t ReadStatus(std::uint8_t ctrl) override;
+  std::uint8_t ReadData(std::uint8_t ctrl) override;
+
+  void BeginCommand() override {}
+  std::uint8_t SilentControllers() const override { return 0; }
 
   // The port the next byte goes to.
   void SetPort(PortIo& port) { port_ = &port; }
@@ -39,6 +50,11 @@ class DisplayBus {
   Clock& GetClock() const { return *clock_; }
 
  private:
+  void UseByteMode();
+  // One read of a controller register with the given control values.
+  std::uint8_t ReadRegister(std::uint8_t idle, std::uint8_t enable0, std::uint8_t enable1,
+                            std::uint8_t ctrl);
+
   PortIo* port_;
   Clock* clock_;
 };

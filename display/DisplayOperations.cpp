@@ -33,8 +33,8 @@ void SendCursorAddress(const DisplayContext& context) {
   if (!IsTablePosition(q)) {
     return;
   }
-  context.Bus.SendCommand(SetDisplayAddress(context.Profile.CharAdr[q]),
-                          context.Profile.CharCtrl[q]);
+  context.Link.SendCommand(SetDisplayAddress(context.Profile.CharAdr[q]),
+                           context.Profile.CharCtrl[q]);
 }
 
 // The characters of the text positions inside the tables, row by row, each
@@ -66,18 +66,8 @@ std::string BuildTextBuffer(const DisplayProfile& profile, const std::vector<std
 }  // namespace
 
 void InitialiseDisplay(const DisplayContext& context) {
-  DisplayBus& bus = context.Bus;
-  const std::uint8_t functionSet = context.Profile.DispInit;
-  // The busy flag cannot be trusted before the interface width is set, so
-  // the three function-set pairs go out without ready waits.
-  bus.PutCommand(functionSet, 0);
-  bus.PutCommand(functionSet, 1);
-  bus.WaitMs(5);
-  bus.PutCommand(functionSet, 0);
-  bus.PutCommand(functionSet, 1);
-  bus.WaitMs(1);
-  bus.PutCommand(functionSet, 0);
-  bus.PutCommand(functionSet, 1);
+  DisplayLink& bus = context.Link;
+  bus.InitialiseInterface(context.Profile.DispInit);
   // Both controllers, whatever CharCtrl holds: a single-controller module
   // simply ignores the second.
   for (std::uint8_t instruction : {kClearDisplay, kReturnHome, kEntryModeIncrement}) {
@@ -101,11 +91,11 @@ void SendText(const DisplayContext& context, const std::vector<std::string>& lin
     const std::uint8_t a = profile.CharAdr[p];
     const std::uint8_t c = profile.CharCtrl[p];
     if (a != lastAddr || c != lastCtrl) {
-      context.Bus.SendCommand(SetDisplayAddress(a), c);
+      context.Link.SendCommand(SetDisplayAddress(a), c);
       lastAddr = a;
       lastCtrl = c;
     }
-    context.Bus.SendData(TranslateChar(static_cast<std::uint8_t>(buffer[p])), c);
+    context.Link.SendData(TranslateChar(static_cast<std::uint8_t>(buffer[p])), c);
     ++lastAddr;  // the controller's address counter has moved on
   }
   SendCursorAddress(context);
@@ -129,8 +119,8 @@ void UpdateDisplayControl(const DisplayContext& context) {
       ctl1 |= cursorBits;
     }
   }
-  context.Bus.SendCommand(ctl0, 0);
-  context.Bus.SendCommand(ctl1, 1);
+  context.Link.SendCommand(ctl0, 0);
+  context.Link.SendCommand(ctl1, 1);
 }
 
 void SetCursorPosition(const DisplayContext& context) {
@@ -139,7 +129,7 @@ void SetCursorPosition(const DisplayContext& context) {
 }
 
 void UploadUserChars(const DisplayContext& context) {
-  DisplayBus& bus = context.Bus;
+  DisplayLink& bus = context.Link;
   bus.SendCommand(kSetCharacterAddress0, 0);
   bus.SendCommand(kSetCharacterAddress0, 1);
   // Both controllers get the same bytes, interleaved byte by byte.

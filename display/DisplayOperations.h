@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bus/DisplayBus.h"
+#include "bus/DisplayLink.h"
 #include "display/DisplayProfile.h"
 #include "display/UserChars.h"
 
@@ -26,7 +26,7 @@ struct DisplayChoices {
 
 // Everything an operation reads; the main window owns every piece.
 struct DisplayContext {
-  DisplayBus& Bus;
+  DisplayLink& Link;
   const DisplayProfile& Profile;
   const DisplayChoices& Choices;
   const UserCharSet& UserChars;

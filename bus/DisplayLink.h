@@ -1,0 +1,47 @@
+// What the display operations and the self-test talk to: one way of reaching
+// the module's controllers (0 and 1) with instruction and data bytes and, where
+// the wiring allows, of reading them back. The parallel-port bus is one link;
+// others carry the same bytes over other wiring (4-bit expanders, GPIO lines).
+#pragma once
+
+#include <cstdint>
+
+namespace lcdbench {
+
+class DisplayLink {
+ public:
+  virtual ~DisplayLink() = default;
+
+  // Brings both controllers' interface into the width that `functionSet`
+  // selects, by the reset-by-instruction sequence this wiring needs, ending
+  // with `functionSet` itself. Sent without ready waits: the busy flag cannot
+  // be trusted before the interface width is set.
+  virtual void InitialiseInterface(std::uint8_t functionSet) = 0;
+  // Strobes an instruction into controller `ctrl` without waiting first.
+  virtual void PutCommand(std::uint8_t value, std::uint8_t ctrl) = 0;
+  // Waits until `ctrl` is ready, then strobes the instruction.
+  virtual void SendCommand(std::uint8_t value, std::uint8_t ctrl) = 0;
+  // Waits until `ctrl` is ready, then strobes the data byte.
+  virtual void SendData(std::uint8_t value, std::uint8_t ctrl) = 0;
+  // Busy-waits `count` milliseconds, never less.
+  virtual void WaitMs(std::int32_t count) = 0;
+
+  // Whether the wiring and the settings let the controllers be read back
+  // (R/W wired, data lines that can turn around).
+  virtual bool CanReadBack() const = 0;
+  // One read of the instruction register of `ctrl`: busy flag in bit 7, the
+  // address counter in bits 6-0. No wait before it.
+  virtual std::uint8_t ReadStatus(std::uint8_t ctrl) = 0;
+  // Waits until `ctrl` is ready, then reads the data register: the byte at the
+  // address counter, which then moves on.
+  virtual std::uint8_t ReadData(std::uint8_t ctrl) = 0;
+
+  // One user command begins: a controller that did not answer during an
+  // earlier command is tried again.
+  virtual void BeginCommand() = 0;
+  // The controllers that did not answer since BeginCommand (their busy flag
+  // was still set at the wait limit): bit c for controller c.
+  virtual std::uint8_t SilentControllers() const = 0;
+};
+
+}  // namespace lcdbench
