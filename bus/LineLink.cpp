@@ -2,15 +2,17 @@
 
 #include <chrono>
 
+#include "bus/Hd44780Instructions.h"
+
 namespace lcdbench {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::uint8_t kBusyFlag = 0x80;
-constexpr std::uint8_t kEightBitInterface = 0x10;  // DL of the function set
-constexpr std::uint8_t kResetNibble = 0x30;
-constexpr std::uint8_t kFourBitNibble = 0x20;
+// The 4-bit procedure's nibbles, on DB7-DB4: function set with DL = 1, then
+// with DL = 0.
+constexpr std::uint8_t kResetNibble = hd44780::kFunctionSet | hd44780::kEightBitInterface;
+constexpr std::uint8_t kFourBitNibble = hd44780::kFunctionSet;
 constexpr auto kWaitLimit = 5s;
 
 // Execution times at 270 kHz, times 1.5: the datasheet lets the oscillator
@@ -18,12 +20,14 @@ constexpr auto kWaitLimit = 5s;
 constexpr Clock::Duration Margin(Clock::Duration time) {
   return time * 3 / 2;
 }
-constexpr Clock::Duration kShortWait = Margin(37us);
-constexpr Clock::Duration kLongWait = Margin(1520us);  // clear display, return home
-constexpr Clock::Duration kDataWait = Margin(37us + 4us);  // and the address update
+constexpr Clock::Duration kShortWait = Margin(hd44780::kExecutionTime);
+constexpr Clock::Duration kLongWait = Margin(hd44780::kClearOrHomeTime);
+// A data write also moves the address counter: 4 us more.
+constexpr Clock::Duration kDataWait = Margin(hd44780::kExecutionTime + 4us);
 
+// Clear display (0x01) and return home (0x02, 0x03) take the long time.
 Clock::Duration InstructionWait(std::uint8_t instruction) {
-  return instruction == 0x01 || (instruction & 0xFE) == 0x02 ? kLongWait : kShortWait;
+  return instruction != 0 && instruction <= (hd44780::kReturnHome | 1) ? kLongWait : kShortWait;
 }
 
 }  // namespace
@@ -72,7 +76,7 @@ void LineLink::WaitReady(std::uint8_t ctrl) {
     return;
   }
   const Clock::Duration deadline = clock_->Now() + kWaitLimit;
-  while ((lines_->ReadByte(false, ctrl) & kBusyFlag) != 0) {
+  while ((lines_->ReadByte(false, ctrl) & hd44780::kBusyFlag) != 0) {
     if (clock_->Now() > deadline) {
       // Not asked again during this command: one 5 s wait per controller.
       silent_ |= static_cast<std::uint8_t>(1u << ctrl);
@@ -84,7 +88,8 @@ void LineLink::WaitReady(std::uint8_t ctrl) {
 void LineLink::InitialiseInterface(std::uint8_t functionSet) {
   const bool eightBit = lines_->EightBit();
   const std::uint8_t finalSet =
-      eightBit ? functionSet : static_cast<std::uint8_t>(functionSet & ~kEightBitInterface);
+      eightBit ? functionSet
+               : static_cast<std::uint8_t>(functionSet & ~hd44780::kEightBitInterface);
   // The reset steps, each to both controllers: a byte on an 8-bit wiring, a
   // lone nibble on a 4-bit one, which a controller in any phase ends up
   // taking as an 8-bit function set by the third step.
@@ -102,6 +107,10 @@ void LineLink::InitialiseInterface(std::uint8_t functionSet) {
     }
   };
   const std::uint8_t resetValue = eightBit ? functionSet : kResetNibble;
+  // An expander powers up with every pin high, E included; the idle level
+  // written on opening drops E, which a controller takes as a read. Its
+  // execution time passes before the first reset step.
+  WaitUntil(clock_->Now() + kShortWait);
   step(resetValue);
   WaitMs(5);
   step(resetValue);

@@ -99,9 +99,8 @@ std::string Pcf8574Lines::FailureReason() const {
 }
 
 void Pcf8574Lines::Fail(const char* call, int error) {
-  reason_ = "Zugriff auf " + adapter_ + " (Adresse " + Hex(address_) + ") fehlgeschlagen (" +
-            call + ": " + SystemErrorText(error) +
-            "); der I2C-Baustein wird nicht mehr angesprochen.";
+  reason_ = "Zugriff auf " + adapter_ + " (Adresse " + Hex(address_) + ") fehlgeschlagen (" + call +
+            ": " + SystemErrorText(error) + "); der I2C-Baustein wird nicht mehr angesprochen.";
   Close();
 }
 

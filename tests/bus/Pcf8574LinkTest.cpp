@@ -110,8 +110,7 @@ TEST_F(Pcf8574Link, FourBitResetSendsLoneNibblesThenTheFunctionSetWithoutDl) {
   OpenWith(WiringOf("standard"));
   link->InitialiseInterface(0x38);
   // 0x3 three times, 0x2, then 0x28 as two nibbles.
-  EXPECT_EQ(bus.Log,
-            (Log{"W 3C 38", "W 3C 38", "W 3C 38", "W 2C 28", "W 2C 28 8C 88"}));
+  EXPECT_EQ(bus.Log, (Log{"W 3C 38", "W 3C 38", "W 3C 38", "W 2C 28", "W 2C 28 8C 88"}));
 }
 
 TEST_F(Pcf8574Link, FourBitResetWaitsTheDatasheetTimes) {
@@ -242,7 +241,8 @@ TEST(Pcf8574Wiring, SecondEnableMustUseAFreePin) {
 
 TEST(Pcf8574Address, CoversBothPartVariants) {
   for (int address = 0; address < 0x80; ++address) {
-    const bool expected = (address >= 0x20 && address <= 0x27) || (address >= 0x38 && address <= 0x3F);
+    const bool expected =
+        (address >= 0x20 && address <= 0x27) || (address >= 0x38 && address <= 0x3F);
     EXPECT_EQ(IsPcf8574Address(address), expected) << address;
   }
 }
