@@ -80,14 +80,22 @@ void InitialiseDisplay(const DisplayContext& context) {
 }
 
 void SendText(const DisplayContext& context, const std::vector<std::string>& lines) {
+  const std::string buffer = BuildTextBuffer(context.Profile, lines);
+  std::vector<std::uint8_t> codes(buffer.size());
+  std::transform(buffer.begin(), buffer.end(), codes.begin(),
+                 [](char ch) { return TranslateChar(static_cast<std::uint8_t>(ch)); });
+  SendCodes(context, codes);
+}
+
+void SendCodes(const DisplayContext& context, const std::vector<std::uint8_t>& codes) {
   const DisplayProfile& profile = context.Profile;
-  const std::string buffer = BuildTextBuffer(profile, lines);
+  const std::size_t count = std::min(codes.size(), kTableSize);
 
   // Wider than a byte: -1 matches no address, and the count past 255 never
   // wraps onto a real one.
   int lastAddr = -1;
   int lastCtrl = -1;
-  for (std::size_t p = 0; p < buffer.size(); ++p) {
+  for (std::size_t p = 0; p < count; ++p) {
     const std::uint8_t a = profile.CharAdr[p];
     const std::uint8_t c = profile.CharCtrl[p];
     if (a != lastAddr || c != lastCtrl) {
@@ -95,7 +103,7 @@ void SendText(const DisplayContext& context, const std::vector<std::string>& lin
       lastAddr = a;
       lastCtrl = c;
     }
-    context.Link.SendData(TranslateChar(static_cast<std::uint8_t>(buffer[p])), c);
+    context.Link.SendData(codes[p], c);
     ++lastAddr;  // the controller's address counter has moved on
   }
   SendCursorAddress(context);
