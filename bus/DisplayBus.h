@@ -9,6 +9,7 @@
 
 #include "bus/Clock.h"
 #include "bus/DisplayLink.h"
+#include "bus/ParallelPortWiring.h"
 #include "bus/PortIo.h"
 
 namespace lcdbench {
@@ -19,7 +20,7 @@ class DisplayBus final : public DisplayLink {
 
   // Base I/O address: data register at base, control at base + 2,
   // extended control at base + 0x402.
-  std::uint16_t LptAddress = 0x378;
+  std::uint16_t LptAddress = lpt::kDefaultBase;
   // true: readiness from the busy flag; false: a fixed 3 ms delay.
   bool LptBidir = false;
   // Delay-loop iterations per millisecond; 0 until CalibrateDelay has run.
