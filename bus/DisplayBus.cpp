@@ -1,5 +1,6 @@
 #include "bus/DisplayBus.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 
@@ -50,7 +51,8 @@ void DisplayBus::WaitMs(std::int32_t count) {
   if (count <= 0 || LoopsPerMs <= 0) {
     return;
   }
-  const Clock::Duration deadline = clock_->Now() + kWaitLimit;
+  const Clock::Duration start = clock_->Now();
+  const Clock::Duration deadline = start + kWaitLimit;
   for (std::int32_t i = 0; i < count; ++i) {
     LoopCounter = 0;
     // Past the deadline every further repetition would end at its first
@@ -59,6 +61,13 @@ void DisplayBus::WaitMs(std::int32_t count) {
       return;
     }
   }
+  // The count only knows how fast the loop ran during the calibration; on a
+  // machine that was busier then, it runs out early. The clock is the floor:
+  // a wait shorter than asked would cost the module a byte.
+  const Clock::Duration floor =
+      start + std::min<Clock::Duration>(std::chrono::milliseconds(count), kWaitLimit);
+  std::int64_t spins = 0;
+  RunDelayLoop(*clock_, floor, spins, std::numeric_limits<std::int64_t>::max());
 }
 
 void DisplayBus::UseByteMode() {

@@ -29,6 +29,8 @@ class DisplayBus final : public DisplayLink {
   std::int64_t LoopCounter = 0;
 
   void CalibrateDelay();
+  // `count` runs of the calibrated loop, and never less than `count` ms on
+  // the clock; at most about 5 s. Returns at once before calibration.
   void WaitMs(std::int32_t count) override;
   void WaitReady(std::uint8_t ctrl);
   // The three function-set pairs of the 8-bit reset, 5 ms and 1 ms apart.
