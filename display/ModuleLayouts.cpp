@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "bus/Hd44780Instructions.h"
 #include "display/ProfileChecks.h"
 
 namespace lcdbench {
 namespace {
 
-constexpr std::uint8_t kSecondLineStart = 0x40;
+constexpr std::uint8_t kSecondLineStart = hd44780::kSecondLineAddress;
 
 constexpr std::array<ModuleLayoutInfo, 13> kNamedLayouts = {{
     {ModuleLayout::L8x1, "8x1", 8, 1, 1, false},

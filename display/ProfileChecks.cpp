@@ -2,21 +2,16 @@
 
 #include <algorithm>
 
+#include "bus/Hd44780Instructions.h"
+
 namespace lcdbench {
-namespace {
-
-constexpr std::uint8_t kOneLineEnd = 0x4F;
-constexpr std::uint8_t kFirstLineEnd = 0x27;
-constexpr std::uint8_t kSecondLineBegin = 0x40;
-constexpr std::uint8_t kSecondLineEnd = 0x67;
-
-}  // namespace
 
 bool IsDefinedDdramAddress(std::uint8_t address, bool twoLines) {
   if (!twoLines) {
-    return address <= kOneLineEnd;
+    return address <= hd44780::kOneLineLastAddress;
   }
-  return address <= kFirstLineEnd || (address >= kSecondLineBegin && address <= kSecondLineEnd);
+  return address <= hd44780::kFirstLineLastAddress ||
+         (address >= hd44780::kSecondLineAddress && address <= hd44780::kSecondLineLastAddress);
 }
 
 bool GeometryFitsTables(std::int64_t columns, std::int64_t rows) {
@@ -34,7 +29,7 @@ int UsedPositions(const DisplayProfile& profile) {
 
 std::vector<int> PositionsOutsideAddressMap(const DisplayProfile& profile) {
   std::vector<int> outside;
-  const bool twoLines = (profile.DispInit & kFunctionSetTwoLines) != 0;
+  const bool twoLines = (profile.DispInit & hd44780::kTwoLines) != 0;
   const int used = UsedPositions(profile);
   for (int p = 0; p < used; ++p) {
     const bool written = profile.CharCtrl[p] <= 1;

@@ -10,11 +10,8 @@
 
 namespace lcdbench {
 
-// The N bit of the function-set instruction: two display lines.
-inline constexpr std::uint8_t kFunctionSetTwoLines = 0x08;
-
-// The display-data addresses of the controller's DDRAM map: one-line mode
-// 0x00-0x4F, two-line mode 0x00-0x27 and 0x40-0x67.
+// Whether `address` is in the controller's DDRAM map of that mode
+// (hd44780's address maps).
 bool IsDefinedDdramAddress(std::uint8_t address, bool twoLines);
 
 // The positions a profile uses: TxtResX x TxtResY, at most the tables.
