@@ -7,11 +7,15 @@
 #include <optional>
 
 #include "app/PortAccess.h"
+#include "bus/LinkSettings.h"
 
 namespace lcdbench {
 
 struct Options {
   PortOption Port = PortOption::Auto;
+  // --port naming another link than the parallel port (i2c:..., gpio:...,
+  // sim:i2c, sim:gpio4, sim:gpio8); Port is then not used.
+  std::optional<LinkSettings> Link;
   std::optional<std::filesystem::path> TraceFile;
 };
 

@@ -17,6 +17,7 @@
 #include <exception>
 #include <utility>
 
+#include "bus/LineLink.h"
 #include "bus/PortIo.h"
 #include "bus/TracingPortIo.h"
 #include "settings/Settings.h"
@@ -67,6 +68,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
       Bus(*connection.Port, clock),
       Profile(BuiltInProfile()),
       module_(connection.Module),
+      link_(connection.Link),
       trace_(connection.Trace),
       portWarning_(connection.Warning) {
   setObjectName(QStringLiteral("Form1"));
@@ -412,7 +414,8 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 }
 
 DisplayContext TForm1::Context() {
-  return DisplayContext{Bus, Profile, Choices, UserChars};
+  DisplayLink& link = link_ != nullptr ? static_cast<DisplayLink&>(*link_) : Bus;
+  return DisplayContext{link, Profile, Choices, UserChars};
 }
 
 void TForm1::ReadChoices() {
@@ -425,11 +428,11 @@ void TForm1::ReadChoices() {
 
 void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operation) {
   ReadChoices();
-  const bool wasStarted = Bus.Port().PortDriverStarted();
+  const bool wasStarted = AccessStarted();
   operation(Context());
   // A device that went away during the command (unplugged, driver gone)
   // is said once, when it happens.
-  if (wasStarted && !Bus.Port().PortDriverStarted()) {
+  if (wasStarted && !AccessStarted()) {
     ShowPortAccessLost();
   }
   if (SimulatedDisplay != nullptr) {
@@ -454,7 +457,16 @@ void TForm1::Guarded(const std::function<void()>& handler) {
   }
 }
 
+bool TForm1::AccessStarted() const {
+  return link_ != nullptr ? link_->Lines().Started() : Bus.Port().PortDriverStarted();
+}
+
 QString TForm1::PortAccessLostText() const {
+  if (link_ != nullptr) {
+    return Text("Auf das Display kann nicht zugegriffen werden: ") +
+           QString::fromStdString(link_->Lines().FailureReason()) +
+           Text("\n\nBis das behoben ist, gelangt nichts zum Display.");
+  }
   return Text("Auf die Druckerschnittstelle kann nicht zugegriffen werden: ") +
          QString::fromStdString(Bus.Port().FailureReason()) +
          Text("\n\nBis das behoben ist, gelangt nichts zum Display.");
@@ -466,7 +478,7 @@ void TForm1::ShowPortAccessLost() {
 
 void TForm1::ShowPortWarning() {
   QString text = portWarning_;
-  if (text.isEmpty() && !Bus.Port().PortDriverStarted()) {
+  if (text.isEmpty() && !AccessStarted()) {
     text = PortAccessLostText();
   }
   if (!text.isEmpty()) {

@@ -28,6 +28,7 @@ class QPushButton;
 
 namespace lcdbench {
 
+class LineLink;
 class PortIo;
 class SimulatedDisplayWindow;
 class SimulatedModule;
@@ -45,6 +46,9 @@ struct PortConnection {
   // Shown once after the calibration; empty: none (unless the port has no
   // access at all, which is always reported).
   QString Warning;
+  // Another link than the parallel port (I2C, GPIO): the operations go there
+  // and the bus stays unused.
+  LineLink* Link = nullptr;
 };
 
 class TForm1 : public QMainWindow {
@@ -137,10 +141,13 @@ class TForm1 : public QMainWindow {
   void Guarded(const std::function<void()>& handler);
   void ShowPortWarning();
   QString PortAccessLostText() const;
+  // Whether the link in use reaches its device.
+  bool AccessStarted() const;
   void ShowPortAccessLost();
   void PlaceSimulatedDisplay();
 
   SimulatedModule* module_;
+  LineLink* link_;
   TracingPortIo* trace_;
   QString portWarning_;
   TCharDefForm* charDefForm_ = nullptr;
