@@ -5,7 +5,8 @@
 #   bench/launch_to_visible.sh [PROGRAM] [RUNS]
 #
 # Without a DISPLAY it starts its own Xvfb with twm, as a desktop would have a
-# window manager. Needs xvfb, twm and xdotool (apt-get install xvfb twm xdotool).
+# window manager. Needs xvfb, twm, xdotool and the fonts twm draws its title
+# bars with (apt-get install xvfb twm xdotool xfonts-base xfonts-75dpi).
 set -euo pipefail
 
 program=${1:-build/app/lcdbench}
