@@ -9,12 +9,10 @@
 #include <cstdint>
 
 #include "bus/Clock.h"
+#include "bus/Hd44780Instructions.h"
 #include "sim/CharacterRom.h"
 
 namespace lcdbench {
-
-inline constexpr int kDdramSize = 80;
-inline constexpr int kCgramSize = 64;
 
 class Hd44780 {
  public:
@@ -31,8 +29,8 @@ class Hd44780 {
 
   // Read-only view for tests and the simulated glass. DDRAM is indexed by
   // DdramIndex(address); CGRAM by its 6-bit address.
-  const std::array<std::uint8_t, kDdramSize>& Ddram() const { return ddram_; }
-  const std::array<std::uint8_t, kCgramSize>& Cgram() const { return cgram_; }
+  const std::array<std::uint8_t, hd44780::kDdramSize>& Ddram() const { return ddram_; }
+  const std::array<std::uint8_t, hd44780::kCgramSize>& Cgram() const { return cgram_; }
   std::uint8_t AddressCounter() const { return addressCounter_; }
   bool AddressInCgram() const { return addressInCgram_; }
   bool DisplayOn() const { return displayOn_; }
@@ -76,8 +74,8 @@ class Hd44780 {
 
   Clock* clock_;
   Clock::Duration busyUntil_{};
-  std::array<std::uint8_t, kDdramSize> ddram_{};
-  std::array<std::uint8_t, kCgramSize> cgram_{};
+  std::array<std::uint8_t, hd44780::kDdramSize> ddram_{};
+  std::array<std::uint8_t, hd44780::kCgramSize> cgram_{};
   std::uint8_t addressCounter_ = 0;
   bool addressInCgram_ = false;
   std::uint8_t dataRegister_ = 0;
