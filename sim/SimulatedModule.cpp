@@ -18,6 +18,8 @@ constexpr std::uint8_t kUnusedControlBits = 0xC0;
 constexpr std::uint8_t kEcrModeMask = 0xE0;
 constexpr std::uint8_t kEcrByteMode = 0x20;
 constexpr std::uint8_t kUnmapped = 0xFF;
+// Data lines that nothing drives read high.
+constexpr std::uint8_t kFloating = 0xFF;
 
 bool EnableHigh(std::uint8_t control, int index) {
   return (control & (index == 0 ? kEnable0 : kEnable1)) == 0;
@@ -34,6 +36,13 @@ void SimulatedModule::SetBaseAddress(std::uint16_t baseAddress) {
 
 std::uint16_t SimulatedModule::BaseAddress() const {
   return base_;
+}
+
+void SimulatedModule::SetFaults(const SimFaults& faults) {
+  faults_ = faults;
+  for (Hd44780& controller : controllers_) {
+    controller.SetClockKhz(faults.ClockKhz);
+  }
 }
 
 const Hd44780& SimulatedModule::Controller(int index) const {
@@ -66,12 +75,15 @@ std::uint8_t SimulatedModule::PortReadByte(std::uint16_t port) {
 void SimulatedModule::WriteControl(std::uint8_t value) {
   const std::uint8_t previous = control_;
   control_ = value & kControlBits;
-  // RS and R/W as they stood while E was high.
+  // RS and R/W as they stood while E was high. R/W not connected reads as
+  // writing; the lines then carry what floats on them when the port is input.
   const bool instruction = (previous & kInstruction) != 0;
-  const bool read = (previous & kRead) != 0;
+  const bool read = (previous & kRead) != 0 && !faults_.ReadWriteMissing;
+  const bool portDrives = (previous & kInputDirection) == 0;
+  const std::uint8_t lines = faults_.AtPins(portDrives ? dataLatch_ : kFloating);
   for (int i = 0; i < 2; ++i) {
-    if (EnableHigh(previous, i) && !EnableHigh(control_, i)) {
-      controllers_[i].FallingEdge(instruction, read, dataLatch_);
+    if (EnableHigh(previous, i) && !EnableHigh(control_, i) && !faults_.EnableMissing[i]) {
+      controllers_[i].FallingEdge(instruction, read, lines);
     }
   }
 }
@@ -81,19 +93,23 @@ std::uint8_t SimulatedModule::ReadData() {
   // otherwise it reads back its own latch, as a real port in standard mode.
   const bool byteMode = (extendedControl_ & kEcrModeMask) == kEcrByteMode;
   if ((control_ & kInputDirection) == 0 || !byteMode || (control_ & kRead) == 0) {
-    return dataLatch_;
+    return faults_.AtPins(dataLatch_);
   }
   const bool instruction = (control_ & kInstruction) != 0;
-  bool driven = false;
+  bool selected = false;
   // Two controllers driving at once: a line pulled low by either reads low.
-  std::uint8_t value = 0xFF;
+  // A selected controller that cannot drive (its enable or R/W not
+  // connected) leaves the lines floating high.
+  std::uint8_t value = kFloating;
   for (int i = 0; i < 2; ++i) {
     if (EnableHigh(control_, i)) {
-      value &= controllers_[i].Output(instruction);
-      driven = true;
+      selected = true;
+      if (!faults_.EnableMissing[i] && !faults_.ReadWriteMissing) {
+        value &= controllers_[i].Output(instruction);
+      }
     }
   }
-  return driven ? value : dataLatch_;
+  return faults_.AtPins(selected ? value : dataLatch_);
 }
 
 }  // namespace lcdbench
