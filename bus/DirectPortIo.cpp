@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include "bus/DirectIoSystem.h"
+#include "bus/ParallelPortWiring.h"
 #include "bus/SystemErrorText.h"
 
 namespace lcdbench {
 namespace {
 
-constexpr std::uint16_t kOffsets[] = {0, 2, 0x402};  // data, control, extended control
 // ioperm covers this range on every kernel; above it iopl is needed.
 constexpr std::uint16_t kIopermLimit = 0x3FF;
 constexpr int kIoplAllPorts = 3;
@@ -42,9 +42,9 @@ bool DirectPortIo::Open(std::uint16_t base) {
   base_ = base;
   reason_.clear();
   bool need_iopl = false;
-  for (std::uint16_t offset : kOffsets) {
+  for (std::uint16_t offset : lpt::kRegisterOffsets) {
     // Each register on its own: near 0xFFFF the addresses wrap.
-    const auto port = static_cast<std::uint16_t>(base + offset);
+    const std::uint16_t port = lpt::RegisterAddress(base, offset);
     if (port > kIopermLimit) {
       need_iopl = true;
       continue;
@@ -75,7 +75,7 @@ bool DirectPortIo::Granted(std::uint16_t port) const {
     return false;
   }
   const auto offset = static_cast<std::uint16_t>(port - base_);
-  for (std::uint16_t granted : kOffsets) {
+  for (std::uint16_t granted : lpt::kRegisterOffsets) {
     if (offset == granted) {
       return true;
     }

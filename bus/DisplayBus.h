@@ -9,6 +9,7 @@
 
 #include "bus/Clock.h"
 #include "bus/DisplayLink.h"
+#include "bus/ParallelPortWiring.h"
 #include "bus/PortIo.h"
 
 namespace lcdbench {
@@ -19,7 +20,7 @@ class DisplayBus final : public DisplayLink {
 
   // Base I/O address: data register at base, control at base + 2,
   // extended control at base + 0x402.
-  std::uint16_t LptAddress = 0x378;
+  std::uint16_t LptAddress = lpt::kDefaultBase;
   // true: readiness from the busy flag; false: a fixed 3 ms delay.
   bool LptBidir = false;
   // Delay-loop iterations per millisecond; 0 until CalibrateDelay has run.
@@ -28,6 +29,8 @@ class DisplayBus final : public DisplayLink {
   std::int64_t LoopCounter = 0;
 
   void CalibrateDelay();
+  // `count` runs of the calibrated loop, and never less than `count` ms on
+  // the clock; at most about 5 s. Returns at once before calibration.
   void WaitMs(std::int32_t count) override;
   void WaitReady(std::uint8_t ctrl);
   // The three function-set pairs of the 8-bit reset, 5 ms and 1 ms apart.

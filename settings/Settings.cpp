@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "bus/ParallelPortWiring.h"
 #include "display/TextCodec.h"
 #include "settings/FileAccess.h"
 #include "settings/IniDocument.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr std::string_view kCommon = "COMMON";
 constexpr std::string_view kUserdefChars = "UserdefChars";
-constexpr std::int32_t kDefaultLptAddress = 888;
+constexpr std::int32_t kDefaultLptAddress = lpt::kDefaultBase;
 // The longest value the profile functions hand out.
 constexpr std::size_t kMaxValueLength = 2047;
 

@@ -9,14 +9,10 @@
 #include <cstdint>
 
 #include "bus/Clock.h"
+#include "bus/Hd44780Instructions.h"
 #include "sim/CharacterRom.h"
 
 namespace lcdbench {
-
-inline constexpr int kDdramSize = 80;
-inline constexpr int kCgramSize = 64;
-// The oscillator frequency the datasheet's execution times are given for.
-inline constexpr int kNominalClockKhz = 270;
 
 class Hd44780 {
  public:
@@ -37,8 +33,8 @@ class Hd44780 {
 
   // Read-only view for tests and the simulated glass. DDRAM is indexed by
   // DdramIndex(address); CGRAM by its 6-bit address.
-  const std::array<std::uint8_t, kDdramSize>& Ddram() const { return ddram_; }
-  const std::array<std::uint8_t, kCgramSize>& Cgram() const { return cgram_; }
+  const std::array<std::uint8_t, hd44780::kDdramSize>& Ddram() const { return ddram_; }
+  const std::array<std::uint8_t, hd44780::kCgramSize>& Cgram() const { return cgram_; }
   std::uint8_t AddressCounter() const { return addressCounter_; }
   bool AddressInCgram() const { return addressInCgram_; }
   bool DisplayOn() const { return displayOn_; }
@@ -83,9 +79,9 @@ class Hd44780 {
 
   Clock* clock_;
   Clock::Duration busyUntil_{};
-  int clockKhz_ = kNominalClockKhz;
-  std::array<std::uint8_t, kDdramSize> ddram_{};
-  std::array<std::uint8_t, kCgramSize> cgram_{};
+  int clockKhz_ = hd44780::kNominalClockKhz;
+  std::array<std::uint8_t, hd44780::kDdramSize> ddram_{};
+  std::array<std::uint8_t, hd44780::kCgramSize> cgram_{};
   std::uint8_t addressCounter_ = 0;
   bool addressInCgram_ = false;
   std::uint8_t dataRegister_ = 0;

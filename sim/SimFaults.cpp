@@ -160,7 +160,7 @@ std::string FormatSimFaults(const SimFaults& faults) {
   if (faults.ReadWriteMissing) {
     entries.push_back("rw=none");
   }
-  if (faults.ClockKhz != kNominalClockKhz) {
+  if (faults.ClockKhz != hd44780::kNominalClockKhz) {
     entries.push_back("clock=" + std::to_string(faults.ClockKhz) + "khz");
   }
   std::string text;

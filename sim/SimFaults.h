@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "sim/Hd44780.h"
+#include "bus/Hd44780Instructions.h"
 
 namespace lcdbench {
 
@@ -25,7 +25,7 @@ struct SimFaults {
   // R/W not connected: tied low, so the module always writes.
   bool ReadWriteMissing = false;
   // Oscillator frequency; it sets every execution time.
-  int ClockKhz = kNominalClockKhz;
+  int ClockKhz = hd44780::kNominalClockKhz;
 
   bool Any() const;
   // The levels on the data lines when `driven` is put on them.

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "bus/Clock.h"
+#include "bus/ParallelPortWiring.h"
 #include "bus/PortIo.h"
 #include "sim/Hd44780.h"
 #include "sim/SimFaults.h"
@@ -15,7 +16,7 @@ namespace lcdbench {
 
 class SimulatedModule final : public PortIo {
  public:
-  explicit SimulatedModule(Clock& clock, std::uint16_t baseAddress = 0x378);
+  explicit SimulatedModule(Clock& clock, std::uint16_t baseAddress = lpt::kDefaultBase);
 
   // The module answers at base (data), base + 2 (control) and base + 0x402
   // (extended control); the program moves it when the port address changes.
@@ -47,7 +48,7 @@ class SimulatedModule final : public PortIo {
   std::uint8_t dataLatch_ = 0;
   // Starts at the bus's idle level (no enable), so the first write of the
   // program makes no edge.
-  std::uint8_t control_ = 0x0B;
+  std::uint8_t control_ = lpt::kInstructionIdle;
   // Mode 000 (standard), as an ECP port after reset.
   std::uint8_t extendedControl_ = 0x15;
   std::array<Hd44780, 2> controllers_;
