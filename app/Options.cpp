@@ -3,6 +3,9 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include "settings/SettingsLocation.h"
+#include "ui/SettingsFileText.h"
+
 namespace lcdbench {
 namespace {
 
@@ -63,11 +66,15 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
            "rw=none (R/W nicht angeschlossen, das Modul schreibt immer), clock=<kHz>khz "
            "(Oszillatortakt, z. B. clock=150khz)."),
       QStringLiteral("liste"));
+  const QCommandLineOption settings(
+      QStringLiteral("settings"),
+      Text("Liest und speichert die Einstellungen in <datei> statt in der üblichen Datei."),
+      QStringLiteral("datei"));
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                 Text("Zeigt diese Hilfe."));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    Text("Zeigt die Versionsnummer."));
-  parser.addOptions({port, trace, simFault, help, version});
+  parser.addOptions({port, trace, settings, simFault, help, version});
   // The options are read before the application object exists, so that
   // --help and a bad value need no display; Qt's own options are let
   // through for it, hidden from the help.
@@ -107,7 +114,13 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
     }
     lines.replaceInStrings(QRegularExpression(QStringLiteral("^Options:$")),
                            QStringLiteral("Optionen:"));
-    outcome.Output = lines.join(u'\n');
+    // Which file is in use depends on where the program lives and who runs it.
+    std::optional<std::filesystem::path> chosen;
+    if (!parser.value(settings).isEmpty()) {
+      chosen = std::filesystem::path(parser.value(settings).toStdString());
+    }
+    const SettingsChoice choice = ChooseSettingsFile(SystemSettingsPlaces(), chosen);
+    outcome.Output = lines.join(u'\n') + u'\n' + SettingsFileLine(choice.File) + u'\n';
     return outcome;
   }
   if (parser.isSet(version)) {
@@ -156,6 +169,15 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
       return outcome;
     }
     options.SimFault = *faults;
+  }
+  if (parser.isSet(settings)) {
+    const QString file = parser.value(settings);
+    if (file.isEmpty()) {
+      outcome.ExitCode = kExitUsage;
+      outcome.Error = program + Text(": --settings braucht einen Dateinamen\n");
+      return outcome;
+    }
+    options.SettingsFile = std::filesystem::path(file.toStdString());
   }
   outcome.Run = options;
   return outcome;

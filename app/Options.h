@@ -1,4 +1,4 @@
-// The command line: --port, --trace, --sim-fault, --help, --version.
+// The command line: --port, --trace, --settings, --sim-fault, --help, --version.
 #pragma once
 
 #include <QString>
@@ -16,6 +16,7 @@ struct Options {
   std::optional<std::filesystem::path> TraceFile;
   // Faults of the simulated module; a healthy module without the option.
   SimFaults SimFault;
+  std::optional<std::filesystem::path> SettingsFile;  // --settings; else chosen at start
 };
 
 inline constexpr int kExitUsage = 2;

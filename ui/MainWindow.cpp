@@ -28,6 +28,7 @@
 #include "ui/MemoText.h"
 #include "ui/MessageBox.h"
 #include "ui/PortDialog.h"
+#include "ui/SettingsFileText.h"
 #include "ui/SimulatedDisplayWindow.h"
 #include "ui/SpinEdit.h"
 #include "ui/WindowPlacement.h"
@@ -470,7 +471,9 @@ void TForm1::ShowPortWarning() {
     text = PortAccessLostText();
   }
   if (!text.isEmpty()) {
-    ShowMessage(QMessageBox::Warning, text, QMessageBox::Ok);
+    // The file the port settings were read from, and will be saved to.
+    ShowMessage(QMessageBox::Warning,
+                text + QStringLiteral("\n\n") + SettingsFileLine(SettingsFile), QMessageBox::Ok);
   }
 }
 

@@ -24,7 +24,9 @@ TEST_F(MainWindowTest, TheWarningOfTheProgramIsShownOnceAfterTheCalibration) {
   Create(connection);
   Show();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, QStringLiteral("Kein Zugriff."));
+  // The warning, then the file the port settings come from.
+  EXPECT_EQ(messages[0].text, QStringLiteral("Kein Zugriff.\n\nEinstellungsdatei: ") +
+                                  QString::fromStdString(SettingsPath().string()));
   EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
   EXPECT_EQ(messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   EXPECT_GT(form->Bus.LoopsPerMs, 0);
