@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QTimer>
 #include <exception>
 #include <utility>
 
@@ -21,6 +20,7 @@
 #include "bus/TracingPortIo.h"
 #include "settings/Settings.h"
 #include "sim/SimulatedModule.h"
+#include "ui/AfterFirstPaint.h"
 #include "ui/CharDefForm.h"
 #include "ui/FittingFont.h"
 #include "ui/GroupBoxStyle.h"
@@ -241,13 +241,32 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormShow() {
-  Bus.CalibrateDelay();
-  // After the window is on the screen: the simulated glass beside it, then
-  // the warning over it.
-  QTimer::singleShot(0, this, [this] {
-    PlaceSimulatedDisplay();
+  // The window appears first: the 500 ms of the calibration come after its
+  // first paint, on this thread, where the waits run later too.
+  AfterFirstPaint(*centralWidget(), [this] { AfterShown(); });
+}
+
+void TForm1::AfterShown() {
+  // The simulated glass goes beside the window and is painted before the
+  // calibration holds the thread; the warning comes after the calibration.
+  const auto calibrateThenWarn = [this] {
+    EnsureCalibrated();
     ShowPortWarning();
-  });
+  };
+  if (SimulatedDisplay == nullptr) {
+    calibrateThenWarn();
+    return;
+  }
+  PlaceSimulatedDisplay();
+  AfterFirstPaint(*SimulatedDisplay, calibrateThenWarn);
+}
+
+void TForm1::EnsureCalibrated() {
+  // A click that came while the window was being shown waits here.
+  if (!calibrated_) {
+    calibrated_ = true;
+    Bus.CalibrateDelay();
+  }
 }
 
 void TForm1::FormClose(QCloseEvent* event) {
@@ -425,6 +444,7 @@ void TForm1::ReadChoices() {
 }
 
 void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operation) {
+  EnsureCalibrated();
   ReadChoices();
   const bool wasStarted = Bus.Port().PortDriverStarted();
   operation(Context());

@@ -35,6 +35,39 @@ TEST_F(MainWindowTest, TheWarningOfTheProgramIsShownOnceAfterTheCalibration) {
   EXPECT_EQ(messages.size(), 1u) << "first show only";
 }
 
+TEST_F(MainWindowTest, TheWindowIsPaintedBeforeTheCalibrationAndTheWarningComesAfterIt) {
+  PortConnection connection;
+  connection.Warning = QStringLiteral("Kein Zugriff.");
+  Create(connection);
+  std::int64_t loopsAtWarning = 0;
+  form->ShowMessage = [&](QMessageBox::Icon, const QString&, QMessageBox::StandardButtons) {
+    loopsAtWarning = form->Bus.LoopsPerMs;
+    return QMessageBox::Ok;
+  };
+  form->show();
+  EXPECT_EQ(form->Bus.LoopsPerMs, 0) << "showing does not wait for the calibration";
+  QApplication::processEvents();
+  EXPECT_EQ(form->Bus.LoopsPerMs, 0) << "the first paint does not either";
+  Show();
+  EXPECT_GT(form->Bus.LoopsPerMs, 0);
+  EXPECT_EQ(loopsAtWarning, form->Bus.LoopsPerMs);
+}
+
+TEST_F(MainWindowTest, ACommandBeforeTheFirstPaintCalibratesFirst) {
+  Create();
+  const auto before = clock.Current;
+  form->BitBtn2Click();
+  ASSERT_GT(form->Bus.LoopsPerMs, 0);
+  // Calibrated before the first byte: the 500 ms, then a full 3 ms wait
+  // before every byte.
+  const auto bytes = static_cast<int>(Sent().size());
+  ASSERT_GT(bytes, 100);
+  EXPECT_GE(clock.Current - before, std::chrono::milliseconds(500 + 3 * bytes));
+  const long reads = clock.Reads;
+  Show();
+  EXPECT_EQ(clock.Reads, reads) << "calibrated once";
+}
+
 TEST_F(MainWindowTest, APortWithoutAccessIsReportedWithItsReason) {
   NullPortIo none("/dev/parport0 fehlt.");
   PortConnection connection;
