@@ -29,6 +29,7 @@
 #include "ui/MessageBox.h"
 #include "ui/PortDialog.h"
 #include "ui/SettingsFileText.h"
+#include "ui/SilentControllers.h"
 #include "ui/SimulatedDisplayWindow.h"
 #include "ui/SpinEdit.h"
 #include "ui/WindowPlacement.h"
@@ -447,11 +448,17 @@ void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operat
   EnsureCalibrated();
   ReadChoices();
   const bool wasStarted = Bus.Port().PortDriverStarted();
+  Bus.BeginCommand();
   operation(Context());
   // A device that went away during the command (unplugged, driver gone)
   // is said once, when it happens.
   if (wasStarted && !Bus.Port().PortDriverStarted()) {
     ShowPortAccessLost();
+  }
+  // A controller that never cleared its busy flag is said once per command;
+  // the bus has already sent its remaining bytes with the fixed wait.
+  if (const QString silent = SilentControllersText(Bus.SilentControllers()); !silent.isEmpty()) {
+    ShowMessage(QMessageBox::Warning, silent, QMessageBox::Ok);
   }
   if (SimulatedDisplay != nullptr) {
     SimulatedDisplay->Refresh();
