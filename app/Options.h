@@ -1,4 +1,4 @@
-// The command line: --port, --trace, --help, --version.
+// The command line: --port, --trace, --settings, --sim-fault, --help, --version.
 #pragma once
 
 #include <QString>
@@ -8,6 +8,7 @@
 
 #include "app/PortAccess.h"
 #include "bus/LinkSettings.h"
+#include "sim/SimFaults.h"
 
 namespace lcdbench {
 
@@ -17,6 +18,9 @@ struct Options {
   // sim:i2c, sim:gpio4, sim:gpio8); Port is then not used.
   std::optional<LinkSettings> Link;
   std::optional<std::filesystem::path> TraceFile;
+  // Faults of the simulated module; a healthy module without the option.
+  SimFaults SimFault;
+  std::optional<std::filesystem::path> SettingsFile;  // --settings; else chosen at start
 };
 
 inline constexpr int kExitUsage = 2;

@@ -257,6 +257,81 @@ TEST_F(DisplayBusTest, SingleMillisecondIsCutAtFiveSecondsWhenTheLoopCountIsHuge
   EXPECT_LE(clock.Current, 5s + 2ms);
 }
 
+// --- a controller that does not answer ------------------------------------
+
+TEST_F(DisplayBusTest, ControllerThatTimedOutGetsTheFixedWaitForTheRestOfTheCommand) {
+  bus.LptBidir = true;
+  bus.LoopsPerMs = 1;
+  port.DefaultRead = 0x80;  // busy for ever
+  clock.Step = 1ms;
+  bus.BeginCommand();
+
+  bus.SendData(0x41, 1);
+  EXPECT_EQ(bus.SilentControllers(), 0b10);
+
+  port.Clear();
+  const auto before = clock.Current;
+  bus.SendData(0x42, 1);
+  bus.SendCommand(0xC0, 1);
+  // No poll any more, exactly the strobes, each after at least 3 ms.
+  EXPECT_EQ(port.Accesses, (Accesses{PortAccess::W(0x378, 0x42), PortAccess::W(0x37A, 0x09),
+                                     PortAccess::W(0x37A, 0x01), PortAccess::W(0x37A, 0x09),
+                                     PortAccess::W(0x378, 0xC0), PortAccess::W(0x37A, 0x0B),
+                                     PortAccess::W(0x37A, 0x03), PortAccess::W(0x37A, 0x0B)}));
+  EXPECT_GE(clock.Current - before, 6ms);
+  EXPECT_LT(clock.Current - before, 20ms);
+
+  // The other controller is still asked, and marked when it times out too.
+  port.Clear();
+  bus.SendData(0x43, 0);
+  EXPECT_GT(port.ReadCount(), 1000u);
+  EXPECT_EQ(bus.SilentControllers(), 0b11);
+}
+
+TEST_F(DisplayBusTest, NextCommandAsksTheBusyFlagAgain) {
+  bus.LptBidir = true;
+  bus.LoopsPerMs = 1;
+  port.DefaultRead = 0x80;
+  clock.Step = 1ms;
+  bus.BeginCommand();
+  bus.SendData(0x41, 0);
+  ASSERT_EQ(bus.SilentControllers(), 0b01);
+
+  bus.BeginCommand();
+  EXPECT_EQ(bus.SilentControllers(), 0);
+  port.Clear();
+  port.DefaultRead = 0x00;
+  bus.SendData(0x41, 0);
+  Accesses expected = {PortAccess::R(0x77A, 0x00), PortAccess::W(0x77A, 0x20)};
+  AppendPoll(expected, 0x378, 0x2E, 0x00);
+  expected.insert(expected.end(), {PortAccess::W(0x37A, 0x0B), PortAccess::W(0x378, 0x41),
+                                   PortAccess::W(0x37A, 0x09), PortAccess::W(0x37A, 0x08),
+                                   PortAccess::W(0x37A, 0x09)});
+  EXPECT_EQ(port.Accesses, expected);
+  EXPECT_EQ(bus.SilentControllers(), 0);
+}
+
+TEST_F(DisplayBusTest, LateButAnsweringControllerIsNotSilent) {
+  bus.LptBidir = true;
+  clock.Step = 1ms;
+  for (int i = 0; i < 4000; ++i) {
+    port.ScriptRead(0x378, 0x80);  // busy for 4 s, then ready
+  }
+  bus.BeginCommand();
+  bus.SendCommand(0x01, 1);
+  bus.SendCommand(0x02, 1);
+  EXPECT_EQ(bus.SilentControllers(), 0);
+}
+
+TEST_F(DisplayBusTest, NoControllerIsNeverNamedSilent) {
+  bus.LptBidir = true;
+  port.DefaultRead = 0x80;
+  clock.Step = 1ms;
+  bus.BeginCommand();
+  bus.SendCommand(0x01, 2);
+  EXPECT_EQ(bus.SilentControllers(), 0);
+}
+
 // --- WaitMs -----------------------------------------------------------------
 
 struct ImmediateCase {
