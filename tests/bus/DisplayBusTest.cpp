@@ -81,11 +81,11 @@ TEST_F(DisplayBusTest, ExtendedControlIsSetBeforeEveryBidirectionalWait) {
   bus.SendData(0x41, 0);
   bus.SendCommand(0x80, 1);
   bus.WaitReady(0);
-  std::size_t ecr_reads = 0;
+  std::size_t ecrReads = 0;
   for (const RecordedAccess& access : port.Accesses) {
-    ecr_reads += access == RecordedAccess::R(0x77A, 0x00) ? 1 : 0;
+    ecrReads += access == RecordedAccess::R(0x77A, 0x00) ? 1 : 0;
   }
-  EXPECT_EQ(ecr_reads, 3u);
+  EXPECT_EQ(ecrReads, 3u);
   EXPECT_EQ(port.WritesTo(0x77A), Accesses(3, RecordedAccess::W(0x77A, 0x20)));
 }
 
@@ -257,18 +257,18 @@ TEST_F(DisplayBusTest, SingleMillisecondIsCutAtFiveSecondsWhenTheLoopCountIsHuge
 
 struct ImmediateCase {
   std::int32_t count;
-  std::int64_t loops_per_ms;
+  std::int64_t loopsPerMs;
 };
 
 void PrintTo(const ImmediateCase& c, std::ostream* out) {
-  *out << "count " << c.count << " LoopsPerMs " << c.loops_per_ms;
+  *out << "count " << c.count << " LoopsPerMs " << c.loopsPerMs;
 }
 
 class WaitMsImmediateTest : public DisplayBusTest,
                             public ::testing::WithParamInterface<ImmediateCase> {};
 
 TEST_P(WaitMsImmediateTest, ReturnsAtOnce) {
-  bus.LoopsPerMs = GetParam().loops_per_ms;
+  bus.LoopsPerMs = GetParam().loopsPerMs;
   bus.LoopCounter = 77;
   bus.WaitMs(GetParam().count);
   EXPECT_LE(clock.Reads, 1);
