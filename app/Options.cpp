@@ -3,15 +3,9 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include "ui/Utf8Text.h"
+
 namespace lcdbench {
-namespace {
-
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
-
-}  // namespace
-
 OptionsOutcome ParseOptions(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
