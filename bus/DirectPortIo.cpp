@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "bus/DirectIoSystem.h"
+#include "bus/NoPortAccess.h"
 #include "bus/ParallelPortWiring.h"
 #include "bus/SystemErrorText.h"
 
@@ -14,6 +15,7 @@ namespace {
 // ioperm covers this range on every kernel; above it iopl is needed.
 constexpr std::uint16_t kIopermLimit = 0x3FF;
 constexpr int kIoplAllPorts = 3;
+// An address that is no register of the granted port.
 constexpr std::uint8_t kOpenBus = 0xFF;
 
 std::string Hex(std::uint16_t value) {
@@ -90,6 +92,9 @@ void DirectPortIo::PortWriteByte(std::uint16_t port, std::uint8_t value) {
 }
 
 std::uint8_t DirectPortIo::PortReadByte(std::uint16_t port) {
+  if (!open_) {
+    return kNoAccessRead;
+  }
   return Granted(port) ? system_->Inb(port) : kOpenBus;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "bus/NoPortAccess.h"
 #include "bus/ParallelPortWiring.h"
 #include "bus/PpdevSystem.h"
 #include "bus/SystemErrorText.h"
@@ -24,10 +25,8 @@ using lpt::kRegisterOffsets;
 // port: byte mode.
 constexpr std::uint8_t kKernelEcr = 0x34;
 static_assert(lpt::EcrMode(kKernelEcr) == lpt::kEcrByteMode);
+// An address that is no register of an open port.
 constexpr std::uint8_t kOpenBus = 0xFF;
-// Data read from a device that is not there: "ready", so that the bus does
-// not spend its 5 s limit on every byte of a port that has gone.
-constexpr std::uint8_t kNoDeviceData = 0x00;
 
 std::string Hex(std::uint16_t value) {
   char text[8];
@@ -256,7 +255,11 @@ void PpdevPortIo::PortWriteByte(std::uint16_t port, std::uint8_t value) {
 
 std::uint8_t PpdevPortIo::PortReadByte(std::uint16_t port) {
   std::uint16_t offset = 0;
-  if (!Route(port, offset)) {
+  const bool routed = Route(port, offset);
+  if (!PortDriverStarted()) {
+    return kNoAccessRead;
+  }
+  if (!routed) {
     return kOpenBus;
   }
   if (offset == kExtendedControlOffset) {
@@ -265,12 +268,9 @@ std::uint8_t PpdevPortIo::PortReadByte(std::uint16_t port) {
   if (offset == kControlOffset) {
     return kOpenBus;  // write only
   }
-  if (fd_ < 0) {
-    return kNoDeviceData;
-  }
   unsigned char data = 0;
   if (!Control(PPRDATA, &data, "PPRDATA")) {
-    return kNoDeviceData;
+    return kNoAccessRead;
   }
   return data;
 }

@@ -10,6 +10,7 @@
 #include "settings/FileAccess.h"
 #include "settings/IniDocument.h"
 #include "settings/IntegerConversion.h"
+#include "settings/SettingsFile.h"
 
 namespace lcdbench {
 
@@ -67,23 +68,12 @@ void SetOwnedKeys(IniDocument& document, std::uint16_t lptAddress, bool lptBidir
   }
 }
 
-// Whether the file's text is UTF-8, judged without the values the program
-// owns: a save rewrites them (in ASCII), and that must not change how the
-// names and texts of the rest of the file read.
-bool ReadsAsUtf8(const IniDocument& document) {
-  if (IsValidUtf8(document.OriginalBytes())) {
-    return true;  // cut at ASCII bytes, a valid file stays valid
-  }
-  IniDocument saved = document;
-  SetOwnedKeys(saved, 0, false, UserCharSet{});
-  return IsValidUtf8(saved.Text());
-}
-
 // One reading of the settings file, with the value types of the program.
 class SettingsReader {
  public:
   explicit SettingsReader(const std::filesystem::path& file)
-      : document_(ReadWholeFile(file).value_or(std::string())), utf8_(ReadsAsUtf8(document_)) {}
+      : document_(ReadWholeFile(file).value_or(std::string())),
+        utf8_(TextValuesAreUtf8(document_)) {}
 
   std::optional<std::size_t> FindSection(std::string_view name) const {
     return document_.FindSection(name);
@@ -92,12 +82,7 @@ class SettingsReader {
   // Display types are named as listed, that is as 8-bit text, so they are
   // matched in that form.
   std::optional<std::size_t> FindProfile(std::string_view name) const {
-    for (std::size_t i = 0; i < document_.SectionCount(); ++i) {
-      if (EqualNoCase(AsText(document_.SectionName(i)), name)) {
-        return i;
-      }
-    }
-    return std::nullopt;
+    return FindDisplayTypeSection(document_, utf8_, name);
   }
 
   std::vector<std::string> DisplayTypes() const {
@@ -147,12 +132,7 @@ class SettingsReader {
     return document_.Value(*section, key);
   }
 
-  std::string AsText(std::string_view bytes) const {
-    if (!utf8_ || IsAscii(bytes)) {
-      return std::string(bytes);
-    }
-    return Utf8ToCp1252(bytes);
-  }
+  std::string AsText(std::string_view bytes) const { return TextFromFile(bytes, utf8_); }
 
   IniDocument document_;
   bool utf8_;
@@ -184,6 +164,42 @@ DisplayProfile ReadProfile(const SettingsReader& reader, const std::string& name
 }
 
 }  // namespace
+
+// Whether the file's text is UTF-8, judged without the values the program
+// owns: a save rewrites them (in ASCII), and that must not change how the
+// names and texts of the rest of the file read.
+bool TextValuesAreUtf8(const IniDocument& document) {
+  if (IsValidUtf8(document.OriginalBytes())) {
+    return true;  // cut at ASCII bytes, a valid file stays valid
+  }
+  IniDocument saved = document;
+  SetOwnedKeys(saved, 0, false, UserCharSet{});
+  return IsValidUtf8(saved.Text());
+}
+
+std::string TextFromFile(std::string_view bytes, bool utf8) {
+  if (!utf8 || IsAscii(bytes)) {
+    return std::string(bytes);
+  }
+  return Utf8ToCp1252(bytes);
+}
+
+std::string TextForFile(std::string_view text, bool utf8) {
+  if (!utf8 || IsAscii(text)) {
+    return std::string(text);
+  }
+  return Cp1252ToUtf8(text);
+}
+
+std::optional<std::size_t> FindDisplayTypeSection(const IniDocument& document, bool utf8,
+                                                  std::string_view name) {
+  for (std::size_t i = 0; i < document.SectionCount(); ++i) {
+    if (EqualNoCase(TextFromFile(document.SectionName(i), utf8), name)) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
 
 std::filesystem::path IniFileNameFor(const std::filesystem::path& executable) {
   std::filesystem::path name = executable;
@@ -223,8 +239,8 @@ std::vector<std::string> ListDisplayTypes(const std::filesystem::path& file) {
   return SettingsReader(file).DisplayTypes();
 }
 
-void SaveSettings(const std::filesystem::path& file, const DisplayBus& bus,
-                  const UserCharSet& userChars) {
+void RewriteSettingsFile(const std::filesystem::path& file,
+                         const std::function<bool(IniDocument&)>& edit) {
   const std::string message = "nach " + file.string() + " kann nicht geschrieben werden";
   // A file that exists but cannot be read is not replaced: its profiles
   // would be lost.
@@ -232,12 +248,19 @@ void SaveSettings(const std::filesystem::path& file, const DisplayBus& bus,
   if (!old) {
     throw SettingsWriteError(message);
   }
-  // All keys in one replacement: a failure leaves the old file as a whole.
+  // All changes in one replacement: a failure leaves the old file as a whole.
   IniDocument document(std::move(*old));
-  SetOwnedKeys(document, bus.LptAddress, bus.LptBidir, userChars);
-  if (!ReplaceFileAtomically(file, document.Text())) {
+  if (edit(document) && !ReplaceFileAtomically(file, document.Text())) {
     throw SettingsWriteError(message);
   }
+}
+
+void SaveSettings(const std::filesystem::path& file, const DisplayBus& bus,
+                  const UserCharSet& userChars) {
+  RewriteSettingsFile(file, [&](IniDocument& document) {
+    SetOwnedKeys(document, bus.LptAddress, bus.LptBidir, userChars);
+    return true;
+  });
 }
 
 }  // namespace lcdbench

@@ -267,8 +267,9 @@ TEST_F(PpdevPortIoTest, BeforeAnyOpenNoAccessReachesTheKernel) {
   auto port = Make();
   port->PortWriteByte(0x378, 0x41);
   port->PortWriteByte(0x37A, 0x0A);
-  EXPECT_EQ(port->PortReadByte(0x378), 0xFF);
-  EXPECT_EQ(port->PortReadByte(0x77A), 0xFF);
+  // No access: every read answers "ready".
+  EXPECT_EQ(port->PortReadByte(0x378), 0x00);
+  EXPECT_EQ(port->PortReadByte(0x77A), 0x00);
   EXPECT_EQ(kernel.ListCalls, 0);
   EXPECT_TRUE(kernel.Log.empty());
   EXPECT_FALSE(port->PortDriverStarted());
@@ -291,7 +292,7 @@ TEST_F(PpdevPortIoTest, AddressesOfNoPortCostNoRescan) {
   auto port = Opened();
   for (int i = 0; i < 100; ++i) {
     port->PortWriteByte(0x1234, 0x00);
-    EXPECT_EQ(port->PortReadByte(0x1234), 0xFF);
+    EXPECT_EQ(port->PortReadByte(0x1234), 0xFF);  // no register of the open port
   }
   EXPECT_EQ(kernel.ListCalls, 1);
   EXPECT_TRUE(kernel.Log.empty());

@@ -115,7 +115,7 @@ TEST_F(TracingPortIoTest, ReportsTheInnerBackendsState) {
   TracingPortIo trace(none, clock, path);
   EXPECT_FALSE(trace.PortDriverStarted());
   EXPECT_EQ(trace.FailureReason(), "kein Zugriff");
-  EXPECT_EQ(trace.PortReadByte(0x378), 0xFF);
+  EXPECT_EQ(trace.PortReadByte(0x378), 0x00);
 
   inner.Started = true;
   TracingPortIo started(inner, clock, path);
@@ -131,11 +131,11 @@ TEST_F(TracingPortIoTest, PassesANewBaseOnWithoutALine) {
   EXPECT_EQ(FileText(), "");
 }
 
-TEST(NullPortIoTest, WritesGoNowhereAndReadsAreAnOpenBus) {
+TEST(NullPortIoTest, WritesGoNowhereAndReadsAnswerReady) {
   NullPortIo none;
-  none.PortWriteByte(0x378, 0x00);
-  EXPECT_EQ(none.PortReadByte(0x378), 0xFF);
-  EXPECT_EQ(none.PortReadByte(0x77A), 0xFF);
+  none.PortWriteByte(0x378, 0x80);
+  EXPECT_EQ(none.PortReadByte(0x378), 0x00);
+  EXPECT_EQ(none.PortReadByte(0x77A), 0x00);
   EXPECT_FALSE(none.PortDriverStarted());
   EXPECT_EQ(NullPortIo("Grund").FailureReason(), "Grund");
 }
