@@ -10,6 +10,7 @@
 #include "bus/ParallelPortWiring.h"
 #include "bus/PortIo.h"
 #include "sim/Hd44780.h"
+#include "sim/SimFaults.h"
 
 namespace lcdbench {
 
@@ -26,6 +27,10 @@ class SimulatedModule final : public PortIo {
   std::uint8_t PortReadByte(std::uint16_t port) override;
   bool PortDriverStarted() const override { return true; }
   void UseBase(std::uint16_t base) override { base_ = base; }
+
+  // Faults at the module's pins, from now on.
+  void SetFaults(const SimFaults& faults);
+  const SimFaults& Faults() const { return faults_; }
 
   // index 0 or 1; any other index gives controller 0.
   const Hd44780& Controller(int index) const;
@@ -47,6 +52,7 @@ class SimulatedModule final : public PortIo {
   // Mode 000 (standard), as an ECP port after reset.
   std::uint8_t extendedControl_ = 0x15;
   std::array<Hd44780, 2> controllers_;
+  SimFaults faults_;
 };
 
 }  // namespace lcdbench
