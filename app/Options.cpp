@@ -3,6 +3,9 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include "settings/SettingsLocation.h"
+#include "ui/SettingsFileText.h"
+
 namespace lcdbench {
 namespace {
 
@@ -26,11 +29,15 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
   const QCommandLineOption trace(QStringLiteral("trace"),
                                  Text("Schreibt jeden Portzugriff in <datei>."),
                                  QStringLiteral("datei"));
+  const QCommandLineOption settings(
+      QStringLiteral("settings"),
+      Text("Liest und speichert die Einstellungen in <datei> statt in der üblichen Datei."),
+      QStringLiteral("datei"));
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                 Text("Zeigt diese Hilfe."));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    Text("Zeigt die Versionsnummer."));
-  parser.addOptions({port, trace, help, version});
+  parser.addOptions({port, trace, settings, help, version});
   // The options are read before the application object exists, so that
   // --help and a bad value need no display; Qt's own options are let
   // through for it, hidden from the help.
@@ -70,7 +77,13 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
     }
     lines.replaceInStrings(QRegularExpression(QStringLiteral("^Options:$")),
                            QStringLiteral("Optionen:"));
-    outcome.Output = lines.join(u'\n');
+    // Which file is in use depends on where the program lives and who runs it.
+    std::optional<std::filesystem::path> chosen;
+    if (!parser.value(settings).isEmpty()) {
+      chosen = std::filesystem::path(parser.value(settings).toStdString());
+    }
+    const SettingsChoice choice = ChooseSettingsFile(SystemSettingsPlaces(), chosen);
+    outcome.Output = lines.join(u'\n') + u'\n' + SettingsFileLine(choice.File) + u'\n';
     return outcome;
   }
   if (parser.isSet(version)) {
@@ -103,6 +116,15 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
       return outcome;
     }
     options.TraceFile = std::filesystem::path(file.toStdString());
+  }
+  if (parser.isSet(settings)) {
+    const QString file = parser.value(settings);
+    if (file.isEmpty()) {
+      outcome.ExitCode = kExitUsage;
+      outcome.Error = program + Text(": --settings braucht einen Dateinamen\n");
+      return outcome;
+    }
+    options.SettingsFile = std::filesystem::path(file.toStdString());
   }
   outcome.Run = options;
   return outcome;

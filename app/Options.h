@@ -1,4 +1,4 @@
-// The command line: --port, --trace, --help, --version.
+// The command line: --port, --trace, --settings, --help, --version.
 #pragma once
 
 #include <QString>
@@ -13,6 +13,7 @@ namespace lcdbench {
 struct Options {
   PortOption Port = PortOption::Auto;
   std::optional<std::filesystem::path> TraceFile;
+  std::optional<std::filesystem::path> SettingsFile;  // --settings; else chosen at start
 };
 
 inline constexpr int kExitUsage = 2;

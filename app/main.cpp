@@ -8,9 +8,9 @@
 
 #include "app/Options.h"
 #include "app/PortAccess.h"
+#include "app/SettingsStart.h"
 #include "app/Startup.h"
 #include "bus/Clock.h"
-#include "settings/Settings.h"
 #include "ui/CharDefForm.h"
 #include "ui/MainWindow.h"
 #include "ui/PortDialog.h"
@@ -40,14 +40,16 @@ int main(int argc, char** argv) {
     return options.ExitCode;
   }
 
+  // The settings file: beside the program, per user, or as --settings says.
+  const SettingsStart settings = StartSettings(*options.Run, SystemSettingsPlaces());
+  if (!settings.Error.isEmpty()) {
+    Print(stderr, settings.Error);
+    return kExitUsage;
+  }
+  const std::filesystem::path& settingsFile = settings.File;
+
   // 1. Port access, at the port address the settings name.
   SteadyClock clock;
-  const std::filesystem::path settingsFile = IniFileName();
-  if (options.Run->TraceFile && IsSameFile(*options.Run->TraceFile, settingsFile)) {
-    std::fprintf(stderr, "lcdbench: --trace darf nicht die Einstellungsdatei %s sein\n",
-                 settingsFile.string().c_str());
-    return 2;
-  }
   std::unique_ptr<PortAccess> port;
   try {
     port = std::make_unique<PortAccess>(options.Run->Port, SettingsPortAddress(settingsFile), clock,

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QTimer>
 #include <exception>
 #include <utility>
 
@@ -21,6 +20,7 @@
 #include "bus/TracingPortIo.h"
 #include "settings/Settings.h"
 #include "sim/SimulatedModule.h"
+#include "ui/AfterFirstPaint.h"
 #include "ui/CharDefForm.h"
 #include "ui/FittingFont.h"
 #include "ui/GroupBoxStyle.h"
@@ -28,6 +28,7 @@
 #include "ui/MemoText.h"
 #include "ui/MessageBox.h"
 #include "ui/PortDialog.h"
+#include "ui/SettingsFileText.h"
 #include "ui/SimulatedDisplayWindow.h"
 #include "ui/SpinEdit.h"
 #include "ui/WindowPlacement.h"
@@ -240,13 +241,32 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormShow() {
-  Bus.CalibrateDelay();
-  // After the window is on the screen: the simulated glass beside it, then
-  // the warning over it.
-  QTimer::singleShot(0, this, [this] {
-    PlaceSimulatedDisplay();
+  // The window appears first: the 500 ms of the calibration come after its
+  // first paint, on this thread, where the waits run later too.
+  AfterFirstPaint(*centralWidget(), [this] { AfterShown(); });
+}
+
+void TForm1::AfterShown() {
+  // The simulated glass goes beside the window and is painted before the
+  // calibration holds the thread; the warning comes after the calibration.
+  const auto calibrateThenWarn = [this] {
+    EnsureCalibrated();
     ShowPortWarning();
-  });
+  };
+  if (SimulatedDisplay == nullptr) {
+    calibrateThenWarn();
+    return;
+  }
+  PlaceSimulatedDisplay();
+  AfterFirstPaint(*SimulatedDisplay, calibrateThenWarn);
+}
+
+void TForm1::EnsureCalibrated() {
+  // A click that came while the window was being shown waits here.
+  if (!calibrated_) {
+    calibrated_ = true;
+    Bus.CalibrateDelay();
+  }
 }
 
 void TForm1::FormClose(QCloseEvent* event) {
@@ -424,6 +444,7 @@ void TForm1::ReadChoices() {
 }
 
 void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operation) {
+  EnsureCalibrated();
   ReadChoices();
   const bool wasStarted = Bus.Port().PortDriverStarted();
   operation(Context());
@@ -470,7 +491,9 @@ void TForm1::ShowPortWarning() {
     text = PortAccessLostText();
   }
   if (!text.isEmpty()) {
-    ShowMessage(QMessageBox::Warning, text, QMessageBox::Ok);
+    // The file the port settings were read from, and will be saved to.
+    ShowMessage(QMessageBox::Warning,
+                text + QStringLiteral("\n\n") + SettingsFileLine(SettingsFile), QMessageBox::Ok);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "settings/SettingsLocation.h"
 
 namespace lcdbench {
 namespace {
@@ -82,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"TraceWithoutValue", {"--trace"}, "--trace braucht einen Wert"},
                       BadCase{"UnknownOption", {"--fast"}, "fast"},
                       BadCase{"StrayArgument", {"datei.txt"}, "datei.txt"},
-                      BadCase{"EmptyTraceFile", {"--trace="}, "--trace"}),
+                      BadCase{"EmptyTraceFile", {"--trace="}, "--trace"},
+                      BadCase{"SettingsWithoutValue", {"--settings"}, "--settings braucht"},
+                      BadCase{"EmptySettingsFile", {"--settings="}, "--settings braucht"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Options, QtsOwnOptionsAreLeftToTheApplication) {
@@ -105,9 +108,28 @@ TEST(Options, HelpListsTheOptionsAndEndsWell) {
   EXPECT_FALSE(outcome.Run);
   EXPECT_EQ(outcome.ExitCode, 0);
   EXPECT_TRUE(outcome.Output.contains(QStringLiteral("lcdbench"))) << outcome.Output.toStdString();
-  for (const char* option : {"--port", "--trace", "--help", "--version"}) {
+  for (const char* option : {"--port", "--trace", "--settings", "--help", "--version"}) {
     EXPECT_TRUE(outcome.Output.contains(QString::fromUtf8(option))) << option;
   }
+}
+
+TEST(Options, SettingsTakesAFile) {
+  const OptionsOutcome outcome = Parse({"--settings", "werkstatt.INI"});
+  ASSERT_TRUE(outcome.Run) << outcome.Error.toStdString();
+  ASSERT_TRUE(outcome.Run->SettingsFile);
+  EXPECT_EQ(*outcome.Run->SettingsFile, std::filesystem::path("werkstatt.INI"));
+  EXPECT_FALSE(Parse({}).Run->SettingsFile) << "chosen at start when not given";
+}
+
+TEST(Options, HelpEndsWithTheSettingsFileInUse) {
+  const QString usual =
+      QStringLiteral("Einstellungsdatei: ") +
+      QString::fromStdString(
+          ChooseSettingsFile(SystemSettingsPlaces(), std::nullopt).File.string()) +
+      u'\n';
+  EXPECT_TRUE(Parse({"--help"}).Output.endsWith(usual)) << Parse({"--help"}).Output.toStdString();
+  EXPECT_TRUE(Parse({"--settings", "/tmp/werkstatt.INI", "--help"})
+                  .Output.endsWith(QStringLiteral("\nEinstellungsdatei: /tmp/werkstatt.INI\n")));
 }
 
 TEST(Options, VersionNamesTheProgram) {
