@@ -194,14 +194,13 @@ void TDisplayTypeForm::CreateControls() {
       "PositionsLabel");
   PositionsLabel->setBuddy(PositionsTable);
 
-  auto* previewLabel = Named(
-      new QLabel(Text("Vorschau: das Muster „Positionen“ (jede Zeile eine eigene Zeichenreihe, "
-                      "jede Spalte ihre Stelle darin)"),
-                 this),
-      "PreviewLabel");
-  previewLabel->setWordWrap(true);
+  auto* previewLabel =
+      Named(new QLabel(Text("Vorschau mit dem Muster „Positionen“:"), this), "PreviewLabel");
+  previewLabel->setToolTip(
+      Text("Jede Zeile zeigt ihre eigene Zeichenreihe (1234..., ABCD..., "
+           "KLMN..., abcd...), jede Spalte ihre Stelle darin: ein Zeichen "
+           "außer der Reihe steht an einer falschen Adresse."));
   Preview = Named(new LcdView(preview_->Module(), this), "Preview");
-  Preview->setMinimumHeight(90);
   ShowButton = Named(new QPushButton(Text("Auf dem &Display zeigen"), this), "ShowButton");
   ShowButton->setToolTip(
       Text("Initialisiert das angeschlossene Display mit diesen Tabellen und zeigt darauf das "

@@ -14,6 +14,9 @@ PatternPreview::PatternPreview() : module_(clock_), bus_(module_, clock_) {
 }
 
 void PatternPreview::Show(const DisplayProfile& profile) {
+  // As between two clicks: the controllers have finished the last pattern
+  // before the reset sequence, which is sent without ready waits.
+  clock_.Advance(std::chrono::milliseconds(10));
   const DisplayChoices choices;
   const UserCharSet userChars{};
   const DisplayContext context{bus_, profile, choices, userChars};

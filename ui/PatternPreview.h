@@ -28,6 +28,7 @@ class PatternPreview {
   class StepClock final : public Clock {
    public:
     Duration Now() override { return now_ += std::chrono::microseconds(10); }
+    void Advance(Duration by) { now_ += by; }
 
    private:
     Duration now_{};
