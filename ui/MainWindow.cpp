@@ -30,8 +30,10 @@
 #include "ui/MessageBox.h"
 #include "ui/PortDialog.h"
 #include "ui/SettingsFileText.h"
+#include "ui/SilentControllers.h"
 #include "ui/SimulatedDisplayWindow.h"
 #include "ui/SpinEdit.h"
+#include "ui/Utf8Text.h"
 #include "ui/WindowPlacement.h"
 
 namespace lcdbench {
@@ -42,10 +44,6 @@ constexpr int kClientHeight = 197;
 constexpr int kIconSize = 16;
 // A usual title bar and border, for centring before the frame is known.
 constexpr QMargins kAssumedFrame(4, 30, 4, 4);
-
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
 
 // A profile name as a menu caption: shown as written, so "&" is no access key.
 QString MenuCaption(const std::string& name) {
@@ -450,11 +448,17 @@ void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operat
   EnsureCalibrated();
   ReadChoices();
   const bool wasStarted = Bus.Port().PortDriverStarted();
+  Bus.BeginCommand();
   operation(Context());
   // A device that went away during the command (unplugged, driver gone)
   // is said once, when it happens.
   if (wasStarted && !Bus.Port().PortDriverStarted()) {
     ShowPortAccessLost();
+  }
+  // A controller that never cleared its busy flag is said once per command;
+  // the bus has already sent its remaining bytes with the fixed wait.
+  if (const QString silent = SilentControllersText(Bus.SilentControllers()); !silent.isEmpty()) {
+    ShowMessage(QMessageBox::Warning, silent, QMessageBox::Ok);
   }
   if (SimulatedDisplay != nullptr) {
     SimulatedDisplay->Refresh();
