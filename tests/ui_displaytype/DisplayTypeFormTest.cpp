@@ -177,17 +177,18 @@ TEST_P(RefusedNameTest, StaysOpenAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, RefusedNameTest,
-    ::testing::Values(
-        RefusedName{"", "Bitte geben Sie einen Namen"},
-        RefusedName{"COMMON", "„COMMON“ ist der Name eines Abschnitts"},
-        RefusedName{"userdefchars", "„userdefchars“ ist der Name eines Abschnitts"},
-        RefusedName{"16X2", "Einen Displaytyp „16X2“ gibt es schon"},
-        RefusedName{"groß", "Einen Displaytyp „groß“ gibt es schon"},
-        RefusedName{"[x", "Der Name darf weder"}, RefusedName{"x]", "Der Name darf weder"},
-        RefusedName{"a=b", "Der Name darf weder"}, RefusedName{"a\nb", "Der Name darf weder"},
-        RefusedName{" Tisch", "Der Name darf nicht mit einem Leerzeichen"},
-        RefusedName{"Tisch ", "Der Name darf nicht mit einem Leerzeichen"},
-        RefusedName{"Ω-Modul", "Der Name enthält Zeichen"}),
+    ::testing::Values(RefusedName{"", "Bitte geben Sie einen Namen"},
+                      RefusedName{"COMMON", "„COMMON“ ist der Name eines Abschnitts"},
+                      RefusedName{"userdefchars", "„userdefchars“ ist der Name eines Abschnitts"},
+                      RefusedName{"16X2", "Einen Displaytyp „16X2“ gibt es schon"},
+                      RefusedName{"groß", "Einen Displaytyp „groß“ gibt es schon"},
+                      RefusedName{"[x", "Der Name darf weder"},
+                      RefusedName{"x]", "Der Name darf weder"},
+                      RefusedName{"a=b", "Der Name darf weder"},
+                      RefusedName{"a\nb", "Der Name darf weder"},
+                      RefusedName{" Tisch", "Der Name darf nicht mit einem Leerzeichen"},
+                      RefusedName{"Tisch ", "Der Name darf nicht mit einem Leerzeichen"},
+                      RefusedName{"Ω-Modul", "Der Name enthält Zeichen"}),
     [](const auto& info) { return "n" + std::to_string(info.index); });
 
 TEST_F(DisplayTypeFormTest, GROSSIsAnotherNameThanGrossWithSharpS) {
