@@ -22,6 +22,7 @@
 #include "sim/SimulatedModule.h"
 #include "ui/AfterFirstPaint.h"
 #include "ui/CharDefForm.h"
+#include "ui/DisplayTypeForm.h"
 #include "ui/FittingFont.h"
 #include "ui/GroupBoxStyle.h"
 #include "ui/Icons.h"
@@ -83,6 +84,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
     return charDefForm_ != nullptr && charDefForm_->Execute(chars);
   };
   RunPortDialog = [](TForm3& dialog) { return dialog.exec() == QDialog::Accepted; };
+  RunDisplayTypeForm = [](TDisplayTypeForm& form) { return form.exec() == QDialog::Accepted; };
 
   CreateMenu();
   CreateControls();
@@ -368,6 +370,7 @@ void TForm1::BuildDisplayTypeMenu() {
     connect(item, &QAction::triggered, this,
             [this, item] { Guarded([this, item] { DisplaytypClick(item); }); });
   }
+  AddDisplayTypeCommands();
 }
 
 void TForm1::ShowProfile() {

@@ -34,6 +34,7 @@ class SimulatedDisplayWindow;
 class SimulatedModule;
 class SpinEdit;
 class TCharDefForm;
+class TDisplayTypeForm;
 class TForm3;
 class TracingPortIo;
 
@@ -65,6 +66,8 @@ class TForm1 : public QMainWindow {
   std::function<bool(UserCharSet&)> RunCharDefForm;
   // Runs the filled port dialog; true after OK.
   std::function<bool(TForm3&)> RunPortDialog;
+  // Runs the filled display-type editor; true after OK.
+  std::function<bool(TDisplayTypeForm&)> RunDisplayTypeForm;
 
   // --- controls ---
   QMenuBar* MainMenu1 = nullptr;
@@ -72,6 +75,10 @@ class TForm1 : public QMainWindow {
   QAction* BenutzerdefinierteZeichen1 = nullptr;
   QMenu* Displaytyp1 = nullptr;
   QAction* Beenden1 = nullptr;
+  // Under the display types (ui/MainWindowDisplayTypes.cpp).
+  QAction* NeuerDisplaytyp1 = nullptr;
+  QAction* DisplaytypBearbeiten1 = nullptr;
+  QAction* DisplaytypLoeschen1 = nullptr;
   QLabel* Label1 = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
   QCheckBox* CheckBox3 = nullptr;
@@ -100,6 +107,9 @@ class TForm1 : public QMainWindow {
   void Beenden1Click();
   void Druckerschnittstelle1Click();
   void BenutzerdefinierteZeichen1Click();
+  void NeuerDisplaytyp1Click();
+  void DisplaytypBearbeiten1Click();
+  void DisplaytypLoeschen1Click();
 
   // --- window operations ---
   void BuildDisplayTypeMenu();
@@ -127,6 +137,11 @@ class TForm1 : public QMainWindow {
   QString PortAccessLostText() const;
   void ShowPortAccessLost();
   void PlaceSimulatedDisplay();
+  // The display-type commands (ui/MainWindowDisplayTypes.cpp).
+  void AddDisplayTypeCommands();
+  void EditDisplayType(const DisplayProfile& start, bool isNew);
+  void ShowPositionsPattern(const DisplayProfile& edited);
+  void MakeCurrentDisplayType(const std::string& name);
   // The steps of FormShow that follow the window's first paint.
   void AfterShown();
   // Before the first command and before the warning: the delay is known.
