@@ -5,13 +5,10 @@
 
 #include "settings/SettingsLocation.h"
 #include "ui/SettingsFileText.h"
+#include "ui/Utf8Text.h"
 
 namespace lcdbench {
 namespace {
-
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
 
 QString SimFaultProblem(SimFaultError::Problem problem) {
   using Problem = SimFaultError::Problem;
