@@ -16,12 +16,14 @@
 #include <exception>
 #include <utility>
 
+#include "bus/LineLink.h"
 #include "bus/PortIo.h"
 #include "bus/TracingPortIo.h"
 #include "settings/Settings.h"
 #include "sim/SimulatedModule.h"
 #include "ui/AfterFirstPaint.h"
 #include "ui/CharDefForm.h"
+#include "ui/DisplayTypeForm.h"
 #include "ui/FittingFont.h"
 #include "ui/GroupBoxStyle.h"
 #include "ui/Icons.h"
@@ -66,6 +68,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
       Bus(*connection.Port, clock),
       Profile(BuiltInProfile()),
       module_(connection.Module),
+      link_(connection.Link),
       trace_(connection.Trace),
       portWarning_(connection.Warning) {
   setObjectName(QStringLiteral("Form1"));
@@ -83,6 +86,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
     return charDefForm_ != nullptr && charDefForm_->Execute(chars);
   };
   RunPortDialog = [](TForm3& dialog) { return dialog.exec() == QDialog::Accepted; };
+  RunDisplayTypeForm = [](TDisplayTypeForm& form) { return form.exec() == QDialog::Accepted; };
 
   CreateMenu();
   CreateControls();
@@ -362,6 +366,7 @@ void TForm1::BuildDisplayTypeMenu() {
     connect(item, &QAction::triggered, this,
             [this, item] { Guarded([this, item] { DisplaytypClick(item); }); });
   }
+  AddDisplayTypeCommands();
 }
 
 void TForm1::ShowProfile() {
@@ -430,7 +435,8 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 }
 
 DisplayContext TForm1::Context() {
-  return DisplayContext{Bus, Profile, Choices, UserChars};
+  DisplayLink& link = link_ != nullptr ? static_cast<DisplayLink&>(*link_) : Bus;
+  return DisplayContext{link, Profile, Choices, UserChars};
 }
 
 void TForm1::ReadChoices() {
@@ -444,17 +450,19 @@ void TForm1::ReadChoices() {
 void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operation) {
   EnsureCalibrated();
   ReadChoices();
-  const bool wasStarted = Bus.Port().PortDriverStarted();
-  Bus.BeginCommand();
-  operation(Context());
+  const bool wasStarted = AccessStarted();
+  const DisplayContext context = Context();
+  context.Link.BeginCommand();
+  operation(context);
   // A device that went away during the command (unplugged, driver gone)
   // is said once, when it happens.
-  if (wasStarted && !Bus.Port().PortDriverStarted()) {
+  if (wasStarted && !AccessStarted()) {
     ShowPortAccessLost();
   }
   // A controller that never cleared its busy flag is said once per command;
   // the bus has already sent its remaining bytes with the fixed wait.
-  if (const QString silent = SilentControllersText(Bus.SilentControllers()); !silent.isEmpty()) {
+  if (const QString silent = SilentControllersText(context.Link.SilentControllers());
+      !silent.isEmpty()) {
     ShowMessage(QMessageBox::Warning, silent, QMessageBox::Ok);
   }
   if (SimulatedDisplay != nullptr) {
@@ -479,7 +487,16 @@ void TForm1::Guarded(const std::function<void()>& handler) {
   }
 }
 
+bool TForm1::AccessStarted() const {
+  return link_ != nullptr ? link_->Lines().Started() : Bus.Port().PortDriverStarted();
+}
+
 QString TForm1::PortAccessLostText() const {
+  if (link_ != nullptr) {
+    return Text("Auf das Display kann nicht zugegriffen werden: ") +
+           QString::fromStdString(link_->Lines().FailureReason()) +
+           Text("\n\nBis das behoben ist, gelangt nichts zum Display.");
+  }
   return Text("Auf die Druckerschnittstelle kann nicht zugegriffen werden: ") +
          QString::fromStdString(Bus.Port().FailureReason()) +
          Text("\n\nBis das behoben ist, gelangt nichts zum Display.");
@@ -491,7 +508,7 @@ void TForm1::ShowPortAccessLost() {
 
 void TForm1::ShowPortWarning() {
   QString text = portWarning_;
-  if (text.isEmpty() && !Bus.Port().PortDriverStarted()) {
+  if (text.isEmpty() && !AccessStarted()) {
     text = PortAccessLostText();
   }
   if (!text.isEmpty()) {
