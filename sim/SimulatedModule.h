@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "bus/Clock.h"
 #include "bus/ParallelPortWiring.h"
@@ -26,6 +27,7 @@ class SimulatedModule final : public PortIo {
   std::uint8_t PortReadByte(std::uint16_t port) override;
   bool PortDriverStarted() const override { return true; }
   void UseBase(std::uint16_t base) override { SetBaseAddress(base); }
+  std::string Describe() const override { return "Simulierte Anzeige"; }
 
   // index 0 or 1; any other index gives controller 0.
   const Hd44780& Controller(int index) const;

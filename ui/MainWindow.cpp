@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@
 
 #include "bus/PortIo.h"
 #include "bus/TracingPortIo.h"
+#include "display/CountingLink.h"
 #include "settings/Settings.h"
 #include "sim/SimulatedModule.h"
 #include "ui/AfterFirstPaint.h"
@@ -31,6 +33,7 @@
 #include "ui/SettingsFileText.h"
 #include "ui/SimulatedDisplayWindow.h"
 #include "ui/SpinEdit.h"
+#include "ui/StatusLine.h"
 #include "ui/WindowPlacement.h"
 
 namespace lcdbench {
@@ -92,6 +95,14 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
   const QFont font = ApplyFormFont(*centralWidget());
   MainMenu1->setFont(font);
   Displaytyp1->setFont(font);
+  StatusBar1 = Named(new StatusLine(this), "StatusBar1");
+  StatusBar1->setFont(font);
+  setStatusBar(StatusBar1);
+  // Its height fixed now, from the font it shows, so the window's fixed size
+  // below holds once the window is laid out.
+  StatusBar1->ensurePolished();
+  StatusBar1->layout()->activate();
+  StatusBar1->setFixedHeight(StatusBar1->sizeHint().height());
   FixWindowSize();
   if (module_ != nullptr) {
     SimulatedDisplay = new SimulatedDisplayWindow(*module_, this);
@@ -228,7 +239,8 @@ void TForm1::FixWindowSize() {
   if (menuHeight <= 0) {
     menuHeight = MainMenu1->sizeHint().height();
   }
-  setFixedSize(kClientWidth, kClientHeight + menuHeight);
+  // The status line adds its height below the client area.
+  setFixedSize(kClientWidth, kClientHeight + menuHeight + StatusBar1->height());
 }
 
 void TForm1::FormCreate() {
@@ -236,6 +248,7 @@ void TForm1::FormCreate() {
   // The port (the simulated module, direct I/O) answers wherever the
   // window sends.
   Bus.Port().UseBase(Bus.LptAddress);
+  ShowPortStatus();
   BuildDisplayTypeMenu();
   ShowProfile();
 }
@@ -292,24 +305,25 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::BitBtn1Click() {
-  RunCommand(InitialiseDisplay);
+  RunCommand(InitialiseDisplay, Text("Display initialisiert"));
 }
 
 void TForm1::BitBtn2Click() {
   const std::vector<std::string> lines = DisplayLinesFromMemo(Memo1->document()->toRawText());
-  RunCommand([&lines](const DisplayContext& context) { SendText(context, lines); });
+  RunCommand([&lines](const DisplayContext& context) { SendText(context, lines); },
+             Text("Text übertragen"));
 }
 
 void TForm1::CheckBox1Click() {
-  RunCommand(UpdateDisplayControl);
+  RunCommand(UpdateDisplayControl, Text("Anzeige und Cursor eingestellt"));
 }
 
 void TForm1::SpinEdit1Change() {
-  RunCommand(SetCursorPosition);
+  RunCommand(SetCursorPosition, Text("Cursor gesetzt"));
 }
 
 void TForm1::SpinEdit2Change() {
-  RunCommand(SetCursorPosition);
+  RunCommand(SetCursorPosition, Text("Cursor gesetzt"));
 }
 
 void TForm1::DisplaytypClick(QAction* item) {
@@ -341,6 +355,7 @@ void TForm1::Druckerschnittstelle1Click() {
   }
   Bus.Port().UseBase(Bus.LptAddress);
   // Said now, not found out through a display that stays dark.
+  ShowPortStatus();
   if ((wasStarted || Bus.LptAddress != before) && !Bus.Port().PortDriverStarted()) {
     ShowPortAccessLost();
   }
@@ -351,7 +366,7 @@ void TForm1::Druckerschnittstelle1Click() {
 
 void TForm1::BenutzerdefinierteZeichen1Click() {
   if (RunCharDefForm(UserChars)) {
-    RunCommand(UploadUserChars);
+    RunCommand(UploadUserChars, Text("Benutzerdefinierte Zeichen geladen"));
   }
 }
 
@@ -443,11 +458,19 @@ void TForm1::ReadChoices() {
   Choices.BlinkingCursor = CheckBox2->isChecked();
 }
 
-void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operation) {
+void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operation,
+                        const QString& done) {
   EnsureCalibrated();
   ReadChoices();
   const bool wasStarted = Bus.Port().PortDriverStarted();
-  operation(Context());
+  const bool readBack = Bus.CanReadBack();
+  CountingLink counting(Bus);
+  const Clock::Duration start = Bus.GetClock().Now();
+  operation(DisplayContext{counting, Profile, Choices, UserChars});
+  const Clock::Duration took = Bus.GetClock().Now() - start;
+  ShowPortStatus();
+  StatusBar1->ShowCommand(
+      CommandStatus({done, counting.Count(), took, readBack, Bus.SilentControllers()}));
   // A device that went away during the command (unplugged, driver gone)
   // is said once, when it happens.
   if (wasStarted && !Bus.Port().PortDriverStarted()) {
@@ -465,6 +488,12 @@ void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operat
                      "Zeilen konnten geschrieben werden (Datenträger voll?)."),
                 QMessageBox::Ok);
   }
+}
+
+void TForm1::ShowPortStatus() {
+  const PortIo& port = Bus.Port();
+  StatusBar1->ShowPort(PortStatus({port.Describe(), port.PortDriverStarted(), port.FailureReason(),
+                                   Bus.LptAddress, Bus.LptBidir}));
 }
 
 void TForm1::Guarded(const std::function<void()>& handler) {
