@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "bus/DirectIoSystem.h"
+#include "bus/NoPortAccess.h"
 #include "bus/ParallelPortWiring.h"
 #include "bus/SystemErrorText.h"
 
@@ -14,6 +15,7 @@ namespace {
 // ioperm covers this range on every kernel; above it iopl is needed.
 constexpr std::uint16_t kIopermLimit = 0x3FF;
 constexpr int kIoplAllPorts = 3;
+// An address that is no register of the granted port.
 constexpr std::uint8_t kOpenBus = 0xFF;
 
 std::string Hex(std::uint16_t value) {
@@ -41,12 +43,12 @@ bool DirectPortIo::Open(std::uint16_t base) {
   open_ = false;
   base_ = base;
   reason_.clear();
-  bool need_iopl = false;
+  bool needIopl = false;
   for (std::uint16_t offset : lpt::kRegisterOffsets) {
     // Each register on its own: near 0xFFFF the addresses wrap.
     const std::uint16_t port = lpt::RegisterAddress(base, offset);
     if (port > kIopermLimit) {
-      need_iopl = true;
+      needIopl = true;
       continue;
     }
     if (const int error = system_->Ioperm(port, 1, true); error != 0) {
@@ -54,7 +56,7 @@ bool DirectPortIo::Open(std::uint16_t base) {
       return false;
     }
   }
-  if (need_iopl) {
+  if (needIopl) {
     if (const int error = system_->Iopl(kIoplAllPorts); error != 0) {
       reason_ = Refusal(base, "iopl", error);
       return false;
@@ -90,6 +92,9 @@ void DirectPortIo::PortWriteByte(std::uint16_t port, std::uint8_t value) {
 }
 
 std::uint8_t DirectPortIo::PortReadByte(std::uint16_t port) {
+  if (!open_) {
+    return kNoAccessRead;
+  }
   return Granted(port) ? system_->Inb(port) : kOpenBus;
 }
 

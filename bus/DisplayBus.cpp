@@ -19,6 +19,7 @@ using hd44780::kBusyFlag;
 constexpr auto kCalibrationTime = 500ms;
 constexpr std::int64_t kCalibrationMs = 500;
 constexpr auto kWaitLimit = 5s;
+constexpr std::int32_t kFixedReadyWaitMs = 3;
 
 // The one loop body of calibration and delay: one clock read, one deadline
 // compare, one counter compare, one increment. Kept out of line so that both
@@ -91,9 +92,16 @@ std::uint8_t DisplayBus::ReadRegister(std::uint8_t idle, std::uint8_t enable0, s
   return value;
 }
 
+std::uint8_t DisplayBus::ControllerBit(std::uint8_t ctrl) {
+  return ctrl <= 1 ? static_cast<std::uint8_t>(1u << ctrl) : 0;
+}
+
 void DisplayBus::WaitReady(std::uint8_t ctrl) {
-  if (!LptBidir) {
-    WaitMs(3);
+  // A controller that kept its busy flag for the whole limit once in this
+  // command would cost the same 5 s on every further byte: the window would
+  // stand still for minutes. Its bytes go on with the fixed wait.
+  if (!LptBidir || (silent_ & ControllerBit(ctrl)) != 0) {
+    WaitMs(kFixedReadyWaitMs);
     return;
   }
   const std::uint16_t control = RegisterAddress(LptAddress, kControlOffset);
@@ -106,6 +114,17 @@ void DisplayBus::WaitReady(std::uint8_t ctrl) {
   } while ((status & kBusyFlag) != 0 && clock_->Now() <= deadline);
 
   port_->PortWriteByte(control, kInstructionIdle);
+  if ((status & kBusyFlag) != 0) {
+    silent_ |= ControllerBit(ctrl);
+  }
+}
+
+void DisplayBus::BeginCommand() {
+  silent_ = 0;
+}
+
+std::uint8_t DisplayBus::SilentControllers() const {
+  return silent_;
 }
 
 void DisplayBus::InitialiseInterface(std::uint8_t functionSet) {

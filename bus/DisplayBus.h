@@ -1,8 +1,9 @@
 // Carries instruction and data bytes to one of two HD44780 controllers on the
 // parallel port: control-line strobes, the ready wait (busy flag or a fixed
 // delay) and a millisecond delay made from a calibrated busy loop.
-// The bus reports nothing: a controller that stays busy is given up on after
-// 5 s and the byte is written anyway.
+// The bus raises nothing: a controller that stays busy is given up on after
+// 5 s, the byte is written anyway, and the controller is only named in
+// SilentControllers for the window to say.
 #pragma once
 
 #include <cstdint>
@@ -44,13 +45,15 @@ class DisplayBus final : public DisplayLink {
   std::uint8_t ReadStatus(std::uint8_t ctrl) override;
   std::uint8_t ReadData(std::uint8_t ctrl) override;
 
-  void BeginCommand() override {}
-  std::uint8_t SilentControllers() const override { return 0; }
+  // A controller whose busy flag is still set at the 5 s limit is marked
+  // silent: its further waits up to the next BeginCommand are the fixed
+  // 3 ms, its bytes are still sent.
+  void BeginCommand() override;
+  std::uint8_t SilentControllers() const override;
 
   // The port the next byte goes to.
   void SetPort(PortIo& port) { port_ = &port; }
   PortIo& Port() const { return *port_; }
-  Clock& GetClock() const { return *clock_; }
 
  private:
   void UseByteMode();
@@ -58,8 +61,12 @@ class DisplayBus final : public DisplayLink {
   std::uint8_t ReadRegister(std::uint8_t idle, std::uint8_t enable0, std::uint8_t enable1,
                             std::uint8_t ctrl);
 
+  // Bit c for controller c (0 or 1); 0 for any other number.
+  static std::uint8_t ControllerBit(std::uint8_t ctrl);
+
   PortIo* port_;
   Clock* clock_;
+  std::uint8_t silent_ = 0;  // controllers that timed out since BeginCommand
 };
 
 }  // namespace lcdbench

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "bus/NoPortAccess.h"
 #include "bus/ParallelPortWiring.h"
 #include "bus/PpdevSystem.h"
 #include "bus/SystemErrorText.h"
@@ -24,10 +25,8 @@ using lpt::kRegisterOffsets;
 // port: byte mode.
 constexpr std::uint8_t kKernelEcr = 0x34;
 static_assert(lpt::EcrMode(kKernelEcr) == lpt::kEcrByteMode);
+// An address that is no register of an open port.
 constexpr std::uint8_t kOpenBus = 0xFF;
-// Data read from a device that is not there: "ready", so that the bus does
-// not spend its 5 s limit on every byte of a port that has gone.
-constexpr std::uint8_t kNoDeviceData = 0x00;
 
 std::string Hex(std::uint16_t value) {
   char text[8];
@@ -103,7 +102,6 @@ void PpdevPortIo::ScanDevices() {
   for (auto& [number, device] : found) {
     devices_.push_back(std::move(device));
   }
-  scanned_ = true;
 }
 
 const PpdevPortIo::Device* PpdevPortIo::FindDevice(std::uint16_t base) const {
@@ -117,7 +115,7 @@ const PpdevPortIo::Device* PpdevPortIo::FindDevice(std::uint16_t base) const {
 
 bool PpdevPortIo::Open(std::uint16_t base) {
   CloseDevice();
-  has_base_ = true;
+  hasBase_ = true;
   base_ = base;
   path_.clear();
   reason_.clear();
@@ -192,25 +190,12 @@ void PpdevPortIo::CloseDevice() {
   fd_ = -1;
 }
 
-bool PpdevPortIo::Route(std::uint16_t port, std::uint16_t& offset) {
-  if (has_base_) {
-    offset = static_cast<std::uint16_t>(port - base_);
-    if (std::ranges::find(kRegisterOffsets, offset) != kRegisterOffsets.end()) {
-      return true;
-    }
+bool PpdevPortIo::Route(std::uint16_t port, std::uint16_t& offset) const {
+  if (!hasBase_) {
+    return false;
   }
-  if (!scanned_) {
-    ScanDevices();
-  }
-  for (std::uint16_t candidate : kRegisterOffsets) {
-    const auto base = static_cast<std::uint16_t>(port - candidate);
-    if (FindDevice(base) != nullptr) {
-      Open(base);
-      offset = candidate;
-      return true;
-    }
-  }
-  return false;
+  offset = static_cast<std::uint16_t>(port - base_);
+  return std::ranges::find(kRegisterOffsets, offset) != kRegisterOffsets.end();
 }
 
 bool PpdevPortIo::Control(unsigned long request, void* argument, const char* name) {
@@ -270,7 +255,11 @@ void PpdevPortIo::PortWriteByte(std::uint16_t port, std::uint8_t value) {
 
 std::uint8_t PpdevPortIo::PortReadByte(std::uint16_t port) {
   std::uint16_t offset = 0;
-  if (!Route(port, offset)) {
+  const bool routed = Route(port, offset);
+  if (!PortDriverStarted()) {
+    return kNoAccessRead;
+  }
+  if (!routed) {
     return kOpenBus;
   }
   if (offset == kExtendedControlOffset) {
@@ -279,18 +268,15 @@ std::uint8_t PpdevPortIo::PortReadByte(std::uint16_t port) {
   if (offset == kControlOffset) {
     return kOpenBus;  // write only
   }
-  if (fd_ < 0) {
-    return kNoDeviceData;
-  }
   unsigned char data = 0;
   if (!Control(PPRDATA, &data, "PPRDATA")) {
-    return kNoDeviceData;
+    return kNoAccessRead;
   }
   return data;
 }
 
 void PpdevPortIo::UseBase(std::uint16_t base) {
-  if (!has_base_ || base != base_ || !PortDriverStarted()) {
+  if (!hasBase_ || base != base_ || !PortDriverStarted()) {
     Open(base);
   }
 }

@@ -31,9 +31,11 @@
 #include "ui/MessageBox.h"
 #include "ui/PortDialog.h"
 #include "ui/SettingsFileText.h"
+#include "ui/SilentControllers.h"
 #include "ui/SimulatedDisplayWindow.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusLine.h"
+#include "ui/Utf8Text.h"
 #include "ui/WindowPlacement.h"
 
 namespace lcdbench {
@@ -44,10 +46,6 @@ constexpr int kClientHeight = 197;
 constexpr int kIconSize = 16;
 // A usual title bar and border, for centring before the frame is known.
 constexpr QMargins kAssumedFrame(4, 30, 4, 4);
-
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
 
 // A profile name as a menu caption: shown as written, so "&" is no access key.
 QString MenuCaption(const std::string& name) {
@@ -70,6 +68,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
       SettingsFile(std::move(settingsFile)),
       Bus(*connection.Port, clock),
       Profile(BuiltInProfile()),
+      clock_(clock),
       module_(connection.Module),
       trace_(connection.Trace),
       portWarning_(connection.Warning) {
@@ -464,10 +463,11 @@ void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operat
   ReadChoices();
   const bool wasStarted = Bus.Port().PortDriverStarted();
   const bool readBack = Bus.CanReadBack();
+  Bus.BeginCommand();
   CountingLink counting(Bus);
-  const Clock::Duration start = Bus.GetClock().Now();
+  const Clock::Duration start = clock_.Now();
   operation(DisplayContext{counting, Profile, Choices, UserChars});
-  const Clock::Duration took = Bus.GetClock().Now() - start;
+  const Clock::Duration took = clock_.Now() - start;
   ShowPortStatus();
   StatusBar1->ShowCommand(
       CommandStatus({done, counting.Count(), took, readBack, Bus.SilentControllers()}));
@@ -475,6 +475,11 @@ void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operat
   // is said once, when it happens.
   if (wasStarted && !Bus.Port().PortDriverStarted()) {
     ShowPortAccessLost();
+  }
+  // A controller that never cleared its busy flag is said once per command;
+  // the bus has already sent its remaining bytes with the fixed wait.
+  if (const QString silent = SilentControllersText(Bus.SilentControllers()); !silent.isEmpty()) {
+    ShowMessage(QMessageBox::Warning, silent, QMessageBox::Ok);
   }
   if (SimulatedDisplay != nullptr) {
     SimulatedDisplay->Refresh();
