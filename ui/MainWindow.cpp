@@ -17,6 +17,7 @@
 #include <exception>
 #include <utility>
 
+#include "bus/LineLink.h"
 #include "bus/PortIo.h"
 #include "bus/TracingPortIo.h"
 #include "display/CountingLink.h"
@@ -24,6 +25,7 @@
 #include "sim/SimulatedModule.h"
 #include "ui/AfterFirstPaint.h"
 #include "ui/CharDefForm.h"
+#include "ui/DisplayTypeForm.h"
 #include "ui/FittingFont.h"
 #include "ui/GroupBoxStyle.h"
 #include "ui/Icons.h"
@@ -70,6 +72,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
       Profile(BuiltInProfile()),
       clock_(clock),
       module_(connection.Module),
+      link_(connection.Link),
       trace_(connection.Trace),
       portWarning_(connection.Warning) {
   setObjectName(QStringLiteral("Form1"));
@@ -87,6 +90,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
     return charDefForm_ != nullptr && charDefForm_->Execute(chars);
   };
   RunPortDialog = [](TForm3& dialog) { return dialog.exec() == QDialog::Accepted; };
+  RunDisplayTypeForm = [](TDisplayTypeForm& form) { return form.exec() == QDialog::Accepted; };
 
   CreateMenu();
   CreateControls();
@@ -378,6 +382,7 @@ void TForm1::BuildDisplayTypeMenu() {
     connect(item, &QAction::triggered, this,
             [this, item] { Guarded([this, item] { DisplaytypClick(item); }); });
   }
+  AddDisplayTypeCommands();
 }
 
 void TForm1::ShowProfile() {
@@ -446,7 +451,8 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 }
 
 DisplayContext TForm1::Context() {
-  return DisplayContext{Bus, Profile, Choices, UserChars};
+  DisplayLink& link = link_ != nullptr ? static_cast<DisplayLink&>(*link_) : Bus;
+  return DisplayContext{link, Profile, Choices, UserChars};
 }
 
 void TForm1::ReadChoices() {
@@ -461,24 +467,26 @@ void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operat
                         const QString& done) {
   EnsureCalibrated();
   ReadChoices();
-  const bool wasStarted = Bus.Port().PortDriverStarted();
-  const bool readBack = Bus.CanReadBack();
-  Bus.BeginCommand();
-  CountingLink counting(Bus);
+  const bool wasStarted = AccessStarted();
+  const DisplayContext context = Context();
+  const bool readBack = context.Link.CanReadBack();
+  context.Link.BeginCommand();
+  CountingLink counting(context.Link);
   const Clock::Duration start = clock_.Now();
   operation(DisplayContext{counting, Profile, Choices, UserChars});
   const Clock::Duration took = clock_.Now() - start;
   ShowPortStatus();
   StatusBar1->ShowCommand(
-      CommandStatus({done, counting.Count(), took, readBack, Bus.SilentControllers()}));
+      CommandStatus({done, counting.Count(), took, readBack, context.Link.SilentControllers()}));
   // A device that went away during the command (unplugged, driver gone)
   // is said once, when it happens.
-  if (wasStarted && !Bus.Port().PortDriverStarted()) {
+  if (wasStarted && !AccessStarted()) {
     ShowPortAccessLost();
   }
   // A controller that never cleared its busy flag is said once per command;
   // the bus has already sent its remaining bytes with the fixed wait.
-  if (const QString silent = SilentControllersText(Bus.SilentControllers()); !silent.isEmpty()) {
+  if (const QString silent = SilentControllersText(context.Link.SilentControllers());
+      !silent.isEmpty()) {
     ShowMessage(QMessageBox::Warning, silent, QMessageBox::Ok);
   }
   if (SimulatedDisplay != nullptr) {
@@ -496,6 +504,12 @@ void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operat
 }
 
 void TForm1::ShowPortStatus() {
+  if (link_ != nullptr) {
+    const ModuleLines& lines = link_->Lines();
+    StatusBar1->ShowPort(
+        PortStatus({lines.Describe(), lines.Started(), lines.FailureReason(), 0, false, true}));
+    return;
+  }
   const PortIo& port = Bus.Port();
   StatusBar1->ShowPort(PortStatus({port.Describe(), port.PortDriverStarted(), port.FailureReason(),
                                    Bus.LptAddress, Bus.LptBidir}));
@@ -509,7 +523,16 @@ void TForm1::Guarded(const std::function<void()>& handler) {
   }
 }
 
+bool TForm1::AccessStarted() const {
+  return link_ != nullptr ? link_->Lines().Started() : Bus.Port().PortDriverStarted();
+}
+
 QString TForm1::PortAccessLostText() const {
+  if (link_ != nullptr) {
+    return Text("Auf das Display kann nicht zugegriffen werden: ") +
+           QString::fromStdString(link_->Lines().FailureReason()) +
+           Text("\n\nBis das behoben ist, gelangt nichts zum Display.");
+  }
   return Text("Auf die Druckerschnittstelle kann nicht zugegriffen werden: ") +
          QString::fromStdString(Bus.Port().FailureReason()) +
          Text("\n\nBis das behoben ist, gelangt nichts zum Display.");
@@ -521,7 +544,7 @@ void TForm1::ShowPortAccessLost() {
 
 void TForm1::ShowPortWarning() {
   QString text = portWarning_;
-  if (text.isEmpty() && !Bus.Port().PortDriverStarted()) {
+  if (text.isEmpty() && !AccessStarted()) {
     text = PortAccessLostText();
   }
   if (!text.isEmpty()) {

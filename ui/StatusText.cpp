@@ -41,11 +41,14 @@ QString DurationText(Clock::Duration duration) {
 
 StatusMessage PortStatus(const PortState& port) {
   StatusMessage message;
-  const QString registers = Text("Basisadresse %1: Daten %1, Steuerung %2, erweiterte Steuerung %3")
-                                .arg(Hex(port.LptAddress))
-                                .arg(Hex((port.LptAddress + 2u) & 0xFFFFu))
-                                .arg(Hex((port.LptAddress + 0x402u) & 0xFFFFu));
+  QString registers = Text("Basisadresse %1: Daten %1, Steuerung %2, erweiterte Steuerung %3")
+                          .arg(Hex(port.LptAddress))
+                          .arg(Hex((port.LptAddress + 2u) & 0xFFFFu))
+                          .arg(Hex((port.LptAddress + 0x402u) & 0xFFFFu));
   if (!port.Started) {
+    if (port.OtherLink) {
+      registers = Text("Die Leitungen des Moduls sind nicht erreichbar.");
+    }
     message.Text = Text("Kein Portzugriff - nichts gelangt zum Display");
     message.Warning = true;
     message.Details = Text("Kein Portzugriff");
@@ -58,6 +61,11 @@ StatusMessage PortStatus(const PortState& port) {
   }
   const QString described =
       port.Described.empty() ? Text("Portzugriff") : QString::fromStdString(port.Described);
+  if (port.OtherLink) {
+    message.Text = described;
+    message.Details = Text("Verbindung: ") + described;
+    return message;
+  }
   message.Text = described + Text(" (") + Hex(port.LptAddress) + u')';
   if (port.LptBidir) {
     message.Text += Text(", bidirektional");

@@ -24,6 +24,8 @@ struct PortState {
   std::string FailureReason;
   std::uint16_t LptAddress = 0;
   bool LptBidir = false;
+  // Another link than the parallel port: no port address, no port mode.
+  bool OtherLink = false;
 };
 
 StatusMessage PortStatus(const PortState& port);

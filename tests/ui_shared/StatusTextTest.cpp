@@ -28,7 +28,7 @@ TEST_P(PortStatusTest, SaysWhereTheBytesGo) {
   const StatusMessage message = PortStatus(GetParam().port);
   EXPECT_EQ(message.Text, QString::fromUtf8(GetParam().text));
   EXPECT_EQ(message.Warning, GetParam().warning);
-  EXPECT_TRUE(message.Details.contains(QStringLiteral("Basisadresse")));
+  EXPECT_EQ(message.Details.contains(QStringLiteral("Basisadresse")), !GetParam().port.OtherLink);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -49,6 +49,14 @@ INSTANTIATE_TEST_SUITE_P(
                                {"Direkter Portzugriff", true, "", 0xBC00, false},
                                "Direkter Portzugriff (0xBC00)",
                                false},
+                      PortCase{"I2cExpander",
+                               {"PCF8574 /dev/i2c-1 (Adresse 0x27)", true, "", 0x378, true, true},
+                               "PCF8574 /dev/i2c-1 (Adresse 0x27)",
+                               false},
+                      PortCase{"LinkWithoutAccess",
+                               {"GPIO gpiochip0", false, "", 0x378, false, true},
+                               "Kein Portzugriff - nichts gelangt zum Display",
+                               true},
                       PortCase{"NoAccess",
                                {"ppdev", false, "/dev/parport0 fehlt.", 0x378, true},
                                "Kein Portzugriff - nichts gelangt zum Display",
