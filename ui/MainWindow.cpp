@@ -247,7 +247,11 @@ void TForm1::FixWindowSize() {
 }
 
 void TForm1::FormCreate() {
-  LoadSettings(SettingsFile, Bus, UserChars, DisplayTypes, Profile);
+  LoadedSettings settings = LoadSettings(SettingsFile);
+  Bus.Apply(settings.Port);
+  UserChars = settings.UserChars;
+  DisplayTypes = std::move(settings.DisplayTypes);
+  Profile = std::move(settings.Profile);
   // The port (the simulated module, direct I/O) answers wherever the
   // window sends.
   Bus.Port().UseBase(Bus.LptAddress);
@@ -287,7 +291,7 @@ void TForm1::EnsureCalibrated() {
 
 void TForm1::FormClose(QCloseEvent* event) {
   try {
-    SaveSettings(SettingsFile, Bus, UserChars);
+    SaveSettings(SettingsFile, Bus.Settings(), UserChars);
     event->accept();
   } catch (const std::exception& error) {
     // A file that can never be written must not keep the program from
@@ -347,19 +351,21 @@ void TForm1::Druckerschnittstelle1Click() {
   if (portDialog_ == nullptr) {
     return;
   }
-  portDialog_->Fill(Bus.LptAddress, Bus.LptBidir);
+  const PortSettings before = Bus.Settings();
+  portDialog_->Fill(before);
   if (!RunPortDialog(*portDialog_)) {
     return;
   }
-  const std::uint16_t before = Bus.LptAddress;
   const bool wasStarted = Bus.Port().PortDriverStarted();
-  if (const std::optional<QString> error = portDialog_->Apply(Bus.LptAddress, Bus.LptBidir)) {
-    ShowMessage(QMessageBox::Critical, *error, QMessageBox::Ok);
+  const PortDialogResult chosen = portDialog_->Chosen(before);
+  if (chosen.Error) {
+    ShowMessage(QMessageBox::Critical, *chosen.Error, QMessageBox::Ok);
   }
+  Bus.Apply(chosen.Settings);
   Bus.Port().UseBase(Bus.LptAddress);
   // Said now, not found out through a display that stays dark.
   ShowPortStatus();
-  if ((wasStarted || Bus.LptAddress != before) && !Bus.Port().PortDriverStarted()) {
+  if ((wasStarted || Bus.LptAddress != before.LptAddress) && !Bus.Port().PortDriverStarted()) {
     ShowPortAccessLost();
   }
   if (SimulatedDisplay != nullptr) {
@@ -369,7 +375,7 @@ void TForm1::Druckerschnittstelle1Click() {
 
 void TForm1::BenutzerdefinierteZeichen1Click() {
   if (RunCharDefForm(UserChars)) {
-    RunCommand(UploadUserChars, Text("Benutzerdefinierte Zeichen geladen"));
+    RunCommand(UploadUserCharsAndPlaceCursor, Text("Benutzerdefinierte Zeichen geladen"));
   }
 }
 
