@@ -510,11 +510,12 @@ bool TDisplayTypeForm::CheckGeometry() {
   if (GeometryFitsTables(result.TxtResX, result.TxtResY)) {
     return true;
   }
+  const qint64 positions = qint64{result.TxtResX} * result.TxtResY;
   ShowMessage(QMessageBox::Warning,
-              Text("Ein Displaytyp hat höchstens 160 Positionen: %1 Spalten × %2 Zeilen sind %3.")
+              Text("Ein Displaytyp hat 1 bis 160 Positionen: %1 Spalten × %2 Zeilen sind %3.")
                   .arg(result.TxtResX)
                   .arg(result.TxtResY)
-                  .arg(result.TxtResX * result.TxtResY),
+                  .arg(positions),
               QMessageBox::Ok);
   ColumnsSpin->setFocus();
   return false;
