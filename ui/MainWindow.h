@@ -29,6 +29,7 @@ class QPushButton;
 
 namespace lcdbench {
 
+class LineLink;
 class PortIo;
 class SimulatedDisplayWindow;
 class SimulatedModule;
@@ -135,6 +136,8 @@ class TForm1 : public QMainWindow {
   void Guarded(const std::function<void()>& handler);
   void ShowPortWarning();
   QString PortAccessLostText() const;
+  // Whether the link in use reaches its device.
+  bool AccessStarted() const;
   void ShowPortAccessLost();
   void PlaceSimulatedDisplay();
   // The display-type commands (ui/MainWindowDisplayTypes.cpp).
@@ -148,6 +151,7 @@ class TForm1 : public QMainWindow {
   void EnsureCalibrated();
 
   SimulatedModule* module_;
+  LineLink* link_;
   TracingPortIo* trace_;
   QString portWarning_;
   TCharDefForm* charDefForm_ = nullptr;
