@@ -359,7 +359,7 @@ void TForm1::Druckerschnittstelle1Click() {
 
 void TForm1::BenutzerdefinierteZeichen1Click() {
   if (RunCharDefForm(UserChars)) {
-    RunCommand(UploadUserChars);
+    RunCommand(UploadUserCharsAndPlaceCursor);
   }
 }
 
