@@ -38,6 +38,8 @@ class StatusLine;
 class TCharDefForm;
 class TDisplayTypeForm;
 class TForm3;
+class TLinkDialog;
+struct PinMapDetection;
 class TracingPortIo;
 
 class TForm1 : public QMainWindow {
@@ -68,6 +70,8 @@ class TForm1 : public QMainWindow {
   std::function<bool(UserCharSet&)> RunCharDefForm;
   // Runs the filled port dialog; true after OK.
   std::function<bool(TForm3&)> RunPortDialog;
+  // Runs the filled link dialog; true after OK.
+  std::function<bool(TLinkDialog&)> RunLinkDialog;
   // Runs the filled display-type editor; true after OK.
   std::function<bool(TDisplayTypeForm&)> RunDisplayTypeForm;
 
@@ -76,6 +80,7 @@ class TForm1 : public QMainWindow {
   QAction* Druckerschnittstelle1 = nullptr;
   QAction* BenutzerdefinierteZeichen1 = nullptr;
   QMenu* Displaytyp1 = nullptr;
+  QAction* Verbindung1 = nullptr;
   QAction* Beenden1 = nullptr;
   // Under the display types (ui/MainWindowDisplayTypes.cpp).
   QAction* NeuerDisplaytyp1 = nullptr;
@@ -109,6 +114,11 @@ class TForm1 : public QMainWindow {
   void DisplaytypClick(QAction* item);
   void Beenden1Click();
   void Druckerschnittstelle1Click();
+  // "Verbindung einstellen..." (last in the display-type menu): the link
+  // dialog; after OK the chosen link is used at once and kept in the
+  // settings file at close.
+  void Verbindung1Click();
+  void AddLinkCommand();
   void BenutzerdefinierteZeichen1Click();
   void NeuerDisplaytyp1Click();
   void DisplaytypBearbeiten1Click();
@@ -157,6 +167,10 @@ class TForm1 : public QMainWindow {
   Clock& clock_;  // times each command for the status line
   SimulatedModule* module_;
   LineLink* link_;
+  PortConnection connection_;
+  TLinkDialog* linkDialog_ = nullptr;
+  bool linkChosen_ = false;  // the user chose a link this run: saved at close
+  PinMapDetection DetectPinMap(const I2cLinkSettings& settings);
   TracingPortIo* trace_;
   QString portWarning_;
   TCharDefForm* charDefForm_ = nullptr;

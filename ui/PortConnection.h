@@ -3,6 +3,11 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <vector>
+
+#include "bus/LinkSettings.h"
+#include "bus/Pcf8574Scan.h"
 
 namespace lcdbench {
 
@@ -21,6 +26,13 @@ struct PortConnection {
   // Another link than the parallel port (I2C, GPIO): the operations go there
   // and the bus stays unused.
   LineLink* Link = nullptr;
+  // The link in use as settings, for the link dialog to start from.
+  LinkSettings LinkInUse{};
+  // Opens another link for the rest of the run (the parallel port gives
+  // nullptr: the bus); `warning` says why it cannot reach its device.
+  std::function<LineLink*(const LinkSettings& settings, QString& warning)> OpenLink{};
+  // "Suchen": the i2c-dev buses and the expanders that answer.
+  std::function<std::vector<I2cAdapterScan>()> SearchI2c{};
 };
 
 }  // namespace lcdbench
