@@ -184,8 +184,8 @@ void TracingPortIo::UseBase(std::uint16_t base) {
   inner_.UseBase(base);
 }
 
-std::string TracingPortIo::FailureReason() const {
-  return inner_.FailureReason();
+std::optional<AccessFailure> TracingPortIo::Failure() const {
+  return inner_.Failure();
 }
 
 }  // namespace lcdbench

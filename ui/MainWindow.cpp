@@ -21,6 +21,7 @@
 #include "bus/TracingPortIo.h"
 #include "settings/Settings.h"
 #include "sim/SimulatedModule.h"
+#include "ui/AccessFailureText.h"
 #include "ui/AfterFirstPaint.h"
 #include "ui/CharDefForm.h"
 #include "ui/DisplayTypeForm.h"
@@ -500,11 +501,11 @@ bool TForm1::AccessStarted() const {
 QString TForm1::PortAccessLostText() const {
   if (link_ != nullptr) {
     return Text("Auf das Display kann nicht zugegriffen werden: ") +
-           QString::fromStdString(link_->Lines().FailureReason()) +
+           AccessFailureText(link_->Lines().Failure()) +
            Text("\n\nBis das behoben ist, gelangt nichts zum Display.");
   }
   return Text("Auf die Druckerschnittstelle kann nicht zugegriffen werden: ") +
-         QString::fromStdString(Bus.Port().FailureReason()) +
+         AccessFailureText(Bus.Port().Failure()) +
          Text("\n\nBis das behoben ist, gelangt nichts zum Display.");
 }
 
