@@ -1,12 +1,20 @@
 #include "bus/Pcf8574Lines.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
 #include "bus/I2cSystem.h"
 
 namespace lcdbench {
 namespace {
+
+// The address as Describe shows it: "0x27".
+std::string Hex(std::uint16_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", value);
+  return text;
+}
 
 constexpr std::uint8_t kAllDataHigh = 0x0F;
 
@@ -66,6 +74,10 @@ void Pcf8574Lines::Close() {
 void Pcf8574Lines::SetWiring(const Pcf8574Wiring& wiring) {
   wiring_ = wiring;
   Send({PinLevels(false, false, 0, kNoPin)});
+}
+
+std::string Pcf8574Lines::Describe() const {
+  return "PCF8574 " + adapter_ + " (Adresse " + Hex(address_) + ")";
 }
 
 std::optional<AccessFailure> Pcf8574Lines::Failure() const {

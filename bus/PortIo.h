@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "bus/AccessFailure.h"
 
@@ -22,6 +23,9 @@ class PortIo {
   virtual bool PortDriverStarted() const = 0;
   // Why access is not available; none when it is (or when nothing is known).
   virtual std::optional<AccessFailure> Failure() const { return std::nullopt; }
+  // What the bytes go through, for the user: the kind of access and its
+  // device ("ppdev /dev/parport0"), without the address; empty for none.
+  virtual std::string Describe() const { return {}; }
   // The port address in use has changed: the backend moves to it (ppdev
   // opens the device of that base, direct I/O asks for its registers, the
   // simulated module answers there).

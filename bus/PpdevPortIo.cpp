@@ -266,6 +266,10 @@ bool PpdevPortIo::PortDriverStarted() const {
   return fd_ >= 0 && claimed_;
 }
 
+std::string PpdevPortIo::Describe() const {
+  return path_.empty() ? std::string("ppdev") : "ppdev " + path_;
+}
+
 std::optional<AccessFailure> PpdevPortIo::Failure() const {
   if (PortDriverStarted()) {
     return std::nullopt;
