@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-format
   fonts-dejavu-core fonts-dejavu-extra adwaita-icon-theme
+  # scripts/package.sh and its checks: CPack's dependency scan, validators.
+  dpkg-dev file appstream desktop-file-utils
 )
 packages+=("$@")
 
