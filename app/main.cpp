@@ -11,6 +11,7 @@
 #include "app/SettingsStart.h"
 #include "app/Startup.h"
 #include "bus/Clock.h"
+#include "sim/SimulatedModule.h"
 #include "ui/CharDefForm.h"
 #include "ui/MainWindow.h"
 #include "ui/PortDialog.h"
@@ -58,6 +59,15 @@ int main(int argc, char** argv) {
   } catch (const PortAccessError& error) {
     std::fprintf(stderr, "lcdbench: %s\n", error.what());
     return 1;
+  }
+
+  if (options.Run->SimFault.Any()) {
+    if (port->Module() != nullptr) {
+      port->Module()->SetFaults(options.Run->SimFault);
+    } else {
+      std::fputs("lcdbench: --sim-fault gilt nur für die simulierte Anzeige (--port sim)\n",
+                 stderr);
+    }
   }
 
   // 2. The application. Its title is the message boxes' title and the name

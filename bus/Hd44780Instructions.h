@@ -46,7 +46,9 @@ inline constexpr std::uint8_t kDdramAddressBits = 0x7F;
 inline constexpr std::uint8_t kBusyFlag = 0x80;
 inline constexpr std::uint8_t kAddressCounterBits = 0x7F;
 
-// Execution times at the nominal 270 kHz oscillator.
+// Execution times at the nominal 270 kHz oscillator; they scale inversely
+// with the oscillator frequency.
+inline constexpr int kNominalClockKhz = 270;
 inline constexpr std::chrono::microseconds kExecutionTime{37};
 // Clear display and return home.
 inline constexpr std::chrono::microseconds kClearOrHomeTime{1520};

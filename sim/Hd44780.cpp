@@ -23,8 +23,12 @@ bool Hd44780::Busy() const {
   return clock_->Now() < busyUntil_;
 }
 
-void Hd44780::StartBusy(Clock::Duration duration) {
-  busyUntil_ = clock_->Now() + duration;
+void Hd44780::SetClockKhz(int khz) {
+  clockKhz_ = khz > 0 ? khz : kNominalClockKhz;
+}
+
+void Hd44780::StartBusy(Clock::Duration nominal) {
+  busyUntil_ = clock_->Now() + nominal * kNominalClockKhz / clockKhz_;
 }
 
 void Hd44780::FallingEdge(bool instructionRegister, bool read, std::uint8_t dataLines) {

@@ -26,6 +26,10 @@ class Hd44780 {
 
   // Whether the last instruction or data transfer is still executing.
   bool Busy() const;
+  // The oscillator frequency; every execution time scales with it
+  // (270 kHz gives the datasheet's 37 us and 1.52 ms).
+  void SetClockKhz(int khz);
+  int ClockKhz() const { return clockKhz_; }
 
   // Read-only view for tests and the simulated glass. DDRAM is indexed by
   // DdramIndex(address); CGRAM by its 6-bit address.
@@ -70,10 +74,12 @@ class Hd44780 {
   void MoveAddress(bool forward);
   void MoveShift(bool left);
   void LoadDataRegister();
-  void StartBusy(Clock::Duration duration);
+  // `nominal` is the execution time at 270 kHz.
+  void StartBusy(Clock::Duration nominal);
 
   Clock* clock_;
   Clock::Duration busyUntil_{};
+  int clockKhz_ = hd44780::kNominalClockKhz;
   std::array<std::uint8_t, hd44780::kDdramSize> ddram_{};
   std::array<std::uint8_t, hd44780::kCgramSize> cgram_{};
   std::uint8_t addressCounter_ = 0;

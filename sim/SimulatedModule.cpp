@@ -12,18 +12,23 @@ using lpt::RegisterAddress;
 // Bits 7-6 of the control register are not wired and read back as 1.
 constexpr std::uint8_t kUnusedControlBits = 0xC0;
 constexpr std::uint8_t kUnmapped = 0xFF;
+// Data lines that nothing drives read high.
+constexpr std::uint8_t kFloating = 0xFF;
 
 }  // namespace
 
 SimulatedModule::SimulatedModule(Clock& clock, std::uint16_t baseAddress)
     : base_(baseAddress), controllers_{Hd44780(clock), Hd44780(clock)} {}
 
-void SimulatedModule::SetBaseAddress(std::uint16_t baseAddress) {
-  base_ = baseAddress;
-}
-
 std::uint16_t SimulatedModule::BaseAddress() const {
   return base_;
+}
+
+void SimulatedModule::SetFaults(const SimFaults& faults) {
+  faults_ = faults;
+  for (Hd44780& controller : controllers_) {
+    controller.SetClockKhz(faults.ClockKhz);
+  }
 }
 
 const Hd44780& SimulatedModule::Controller(int index) const {
@@ -56,12 +61,16 @@ std::uint8_t SimulatedModule::PortReadByte(std::uint16_t port) {
 void SimulatedModule::WriteControl(std::uint8_t value) {
   const std::uint8_t previous = control_;
   control_ = value & lpt::kUsedControlBits;
-  // RS and R/W as they stood while E was high.
+  // RS and R/W as they stood while E was high. R/W not connected reads as
+  // writing; the lines then carry what floats on them when the port is input.
   const bool instruction = (previous & lpt::kInstructionBit) != 0;
-  const bool read = (previous & lpt::kReadBit) != 0;
-  for (int i = 0; i < 2; ++i) {
-    if (lpt::EnableHigh(previous, i) && !lpt::EnableHigh(control_, i)) {
-      controllers_[i].FallingEdge(instruction, read, dataLatch_);
+  const bool read = (previous & lpt::kReadBit) != 0 && !faults_.ReadWriteMissing;
+  const bool portDrives = (previous & lpt::kInputDirectionBit) == 0;
+  const std::uint8_t lines = faults_.AtPins(portDrives ? dataLatch_ : kFloating);
+  for (std::uint8_t i = 0; i < 2; ++i) {
+    if (lpt::EnableHigh(previous, i) && !lpt::EnableHigh(control_, i) &&
+        !faults_.EnableMissing[i]) {
+      controllers_[i].FallingEdge(instruction, read, lines);
     }
   }
 }
@@ -71,19 +80,23 @@ std::uint8_t SimulatedModule::ReadData() {
   // otherwise it reads back its own latch, as a real port in standard mode.
   const bool byteMode = lpt::EcrMode(extendedControl_) == lpt::kEcrByteMode;
   if ((control_ & lpt::kInputDirectionBit) == 0 || !byteMode || (control_ & lpt::kReadBit) == 0) {
-    return dataLatch_;
+    return faults_.AtPins(dataLatch_);
   }
   const bool instruction = (control_ & lpt::kInstructionBit) != 0;
-  bool driven = false;
+  bool selected = false;
   // Two controllers driving at once: a line pulled low by either reads low.
-  std::uint8_t value = 0xFF;
-  for (int i = 0; i < 2; ++i) {
+  // A selected controller that cannot drive (its enable or R/W not
+  // connected) leaves the lines floating high.
+  std::uint8_t value = kFloating;
+  for (std::uint8_t i = 0; i < 2; ++i) {
     if (lpt::EnableHigh(control_, i)) {
-      value &= controllers_[i].Output(instruction);
-      driven = true;
+      selected = true;
+      if (!faults_.EnableMissing[i] && !faults_.ReadWriteMissing) {
+        value &= controllers_[i].Output(instruction);
+      }
     }
   }
-  return driven ? value : dataLatch_;
+  return faults_.AtPins(selected ? value : dataLatch_);
 }
 
 }  // namespace lcdbench

@@ -10,6 +10,7 @@
 #include "bus/ParallelPortWiring.h"
 #include "bus/PortIo.h"
 #include "sim/Hd44780.h"
+#include "sim/SimFaults.h"
 
 namespace lcdbench {
 
@@ -18,14 +19,18 @@ class SimulatedModule final : public PortIo {
   explicit SimulatedModule(Clock& clock, std::uint16_t baseAddress = lpt::kDefaultBase);
 
   // The module answers at base (data), base + 2 (control) and base + 0x402
-  // (extended control); the program moves it when the port address changes.
-  void SetBaseAddress(std::uint16_t baseAddress);
+  // (extended control); the program moves it (UseBase) when the port address
+  // changes.
   std::uint16_t BaseAddress() const;
 
   void PortWriteByte(std::uint16_t port, std::uint8_t value) override;
   std::uint8_t PortReadByte(std::uint16_t port) override;
   bool PortDriverStarted() const override { return true; }
-  void UseBase(std::uint16_t base) override { SetBaseAddress(base); }
+  void UseBase(std::uint16_t base) override { base_ = base; }
+
+  // Faults at the module's pins, from now on.
+  void SetFaults(const SimFaults& faults);
+  const SimFaults& Faults() const { return faults_; }
 
   // index 0 or 1; any other index gives controller 0.
   const Hd44780& Controller(int index) const;
@@ -47,6 +52,7 @@ class SimulatedModule final : public PortIo {
   // Mode 000 (standard), as an ECP port after reset.
   std::uint8_t extendedControl_ = 0x15;
   std::array<Hd44780, 2> controllers_;
+  SimFaults faults_;
 };
 
 }  // namespace lcdbench

@@ -32,6 +32,7 @@
 #include "ui/SilentControllers.h"
 #include "ui/SimulatedDisplayWindow.h"
 #include "ui/SpinEdit.h"
+#include "ui/Utf8Text.h"
 #include "ui/WindowPlacement.h"
 
 namespace lcdbench {
@@ -42,10 +43,6 @@ constexpr int kClientHeight = 197;
 constexpr int kIconSize = 16;
 // A usual title bar and border, for centring before the frame is known.
 constexpr QMargins kAssumedFrame(4, 30, 4, 4);
-
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
 
 // A profile name as a menu caption: shown as written, so "&" is no access key.
 QString MenuCaption(const std::string& name) {

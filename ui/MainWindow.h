@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QString>
 #include <filesystem>
 #include <functional>
@@ -16,6 +15,8 @@
 #include "display/DisplayOperations.h"
 #include "display/DisplayProfile.h"
 #include "display/UserChars.h"
+#include "ui/MessageBox.h"
+#include "ui/PortConnection.h"
 
 class QAction;
 class QCheckBox;
@@ -35,17 +36,6 @@ class SpinEdit;
 class TCharDefForm;
 class TForm3;
 class TracingPortIo;
-
-// What the program hands the main window about port access; the window
-// never makes a backend itself.
-struct PortConnection {
-  PortIo* Port = nullptr;             // where every byte goes; required
-  SimulatedModule* Module = nullptr;  // the simulated module when it is plugged in
-  TracingPortIo* Trace = nullptr;     // flushed after every display command
-  // Shown once after the calibration; empty: none (unless the port has no
-  // access at all, which is always reported).
-  QString Warning;
-};
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -70,8 +60,6 @@ class TForm1 : public QMainWindow {
 
   // --- seams: the program uses the defaults; tests replace them, since a
   // test never runs a modal dialog ---
-  using MessageFunction = std::function<QMessageBox::StandardButton(
-      QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons)>;
   MessageFunction ShowMessage;
   // Runs the character editor on the set; true after OK.
   std::function<bool(UserCharSet&)> RunCharDefForm;

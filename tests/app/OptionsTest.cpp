@@ -87,6 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"UnknownOption", {"--fast"}, "fast"},
                       BadCase{"StrayArgument", {"datei.txt"}, "datei.txt"},
                       BadCase{"EmptyTraceFile", {"--trace="}, "--trace"},
+                      BadCase{"SimFaultOfUnknownLine",
+                              {"--sim-fault", "d5=0,x=1"},
+                              "ungültige Fehlerliste für --sim-fault \"x=1\": unbekannter Fehler"},
+                      BadCase{"SimFaultClockOutOfRange",
+                              {"--sim-fault", "clock=5khz"},
+                              "zwischen 10 und 2000 khz"},
+                      BadCase{"SimFaultEmpty", {"--sim-fault="}, "die Fehlerliste ist leer"},
+                      BadCase{"SimFaultWithoutValue", {"--sim-fault"}, "braucht einen Wert"},
                       BadCase{"SettingsWithoutValue", {"--settings"}, "--settings braucht"},
                       BadCase{"EmptySettingsFile", {"--settings="}, "--settings braucht"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -106,12 +114,20 @@ TEST(Options, TraceTakesAFile) {
   EXPECT_EQ(*outcome.Run->TraceFile, std::filesystem::path("/tmp/spur.txt"));
 }
 
+TEST(Options, SimFaultTakesTheList) {
+  const OptionsOutcome outcome = Parse({"--port", "sim", "--sim-fault", "d5=0,e2=none"});
+  ASSERT_TRUE(outcome.Run) << outcome.Error.toStdString();
+  EXPECT_EQ(FormatSimFaults(outcome.Run->SimFault), "d5=0,e2=none");
+  EXPECT_FALSE(Parse({}).Run->SimFault.Any());
+}
+
 TEST(Options, HelpListsTheOptionsAndEndsWell) {
   const OptionsOutcome outcome = Parse({"--help"});
   EXPECT_FALSE(outcome.Run);
   EXPECT_EQ(outcome.ExitCode, 0);
   EXPECT_TRUE(outcome.Output.contains(QStringLiteral("lcdbench"))) << outcome.Output.toStdString();
-  for (const char* option : {"--port", "--trace", "--settings", "--help", "--version"}) {
+  for (const char* option : {"--port", "--trace", "--settings", "--sim-fault", "d<N>=d<M>",
+                             "clock=<kHz>khz", "--help", "--version"}) {
     EXPECT_TRUE(outcome.Output.contains(QString::fromUtf8(option))) << option;
   }
 }
