@@ -138,8 +138,11 @@ class SettingsReader {
   bool utf8_;
 };
 
-std::uint8_t LowByte(std::int32_t value) {
-  return static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFFu);
+PortSettings ReadPortSettings(const SettingsReader& reader, std::optional<std::size_t> common) {
+  PortSettings port;
+  port.LptAddress = LowSixteenBits(reader.Integer(common, "LPTADDRESS", kDefaultLptAddress));
+  port.LptBidir = reader.Integer(common, "LPTBIDIR", 0) != 0;
+  return port;
 }
 
 DisplayProfile ReadProfile(const SettingsReader& reader, const std::string& name) {
@@ -214,21 +217,26 @@ std::filesystem::path IniFileName() {
   return IniFileNameFor(ec ? std::filesystem::path("lcdbench") : executable);
 }
 
-void LoadSettings(const std::filesystem::path& file, DisplayBus& bus, UserCharSet& userChars,
-                  std::vector<std::string>& displayTypes, DisplayProfile& profile) {
+LoadedSettings LoadSettings(const std::filesystem::path& file) {
   const SettingsReader reader(file);
   const std::optional<std::size_t> common = reader.FindSection(kCommon);
-  bus.LptAddress = LowSixteenBits(reader.Integer(common, "LPTADDRESS", kDefaultLptAddress));
-  bus.LptBidir = reader.Integer(common, "LPTBIDIR", 0) != 0;
+  LoadedSettings settings;
+  settings.Port = ReadPortSettings(reader, common);
   const std::optional<std::size_t> chars = reader.FindSection(kUserdefChars);
   for (int c = 0; c < kUserCharCount; ++c) {
     for (int r = 0; r < kUserCharRows; ++r) {
-      userChars[static_cast<std::size_t>(8 * c + r)] =
+      settings.UserChars[static_cast<std::size_t>(8 * c + r)] =
           LowByte(reader.Integer(chars, UserCharKey(c, r), 0));
     }
   }
-  displayTypes = reader.DisplayTypes();
-  profile = ReadProfile(reader, reader.Text(common, "DISPLAYTYPE", kBuiltInDisplayType));
+  settings.DisplayTypes = reader.DisplayTypes();
+  settings.Profile = ReadProfile(reader, reader.Text(common, "DISPLAYTYPE", kBuiltInDisplayType));
+  return settings;
+}
+
+PortSettings LoadPortSettings(const std::filesystem::path& file) {
+  const SettingsReader reader(file);
+  return ReadPortSettings(reader, reader.FindSection(kCommon));
 }
 
 DisplayProfile LoadDisplayType(const std::filesystem::path& file, const std::string& name) {
@@ -255,10 +263,10 @@ void RewriteSettingsFile(const std::filesystem::path& file,
   }
 }
 
-void SaveSettings(const std::filesystem::path& file, const DisplayBus& bus,
+void SaveSettings(const std::filesystem::path& file, const PortSettings& port,
                   const UserCharSet& userChars) {
   RewriteSettingsFile(file, [&](IniDocument& document) {
-    SetOwnedKeys(document, bus.LptAddress, bus.LptBidir, userChars);
+    SetOwnedKeys(document, port.LptAddress, port.LptBidir, userChars);
     return true;
   });
 }

@@ -16,12 +16,14 @@
 #include <exception>
 #include <utility>
 
+#include "bus/LineLink.h"
 #include "bus/PortIo.h"
 #include "bus/TracingPortIo.h"
 #include "settings/Settings.h"
 #include "sim/SimulatedModule.h"
 #include "ui/AfterFirstPaint.h"
 #include "ui/CharDefForm.h"
+#include "ui/DisplayTypeForm.h"
 #include "ui/FittingFont.h"
 #include "ui/GroupBoxStyle.h"
 #include "ui/Icons.h"
@@ -66,6 +68,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
       Bus(*connection.Port, clock),
       Profile(BuiltInProfile()),
       module_(connection.Module),
+      link_(connection.Link),
       trace_(connection.Trace),
       portWarning_(connection.Warning) {
   setObjectName(QStringLiteral("Form1"));
@@ -83,6 +86,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
     return charDefForm_ != nullptr && charDefForm_->Execute(chars);
   };
   RunPortDialog = [](TForm3& dialog) { return dialog.exec() == QDialog::Accepted; };
+  RunDisplayTypeForm = [](TDisplayTypeForm& form) { return form.exec() == QDialog::Accepted; };
 
   CreateMenu();
   CreateControls();
@@ -230,7 +234,11 @@ void TForm1::FixWindowSize() {
 }
 
 void TForm1::FormCreate() {
-  LoadSettings(SettingsFile, Bus, UserChars, DisplayTypes, Profile);
+  LoadedSettings settings = LoadSettings(SettingsFile);
+  Bus.Apply(settings.Port);
+  UserChars = settings.UserChars;
+  DisplayTypes = std::move(settings.DisplayTypes);
+  Profile = std::move(settings.Profile);
   // The port (the simulated module, direct I/O) answers wherever the
   // window sends.
   Bus.Port().UseBase(Bus.LptAddress);
@@ -269,7 +277,7 @@ void TForm1::EnsureCalibrated() {
 
 void TForm1::FormClose(QCloseEvent* event) {
   try {
-    SaveSettings(SettingsFile, Bus, UserChars);
+    SaveSettings(SettingsFile, Bus.Settings(), UserChars);
     event->accept();
   } catch (const std::exception& error) {
     // A file that can never be written must not keep the program from
@@ -328,18 +336,20 @@ void TForm1::Druckerschnittstelle1Click() {
   if (portDialog_ == nullptr) {
     return;
   }
-  portDialog_->Fill(Bus.LptAddress, Bus.LptBidir);
+  const PortSettings before = Bus.Settings();
+  portDialog_->Fill(before);
   if (!RunPortDialog(*portDialog_)) {
     return;
   }
-  const std::uint16_t before = Bus.LptAddress;
   const bool wasStarted = Bus.Port().PortDriverStarted();
-  if (const std::optional<QString> error = portDialog_->Apply(Bus.LptAddress, Bus.LptBidir)) {
-    ShowMessage(QMessageBox::Critical, *error, QMessageBox::Ok);
+  const PortDialogResult chosen = portDialog_->Chosen(before);
+  if (chosen.Error) {
+    ShowMessage(QMessageBox::Critical, *chosen.Error, QMessageBox::Ok);
   }
+  Bus.Apply(chosen.Settings);
   Bus.Port().UseBase(Bus.LptAddress);
   // Said now, not found out through a display that stays dark.
-  if ((wasStarted || Bus.LptAddress != before) && !Bus.Port().PortDriverStarted()) {
+  if ((wasStarted || Bus.LptAddress != before.LptAddress) && !Bus.Port().PortDriverStarted()) {
     ShowPortAccessLost();
   }
   if (SimulatedDisplay != nullptr) {
@@ -349,7 +359,7 @@ void TForm1::Druckerschnittstelle1Click() {
 
 void TForm1::BenutzerdefinierteZeichen1Click() {
   if (RunCharDefForm(UserChars)) {
-    RunCommand(UploadUserChars);
+    RunCommand(UploadUserCharsAndPlaceCursor);
   }
 }
 
@@ -362,6 +372,7 @@ void TForm1::BuildDisplayTypeMenu() {
     connect(item, &QAction::triggered, this,
             [this, item] { Guarded([this, item] { DisplaytypClick(item); }); });
   }
+  AddDisplayTypeCommands();
 }
 
 void TForm1::ShowProfile() {
@@ -430,7 +441,8 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 }
 
 DisplayContext TForm1::Context() {
-  return DisplayContext{Bus, Profile, Choices, UserChars};
+  DisplayLink& link = link_ != nullptr ? static_cast<DisplayLink&>(*link_) : Bus;
+  return DisplayContext{link, Profile, Choices, UserChars};
 }
 
 void TForm1::ReadChoices() {
@@ -444,17 +456,19 @@ void TForm1::ReadChoices() {
 void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operation) {
   EnsureCalibrated();
   ReadChoices();
-  const bool wasStarted = Bus.Port().PortDriverStarted();
-  Bus.BeginCommand();
-  operation(Context());
+  const bool wasStarted = AccessStarted();
+  const DisplayContext context = Context();
+  context.Link.BeginCommand();
+  operation(context);
   // A device that went away during the command (unplugged, driver gone)
   // is said once, when it happens.
-  if (wasStarted && !Bus.Port().PortDriverStarted()) {
+  if (wasStarted && !AccessStarted()) {
     ShowPortAccessLost();
   }
   // A controller that never cleared its busy flag is said once per command;
   // the bus has already sent its remaining bytes with the fixed wait.
-  if (const QString silent = SilentControllersText(Bus.SilentControllers()); !silent.isEmpty()) {
+  if (const QString silent = SilentControllersText(context.Link.SilentControllers());
+      !silent.isEmpty()) {
     ShowMessage(QMessageBox::Warning, silent, QMessageBox::Ok);
   }
   if (SimulatedDisplay != nullptr) {
@@ -479,7 +493,16 @@ void TForm1::Guarded(const std::function<void()>& handler) {
   }
 }
 
+bool TForm1::AccessStarted() const {
+  return link_ != nullptr ? link_->Lines().Started() : Bus.Port().PortDriverStarted();
+}
+
 QString TForm1::PortAccessLostText() const {
+  if (link_ != nullptr) {
+    return Text("Auf das Display kann nicht zugegriffen werden: ") +
+           QString::fromStdString(link_->Lines().FailureReason()) +
+           Text("\n\nBis das behoben ist, gelangt nichts zum Display.");
+  }
   return Text("Auf die Druckerschnittstelle kann nicht zugegriffen werden: ") +
          QString::fromStdString(Bus.Port().FailureReason()) +
          Text("\n\nBis das behoben ist, gelangt nichts zum Display.");
@@ -491,7 +514,7 @@ void TForm1::ShowPortAccessLost() {
 
 void TForm1::ShowPortWarning() {
   QString text = portWarning_;
-  if (text.isEmpty() && !Bus.Port().PortDriverStarted()) {
+  if (text.isEmpty() && !AccessStarted()) {
     text = PortAccessLostText();
   }
   if (!text.isEmpty()) {

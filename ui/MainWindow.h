@@ -29,11 +29,13 @@ class QPushButton;
 
 namespace lcdbench {
 
+class LineLink;
 class PortIo;
 class SimulatedDisplayWindow;
 class SimulatedModule;
 class SpinEdit;
 class TCharDefForm;
+class TDisplayTypeForm;
 class TForm3;
 class TracingPortIo;
 
@@ -65,6 +67,8 @@ class TForm1 : public QMainWindow {
   std::function<bool(UserCharSet&)> RunCharDefForm;
   // Runs the filled port dialog; true after OK.
   std::function<bool(TForm3&)> RunPortDialog;
+  // Runs the filled display-type editor; true after OK.
+  std::function<bool(TDisplayTypeForm&)> RunDisplayTypeForm;
 
   // --- controls ---
   QMenuBar* MainMenu1 = nullptr;
@@ -72,6 +76,10 @@ class TForm1 : public QMainWindow {
   QAction* BenutzerdefinierteZeichen1 = nullptr;
   QMenu* Displaytyp1 = nullptr;
   QAction* Beenden1 = nullptr;
+  // Under the display types (ui/MainWindowDisplayTypes.cpp).
+  QAction* NeuerDisplaytyp1 = nullptr;
+  QAction* DisplaytypBearbeiten1 = nullptr;
+  QAction* DisplaytypLoeschen1 = nullptr;
   QLabel* Label1 = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
   QCheckBox* CheckBox3 = nullptr;
@@ -100,6 +108,9 @@ class TForm1 : public QMainWindow {
   void Beenden1Click();
   void Druckerschnittstelle1Click();
   void BenutzerdefinierteZeichen1Click();
+  void NeuerDisplaytyp1Click();
+  void DisplaytypBearbeiten1Click();
+  void DisplaytypLoeschen1Click();
 
   // --- window operations ---
   void BuildDisplayTypeMenu();
@@ -125,14 +136,22 @@ class TForm1 : public QMainWindow {
   void Guarded(const std::function<void()>& handler);
   void ShowPortWarning();
   QString PortAccessLostText() const;
+  // Whether the link in use reaches its device.
+  bool AccessStarted() const;
   void ShowPortAccessLost();
   void PlaceSimulatedDisplay();
+  // The display-type commands (ui/MainWindowDisplayTypes.cpp).
+  void AddDisplayTypeCommands();
+  void EditDisplayType(const DisplayProfile& start, bool isNew);
+  void ShowPositionsPattern(const DisplayProfile& edited);
+  void MakeCurrentDisplayType(const std::string& name);
   // The steps of FormShow that follow the window's first paint.
   void AfterShown();
   // Before the first command and before the warning: the delay is known.
   void EnsureCalibrated();
 
   SimulatedModule* module_;
+  LineLink* link_;
   TracingPortIo* trace_;
   QString portWarning_;
   TCharDefForm* charDefForm_ = nullptr;

@@ -6,6 +6,7 @@
 
 namespace lcdbench {
 
+class LineLink;
 class PortIo;
 class SimulatedModule;
 class TracingPortIo;
@@ -17,6 +18,9 @@ struct PortConnection {
   // Shown once after the calibration; empty: none (unless the port has no
   // access at all, which is always reported).
   QString Warning;
+  // Another link than the parallel port (I2C, GPIO): the operations go there
+  // and the bus stays unused.
+  LineLink* Link = nullptr;
 };
 
 }  // namespace lcdbench

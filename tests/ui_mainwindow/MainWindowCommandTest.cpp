@@ -30,9 +30,22 @@ const char* const kProfiles =
     "Text2=Zeile zwei\n"
     "[klein]\n";
 
+// The profile entries: everything before the separator above the
+// display-type commands.
+QList<QAction*> ProfileItems(const QMenu& menu) {
+  QList<QAction*> items;
+  for (QAction* item : menu.actions()) {
+    if (item->isSeparator()) {
+      break;
+    }
+    items.append(item);
+  }
+  return items;
+}
+
 QStringList MenuTexts(const QMenu& menu) {
   QStringList texts;
-  for (const QAction* item : menu.actions()) {
+  for (const QAction* item : ProfileItems(menu)) {
     texts.append(item->text());
   }
   return texts;
@@ -40,7 +53,7 @@ QStringList MenuTexts(const QMenu& menu) {
 
 std::vector<bool> CheckMarks(const QMenu& menu) {
   std::vector<bool> marks;
-  for (const QAction* item : menu.actions()) {
+  for (const QAction* item : ProfileItems(menu)) {
     marks.push_back(item->isChecked());
   }
   return marks;
@@ -71,7 +84,7 @@ TEST_F(MainWindowTest, StartsWithoutSettingsFileOnTheBuiltInProfileAndSendsNothi
   Create();
   Show();
   EXPECT_EQ(form->windowTitle(), QStringLiteral("WD-C2704M-1HNN Display-Testprogramm"));
-  EXPECT_TRUE(form->Displaytyp1->actions().isEmpty());
+  EXPECT_TRUE(ProfileItems(*form->Displaytyp1).isEmpty());
   EXPECT_EQ(form->SpinEdit1->minimum(), 1);
   EXPECT_EQ(form->SpinEdit1->maximum(), 27);
   EXPECT_EQ(form->SpinEdit2->minimum(), 1);
@@ -95,7 +108,7 @@ TEST_F(MainWindowTest, ProfilesFillTheMenuInFileOrderAndCheckTheOneInUse) {
       MenuTexts(*form->Displaytyp1),
       (QStringList{QStringLiteral("Gross"), QStringLiteral("Klein"), QStringLiteral("klein")}));
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(form->Displaytyp1->actions()[i]->data().toInt(), i);
+    EXPECT_EQ(ProfileItems(*form->Displaytyp1)[i]->data().toInt(), i);
   }
   EXPECT_EQ(CheckMarks(*form->Displaytyp1), (std::vector<bool>{false, true, false}));
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Klein Display-Testprogramm"));
@@ -213,16 +226,17 @@ TEST_F(MainWindowTest, EnterOnTheInitialiseButtonInitialises) {
   EXPECT_EQ(sent[1], Instr(0x38, 1));
 }
 
-TEST_F(MainWindowTest, InitialiseSendsTheUserCharactersLast) {
+TEST_F(MainWindowTest, InitialiseSendsTheUserCharactersThenTheCursorAddressAgain) {
   Create();
   Show();
   form->UserChars[63] = 0x15;
   port.Clear();
   QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
   const std::vector<BusEvent> sent = Sent();
-  ASSERT_GE(sent.size(), 2u);
-  EXPECT_EQ(sent[sent.size() - 2], Data(0x15, 0));
-  EXPECT_EQ(sent.back(), Data(0x15, 1));
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_EQ(sent[sent.size() - 3], Data(0x15, 0));
+  EXPECT_EQ(sent[sent.size() - 2], Data(0x15, 1));
+  EXPECT_EQ(sent.back(), Instr(0x80, 0)) << "row 1, column 1";
 }
 
 struct CheckBoxCase {
@@ -273,13 +287,38 @@ TEST_F(MainWindowTest, UserCharactersAfterOkAreUploadedToBothControllers) {
   port.Clear();
   form->BenutzerdefinierteZeichen1->trigger();
   const std::vector<BusEvent> sent = Sent();
-  ASSERT_EQ(sent.size(), 2u + 128u);
+  ASSERT_EQ(sent.size(), 2u + 128u + 1u);
   EXPECT_EQ(sent[0], Instr(0x40, 0));
   EXPECT_EQ(sent[1], Instr(0x40, 1));
   EXPECT_EQ(sent[2], Data(0x11, 0));
   EXPECT_EQ(sent[3], Data(0x11, 1));
   EXPECT_EQ(sent[4], Data(0x0A, 0));
+  // The counters are back in DDRAM, at the cursor.
+  EXPECT_EQ(sent.back(), Instr(0x80, 0));
   EXPECT_EQ(form->UserChars[0], 0x11);
+}
+
+TEST_F(MainWindowTest, UserCharactersAfterOkReturnTheCursorWhereTheFieldsSay) {
+  struct Case {
+    int column, row;
+    std::vector<BusEvent> tail;  // after the 64th pair of rows
+  };
+  const Case cases[] = {
+      {5, 2, {Instr(0xC4, 0)}},
+      {27, 4, {Instr(0xDA, 1)}},
+  };
+  Create();
+  Show();
+  form->RunCharDefForm = [](UserCharSet&) { return true; };
+  for (const Case& c : cases) {
+    form->SpinEdit1->SetValue(c.column);
+    form->SpinEdit2->SetValue(c.row);
+    port.Clear();
+    form->BenutzerdefinierteZeichen1->trigger();
+    const std::vector<BusEvent> sent = Sent();
+    ASSERT_EQ(sent.size(), 2u + 128u + c.tail.size()) << c.column << "/" << c.row;
+    EXPECT_EQ(std::vector<BusEvent>(sent.begin() + 130, sent.end()), c.tail);
+  }
 }
 
 TEST_F(MainWindowTest, UserCharactersAfterCancelSendNothing) {
