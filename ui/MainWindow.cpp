@@ -378,13 +378,11 @@ void TForm1::BuildDisplayTypeMenu() {
 void TForm1::ShowProfile() {
   Memo1->setPlainText(MemoTextFromProfile(Profile.Texts));
   setWindowTitle(FromCp1252(Profile.DisplayType) + QStringLiteral(" Display-Testprogramm"));
-  {
-    // A new maximum alone sends nothing; only the values set below do.
-    const QSignalBlocker blockColumn(SpinEdit1);
-    const QSignalBlocker blockRow(SpinEdit2);
-    SpinEdit1->SetMaximum(std::max(1, Profile.TxtResX));
-    SpinEdit2->SetMaximum(std::max(1, Profile.TxtResY));
-  }
+  // A new maximum alone sends nothing; the values set below send, once for
+  // each field whose text changed, also when the maximum already clamped it
+  // to 1.
+  SpinEdit1->SetMaximumUnreported(std::max(1, Profile.TxtResX));
+  SpinEdit2->SetMaximumUnreported(std::max(1, Profile.TxtResY));
   SpinEdit1->SetValue(1);
   SpinEdit2->SetValue(1);
   for (QAction* item : Displaytyp1->actions()) {
