@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "bus/LineLink.h"
 #include "bus/Pcf8574Lines.h"
+#include "bus/Pcf8574Scan.h"
 #include "tests/bus/FakeI2cSystem.h"
 #include "tests/fixtures/FakeClock.h"
 
@@ -254,6 +257,82 @@ TEST(Pcf8574PinMaps, AreFoundByNameWithoutCase) {
   EXPECT_EQ(FindPcf8574PinMap("e4-RS6")->Rs, 6);
   EXPECT_EQ(FindPcf8574PinMap("none"), nullptr);
   EXPECT_EQ(KnownPcf8574PinMaps().front().Name, "standard");
+}
+
+}  // namespace
+}  // namespace lcdbench
+
+namespace lcdbench {
+namespace {
+
+// An i2c-dev with expanders at given addresses on given adapters.
+class ScanSystem final : public I2cSystem {
+ public:
+  std::map<std::string, std::set<std::uint16_t>> Answering;
+  std::map<std::string, int> OpenErrors;
+  std::set<std::uint16_t> HeldByDriver;
+  std::set<std::uint16_t> Asked;
+  int OpenFds = 0;
+
+  std::vector<std::string> ListAdapters() override {
+    std::vector<std::string> names;
+    for (const auto& [name, addresses] : Answering) {
+      names.push_back(name);
+    }
+    return names;
+  }
+  int Open(const std::string& path) override {
+    if (OpenErrors.count(path) != 0) {
+      return -OpenErrors[path];
+    }
+    current_ = path;
+    ++OpenFds;
+    return 3;
+  }
+  int SetSlave(int, std::uint16_t address) override {
+    if (HeldByDriver.count(address) != 0) {
+      return EBUSY;
+    }
+    slave_ = address;
+    return 0;
+  }
+  int Write(int, const std::uint8_t*, std::size_t) override {
+    ADD_FAILURE() << "the search writes nothing";
+    return -EIO;
+  }
+  int Read(int, std::uint8_t* bytes, std::size_t count) override {
+    Asked.insert(slave_);
+    if (Answering[current_].count(slave_) == 0) {
+      return -EREMOTEIO;
+    }
+    bytes[0] = 0xFF;
+    return static_cast<int>(count);
+  }
+  void Close(int) override { --OpenFds; }
+
+ private:
+  std::string current_;
+  std::uint16_t slave_ = 0;
+};
+
+TEST(Pcf8574Scan, ListsEveryAdapterWithTheExpandersThatAnswer) {
+  ScanSystem system;
+  system.Answering["/dev/i2c-0"] = {};
+  system.Answering["/dev/i2c-1"] = {0x27, 0x3F, 0x50};
+  system.Answering["/dev/i2c-2"] = {0x20};
+  system.OpenErrors["/dev/i2c-2"] = EACCES;
+  system.HeldByDriver = {0x3F};
+  const std::vector<I2cAdapterScan> scans = ScanPcf8574(system);
+  ASSERT_EQ(scans.size(), 3u);
+  EXPECT_EQ(scans[0].Adapter, "/dev/i2c-0");
+  EXPECT_TRUE(scans[0].Addresses.empty());
+  EXPECT_EQ(scans[1].Addresses, (std::vector<std::uint16_t>{0x27}));
+  EXPECT_EQ(scans[1].Problem, "");
+  EXPECT_NE(scans[2].Problem.find("Gruppe i2c"), std::string::npos) << scans[2].Problem;
+  // Only the two expander ranges are asked; 0x50 (an EEPROM) is left alone.
+  EXPECT_EQ(system.Asked.count(0x50), 0u);
+  EXPECT_EQ(system.Asked.size(), 15u);  // 16 addresses, one held by a driver
+  EXPECT_EQ(system.OpenFds, 0);
 }
 
 }  // namespace
