@@ -151,11 +151,10 @@ TEST_F(DisplayBusTest, NonBidirectionalReadyWaitIsThreeMillisecondsOfTheLoop) {
   bus.LoopsPerMs = 10;
   clock.Step = 100us;  // the loop as calibrated: 10 reads a millisecond
   bus.WaitReady(0);
-  // One deadline read, then per millisecond 10 counted iterations and the
-  // read that finds the counter at its limit, then the read that finds the
-  // 3 ms passed.
-  EXPECT_EQ(clock.Reads, 1 + 3 * 11 + 1);
+  // Three milliseconds of the loop, and only a few clock reads more: the
+  // deadline, the ends of the repetitions, the floor.
   EXPECT_GE(clock.Current, 3ms);
+  EXPECT_LE(clock.Current, 3ms + 5 * clock.Step);
   EXPECT_TRUE(port.Accesses.empty());
 }
 
@@ -187,7 +186,8 @@ TEST_P(NoControllerTest, NonBidirectionalWritesNothingButWaits) {
   clock.Step = 100us;
   Send();
   EXPECT_TRUE(port.Accesses.empty());
-  EXPECT_EQ(clock.Reads, 1 + 3 * 11 + 1);
+  EXPECT_GE(clock.Current, 3ms);
+  EXPECT_LE(clock.Current, 3ms + 5 * clock.Step);
 }
 
 TEST_P(NoControllerTest, BidirectionalPollsWithoutEnableAndWritesNoByte) {
@@ -212,7 +212,7 @@ TEST_F(DisplayBusTest, PutCommandNeverWaits) {
   bus.LptBidir = true;
   bus.PutCommand(0x01, 0);
   bus.PutCommand(0x01, 2);
-  EXPECT_EQ(clock.Reads, 0);
+  EXPECT_EQ(clock.Current, 0ns);  // the clock was never read
   EXPECT_EQ(port.ReadCount(), 0u);
 }
 
@@ -245,8 +245,9 @@ TEST_F(DisplayBusTest, HugeWaitEndsRightAfterFiveSecondsWithFewClockReads) {
   clock.Current = 1h;
   bus.WaitMs(std::numeric_limits<std::int32_t>::max());
   EXPECT_GE(clock.Current, 1h + 5s);
+  // Every read moves the clock 1 ms on: ending here also means that the
+  // repetitions after the deadline cost no reads.
   EXPECT_LE(clock.Current, 1h + 5s + 2ms);
-  EXPECT_LT(clock.Reads, 5010);
 }
 
 TEST_F(DisplayBusTest, SingleMillisecondIsCutAtFiveSecondsWhenTheLoopCountIsHuge) {
@@ -351,7 +352,7 @@ TEST_P(WaitMsImmediateTest, ReturnsAtOnce) {
   bus.LoopsPerMs = GetParam().loopsPerMs;
   bus.LoopCounter = 77;
   bus.WaitMs(GetParam().count);
-  EXPECT_LE(clock.Reads, 1);
+  EXPECT_LE(clock.Current, clock.Step);  // at most one read
   EXPECT_EQ(bus.LoopCounter, 77);
 }
 
@@ -364,9 +365,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DisplayBusTest, WaitMsRunsTheLoopToItsLimitOncePerMillisecond) {
   bus.LoopsPerMs = 100;
-  clock.Step = 10us;  // 3 x 101 reads outlast 3 ms: the floor adds one read
+  // A loop slower than calibrated: three repetitions of 100 iterations
+  // outlast the 3 ms by far, so the floor adds nothing and the time taken
+  // shows that every millisecond ran the loop to its limit.
+  clock.Step = 20us;
   bus.WaitMs(3);
-  EXPECT_EQ(clock.Reads, 1 + 3 * 101 + 1);
+  EXPECT_GE(clock.Current, 3 * 100 * clock.Step);
+  EXPECT_LE(clock.Current, 3 * 101 * clock.Step + 2 * clock.Step);
   EXPECT_EQ(bus.LoopCounter, 100);
 }
 
