@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "bus/DisplayBus.h"
@@ -42,39 +43,69 @@ TEST_F(DisplayBusTest, StartsWithLpt1NoReadBackAndNoCalibration) {
   EXPECT_EQ(bus.LoopsPerMs, 0);
 }
 
-TEST_F(DisplayBusTest, BidirectionalSendCommandToController1IsExact) {
+// In bidirectional mode: the extended control register into byte mode, the
+// busy-flag poll until bit 7 reads 0, idle, then the byte and its strobe.
+struct ExactCase {
+  const char* name;
+  bool data;  // SendData, else SendCommand
+  std::uint8_t ctrl;
+  std::uint8_t value;
+  std::uint8_t ecrRead;
+  std::uint8_t ecrWritten;
+  std::vector<std::uint8_t> statuses;  // what the polls read
+  std::uint8_t pollEnable;
+  std::uint8_t strobeIdle;
+  std::uint8_t strobeEnable;
+};
+
+void PrintTo(const ExactCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class BidirectionalExactTest : public DisplayBusTest,
+                               public ::testing::WithParamInterface<ExactCase> {};
+
+TEST_P(BidirectionalExactTest, WritesAndReadsExactlyThis) {
+  const ExactCase& c = GetParam();
   bus.LptBidir = true;
-  port.ScriptRead(0x77A, 0x95);
-  port.ScriptRead(0x378, 0x80);
-  port.ScriptRead(0x378, 0xFF);
-  port.ScriptRead(0x378, 0x00);
+  port.ScriptRead(0x77A, c.ecrRead);
+  for (std::uint8_t status : c.statuses) {
+    port.ScriptRead(0x378, status);
+  }
 
-  bus.SendCommand(0xC5, 1);
+  if (c.data) {
+    bus.SendData(c.value, c.ctrl);
+  } else {
+    bus.SendCommand(c.value, c.ctrl);
+  }
 
-  Accesses expected = {RecordedAccess::R(0x77A, 0x95), RecordedAccess::W(0x77A, 0x35)};
-  AppendPoll(expected, 0x378, 0x27, 0x80);
-  AppendPoll(expected, 0x378, 0x27, 0xFF);
-  AppendPoll(expected, 0x378, 0x27, 0x00);
-  expected.insert(expected.end(), {RecordedAccess::W(0x37A, 0x0B), RecordedAccess::W(0x378, 0xC5),
-                                   RecordedAccess::W(0x37A, 0x0B), RecordedAccess::W(0x37A, 0x03),
-                                   RecordedAccess::W(0x37A, 0x0B)});
+  Accesses expected = {RecordedAccess::R(0x77A, c.ecrRead), RecordedAccess::W(0x77A, c.ecrWritten)};
+  for (std::uint8_t status : c.statuses) {
+    AppendPoll(expected, 0x378, c.pollEnable, status);
+  }
+  expected.insert(expected.end(),
+                  {RecordedAccess::W(0x37A, 0x0B), RecordedAccess::W(0x378, c.value),
+                   RecordedAccess::W(0x37A, c.strobeIdle), RecordedAccess::W(0x37A, c.strobeEnable),
+                   RecordedAccess::W(0x37A, c.strobeIdle)});
   EXPECT_EQ(port.Accesses, expected);
 }
 
-TEST_F(DisplayBusTest, BidirectionalSendDataToController0IsExact) {
-  bus.LptBidir = true;
-  port.ScriptRead(0x77A, 0x00);
-  port.ScriptRead(0x378, 0x7F);  // only bit 7 is the busy flag
-
-  bus.SendData(0x41, 0);
-
-  Accesses expected = {RecordedAccess::R(0x77A, 0x00), RecordedAccess::W(0x77A, 0x20)};
-  AppendPoll(expected, 0x378, 0x2E, 0x7F);
-  expected.insert(expected.end(), {RecordedAccess::W(0x37A, 0x0B), RecordedAccess::W(0x378, 0x41),
-                                   RecordedAccess::W(0x37A, 0x09), RecordedAccess::W(0x37A, 0x08),
-                                   RecordedAccess::W(0x37A, 0x09)});
-  EXPECT_EQ(port.Accesses, expected);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, BidirectionalExactTest,
+    ::testing::Values(
+        ExactCase{"CommandToController1",
+                  false,
+                  1,
+                  0xC5,
+                  0x95,
+                  0x35,
+                  {0x80, 0xFF, 0x00},
+                  0x27,
+                  0x0B,
+                  0x03},
+        // Only bit 7 is the busy flag.
+        ExactCase{"DataToController0", true, 0, 0x41, 0x00, 0x20, {0x7F}, 0x2E, 0x09, 0x08}),
+    [](const ::testing::TestParamInfo<ExactCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DisplayBusTest, ExtendedControlIsSetBeforeEveryBidirectionalWait) {
   bus.LptBidir = true;

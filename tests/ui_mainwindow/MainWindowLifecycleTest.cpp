@@ -70,12 +70,7 @@ TEST_F(MainWindowTest, ACommandBeforeTheFirstPaintCalibratesFirst) {
 }
 
 TEST_F(MainWindowTest, APortWithoutAccessIsReportedWithItsReason) {
-  AccessFailure missing;
-  missing.Of = AccessFailure::Backend::Ppdev;
-  missing.What = AccessFailure::Step::Open;
-  missing.Errno = ENOENT;
-  missing.Path = "/dev/parport0";
-  NullPortIo none(missing);
+  NullPortIo none(MissingParport0());
   PortConnection connection;
   connection.Port = &none;
   Create(connection);
