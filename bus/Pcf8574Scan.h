@@ -14,7 +14,9 @@ class I2cSystem;
 struct I2cAdapterScan {
   std::string Adapter;                   // "/dev/i2c-1"
   std::vector<std::uint16_t> Addresses;  // answering, in order
-  std::string Problem;                   // why the adapter could not be searched; empty when it was
+  // Why the adapter could not be opened (an errno, EACCES: not in group i2c);
+  // 0 when it was searched. The words for it are made in ui/.
+  int Errno = 0;
 };
 
 std::vector<I2cAdapterScan> ScanPcf8574(I2cSystem& system);
