@@ -1,7 +1,5 @@
 #include "bus/Pcf8574Scan.h"
 
-#include <cerrno>
-
 #include "bus/I2cSystem.h"
 #include "bus/Pcf8574Lines.h"
 
@@ -14,7 +12,7 @@ std::vector<I2cAdapterScan> ScanPcf8574(I2cSystem& system) {
     scan.Adapter = adapter;
     const int fd = system.Open(adapter);
     if (fd < 0) {
-      scan.Errno = -fd;
+      scan.OpenError = -fd;
       scans.push_back(std::move(scan));
       continue;
     }
