@@ -57,6 +57,15 @@ TEST_F(StatusLineTest, NoAccessIsSaidInTheWarningColour) {
       QString::fromUtf8("/dev/parport0 kann nicht geöffnet werden (nicht vorhanden).")));
 }
 
+TEST_F(StatusLineTest, TheToolTipEndsWithTheSettingsFile) {
+  Create({&module, &module, nullptr, {}});
+  Show();
+  const QString toolTip = form->StatusBar1->PortLabel()->toolTip();
+  EXPECT_TRUE(toolTip.endsWith(QStringLiteral("\nEinstellungsdatei: ") +
+                               QString::fromStdString(SettingsPath().string())))
+      << toolTip.toStdString();
+}
+
 TEST_F(StatusLineTest, EachCommandSaysHowManyBytesWentOut) {
   Create();
   Show();
