@@ -30,7 +30,7 @@ class Pcf8574Link : public testing::Test {
  protected:
   void OpenWith(const Pcf8574Wiring& wiring, bool readBack = false) {
     lines = std::make_unique<Pcf8574Lines>(system, wiring);
-    ASSERT_TRUE(lines->Open("/dev/i2c-1", 0x27)) << lines->FailureReason();
+    ASSERT_TRUE(lines->Open("/dev/i2c-1", 0x27));
     link = std::make_unique<LineLink>(*lines, clock, readBack);
     bus.Log.clear();
   }
@@ -48,7 +48,7 @@ TEST_F(Pcf8574Link, OpenAddressesTheExpanderAndWritesTheIdleLevel) {
   // Backlight on (P3), every enable low.
   EXPECT_EQ(bus.Log, (Log{"open /dev/i2c-1", "slave 3F", "W 08"}));
   EXPECT_TRUE(lines->Started());
-  EXPECT_EQ(lines->FailureReason(), "");
+  EXPECT_EQ(lines->Failure(), std::nullopt);
   EXPECT_EQ(lines->Describe(), "PCF8574 /dev/i2c-1 (Adresse 0x3F)");
 }
 
@@ -169,11 +169,11 @@ TEST_F(Pcf8574Link, ControllerThatStaysBusyIsGivenUpOnOncePerCommand) {
   link->PutCommand(0x01, 0);
   link->SendCommand(0x02, 0);
   EXPECT_EQ(link->SilentControllers(), 1);
-  const long reads = clock.Reads;
+  const auto before = clock.Current;
   link->PutCommand(0x01, 0);
   link->SendCommand(0x02, 0);
   // No second 5 s: the rest of the command waits the execution time.
-  EXPECT_LT(clock.Reads - reads, 10);
+  EXPECT_LT(clock.Current - before, std::chrono::milliseconds(10));
   link->BeginCommand();
   EXPECT_EQ(link->SilentControllers(), 0);
 }
@@ -186,8 +186,13 @@ TEST_P(VanishedDevice, IsDroppedAtTheFirstFailureAndSaysWhy) {
   link->SendData('A', 0);
   EXPECT_FALSE(lines->Started());
   EXPECT_FALSE(link->CanReadBack());
-  const std::string reason = lines->FailureReason();
-  EXPECT_NE(reason.find("/dev/i2c-1 (Adresse 0x27) fehlgeschlagen"), std::string::npos) << reason;
+  const std::optional<AccessFailure> failure = lines->Failure();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->Of, AccessFailure::Backend::I2c);
+  EXPECT_EQ(failure->What, AccessFailure::Step::Access);
+  EXPECT_EQ(failure->Errno, GetParam());
+  EXPECT_EQ(failure->Path, "/dev/i2c-1");
+  EXPECT_EQ(failure->Address, 0x27);
   EXPECT_EQ(bus.OpenFds, 0);
   const std::size_t calls = bus.Log.size();
   link->SendData('B', 0);
@@ -207,12 +212,13 @@ struct OpenCase {
   int openError;
   int slaveError;
   int writeError;
-  const char* reasonPart;
+  AccessFailure::Step step;
+  int error;
 };
 
 class OpenFailure : public Pcf8574Link, public testing::WithParamInterface<OpenCase> {};
 
-TEST_P(OpenFailure, SaysWhatToDo) {
+TEST_P(OpenFailure, ReportsTheStepAndTheError) {
   const OpenCase& tc = GetParam();
   bus.OpenError = tc.openError;
   bus.SlaveError = tc.slaveError;
@@ -220,17 +226,24 @@ TEST_P(OpenFailure, SaysWhatToDo) {
   Pcf8574Lines failing(system, WiringOf("standard"));
   EXPECT_FALSE(failing.Open("/dev/i2c-1", 0x27));
   EXPECT_FALSE(failing.Started());
-  EXPECT_NE(failing.FailureReason().find(tc.reasonPart), std::string::npos)
-      << failing.FailureReason();
+  const std::optional<AccessFailure> failure = failing.Failure();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->Of, AccessFailure::Backend::I2c);
+  EXPECT_EQ(failure->What, tc.step);
+  EXPECT_EQ(failure->Errno, tc.error);
+  EXPECT_EQ(failure->Path, "/dev/i2c-1");
+  EXPECT_EQ(failure->Address, 0x27);
   EXPECT_EQ(bus.OpenFds, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OpenFailure,
-    testing::Values(OpenCase{"NoPermission", EACCES, 0, 0, "Gruppe i2c"},
-                    OpenCase{"NoAdapter", ENOENT, 0, 0, "i2c-dev geladen"},
-                    OpenCase{"AddressHeldByDriver", 0, EBUSY, 0, "Treiber des Kernels"},
-                    OpenCase{"NoAcknowledge", 0, 0, EREMOTEIO, "antwortet kein Baustein"}),
+    testing::Values(
+        OpenCase{"NoPermission", EACCES, 0, 0, AccessFailure::Step::Open, EACCES},
+        OpenCase{"NoAdapter", ENOENT, 0, 0, AccessFailure::Step::Open, ENOENT},
+        OpenCase{"AddressHeldByDriver", 0, EBUSY, 0, AccessFailure::Step::SelectAddress, EBUSY},
+        OpenCase{"NoAcknowledge", 0, 0, EREMOTEIO, AccessFailure::Step::NoAnswer, EREMOTEIO},
+        OpenCase{"WriteFails", 0, 0, EIO, AccessFailure::Step::FirstWrite, EIO}),
     [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
 
 TEST(Pcf8574Wiring, SecondEnableMustUseAFreePin) {
@@ -327,8 +340,8 @@ TEST(Pcf8574Scan, ListsEveryAdapterWithTheExpandersThatAnswer) {
   EXPECT_EQ(scans[0].Adapter, "/dev/i2c-0");
   EXPECT_TRUE(scans[0].Addresses.empty());
   EXPECT_EQ(scans[1].Addresses, (std::vector<std::uint16_t>{0x27}));
-  EXPECT_EQ(scans[1].Problem, "");
-  EXPECT_NE(scans[2].Problem.find("Gruppe i2c"), std::string::npos) << scans[2].Problem;
+  EXPECT_EQ(scans[1].OpenError, 0);
+  EXPECT_EQ(scans[2].OpenError, EACCES);
   // Only the two expander ranges are asked; 0x50 (an EEPROM) is left alone.
   EXPECT_EQ(system.Asked.count(0x50), 0u);
   EXPECT_EQ(system.Asked.size(), 15u);  // 16 addresses, one held by a driver
