@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "bus/Pcf8574Lines.h"
+#include "ui/AccessFailureText.h"
 #include "ui/Icons.h"
 
 namespace lcdbench {
@@ -288,8 +289,8 @@ void TLinkDialog::SuchenClick() {
   for (const I2cAdapterScan& scan : scans) {
     const QString adapter = QString::fromStdString(scan.Adapter);
     BusBox->addItem(adapter);
-    if (!scan.Problem.empty()) {
-      lines << adapter + Text(": nicht lesbar (") + QString::fromStdString(scan.Problem) +
+    if (scan.OpenError != 0) {
+      lines << adapter + Text(": nicht lesbar (") + AdapterScanProblemText(scan.OpenError) +
                    QStringLiteral(")");
       continue;
     }

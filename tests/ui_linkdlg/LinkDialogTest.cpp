@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <cerrno>
 #include <cstdlib>
 
 #include "bus/LineLink.h"
@@ -86,9 +87,8 @@ TEST(LinkDialog, SuchenListsBusesAndTakesTheFirstExpander) {
   TLinkDialog dialog;
   dialog.Fill(Spec("i2c:/dev/i2c-9:0x20"));
   dialog.Search = [] {
-    return std::vector<I2cAdapterScan>{{"/dev/i2c-0", {}, ""},
-                                       {"/dev/i2c-1", {0x27, 0x3F}, ""},
-                                       {"/dev/i2c-2", {}, "keine Berechtigung (Gruppe i2c)"}};
+    return std::vector<I2cAdapterScan>{
+        {"/dev/i2c-0", {}, 0}, {"/dev/i2c-1", {0x27, 0x3F}, 0}, {"/dev/i2c-2", {}, EACCES}};
   };
   dialog.SuchenClick();
   EXPECT_EQ(dialog.BusBox->count(), 3);
