@@ -68,6 +68,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
       Bus(*connection.Port, clock),
       Profile(BuiltInProfile()),
       module_(connection.Module),
+      tryRealPort_(connection.TryRealPort),
       link_(connection.Link),
       trace_(connection.Trace),
       portWarning_(connection.Warning) {
@@ -347,6 +348,9 @@ void TForm1::Druckerschnittstelle1Click() {
     ShowMessage(QMessageBox::Critical, *chosen.Error, QMessageBox::Ok);
   }
   Bus.Apply(chosen.Settings);
+  if (!chosen.Error) {
+    SwitchToRealPort();
+  }
   Bus.Port().UseBase(Bus.LptAddress);
   // Said now, not found out through a display that stays dark.
   if ((wasStarted || Bus.LptAddress != before.LptAddress) && !Bus.Port().PortDriverStarted()) {
@@ -355,6 +359,31 @@ void TForm1::Druckerschnittstelle1Click() {
   if (SimulatedDisplay != nullptr) {
     SimulatedDisplay->Refresh();
   }
+}
+
+void TForm1::SwitchToRealPort() {
+  if (!tryRealPort_) {
+    return;
+  }
+  PortIo* real = tryRealPort_(Bus.LptAddress);
+  if (real == nullptr) {
+    return;  // still missing: the simulated module stays, as before
+  }
+  tryRealPort_ = nullptr;
+  Bus.SetPort(*real);
+  module_ = nullptr;
+  if (SimulatedDisplay != nullptr) {
+    SimulatedDisplay->CloseWithProgram();
+    SimulatedDisplay->deleteLater();
+    SimulatedDisplay = nullptr;
+  }
+  ShowMessage(QMessageBox::Information,
+              Text("Die Druckerschnittstelle an 0x%1 ist jetzt belegt: ab sofort gehen alle "
+                   "Befehle an das angeschlossene Display. Das Fenster „Simulierte Anzeige“ ist "
+                   "geschlossen.\n\nInitialisieren Sie das Display („Display initialisieren“), "
+                   "bevor Sie Text übertragen.")
+                  .arg(QString::number(Bus.LptAddress, 16).toUpper()),
+              QMessageBox::Ok);
 }
 
 void TForm1::BenutzerdefinierteZeichen1Click() {
