@@ -159,6 +159,7 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
     return outcome;
   }
   options.Port = *choice;
+  options.PortGiven = parser.isSet(port);
   if (parser.isSet(trace)) {
     const QString file = parser.value(trace);
     if (file.isEmpty()) {

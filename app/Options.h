@@ -17,6 +17,8 @@ struct Options {
   // --port naming another link than the parallel port (i2c:..., gpio:...,
   // sim:i2c, sim:gpio4, sim:gpio8); Port is then not used.
   std::optional<LinkSettings> Link;
+  // Whether --port was given at all; if not, the settings file may name a link.
+  bool PortGiven = false;
   std::optional<std::filesystem::path> TraceFile;
   // Faults of the simulated module; a healthy module without the option.
   SimFaults SimFault;

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -19,6 +20,7 @@
 #include "bus/LineLink.h"
 #include "bus/PortIo.h"
 #include "bus/TracingPortIo.h"
+#include "display/CountingLink.h"
 #include "settings/Settings.h"
 #include "sim/SimulatedModule.h"
 #include "ui/AfterFirstPaint.h"
@@ -34,6 +36,7 @@
 #include "ui/SilentControllers.h"
 #include "ui/SimulatedDisplayWindow.h"
 #include "ui/SpinEdit.h"
+#include "ui/StatusLine.h"
 #include "ui/Utf8Text.h"
 #include "ui/WindowPlacement.h"
 
@@ -67,6 +70,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
       SettingsFile(std::move(settingsFile)),
       Bus(*connection.Port, clock),
       Profile(BuiltInProfile()),
+      clock_(clock),
       module_(connection.Module),
       tryRealPort_(connection.TryRealPort),
       link_(connection.Link),
@@ -95,6 +99,14 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
   const QFont font = ApplyFormFont(*centralWidget());
   MainMenu1->setFont(font);
   Displaytyp1->setFont(font);
+  StatusBar1 = Named(new StatusLine(this), "StatusBar1");
+  StatusBar1->setFont(font);
+  setStatusBar(StatusBar1);
+  // Its height fixed now, from the font it shows, so the window's fixed size
+  // below holds once the window is laid out.
+  StatusBar1->ensurePolished();
+  StatusBar1->layout()->activate();
+  StatusBar1->setFixedHeight(StatusBar1->sizeHint().height());
   FixWindowSize();
   if (module_ != nullptr) {
     SimulatedDisplay = new SimulatedDisplayWindow(*module_, this);
@@ -231,7 +243,8 @@ void TForm1::FixWindowSize() {
   if (menuHeight <= 0) {
     menuHeight = MainMenu1->sizeHint().height();
   }
-  setFixedSize(kClientWidth, kClientHeight + menuHeight);
+  // The status line adds its height below the client area.
+  setFixedSize(kClientWidth, kClientHeight + menuHeight + StatusBar1->height());
 }
 
 void TForm1::FormCreate() {
@@ -243,6 +256,7 @@ void TForm1::FormCreate() {
   // The port (the simulated module, direct I/O) answers wherever the
   // window sends.
   Bus.Port().UseBase(Bus.LptAddress);
+  ShowPortStatus();
   BuildDisplayTypeMenu();
   ShowProfile();
 }
@@ -299,24 +313,25 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::BitBtn1Click() {
-  RunCommand(InitialiseDisplay);
+  RunCommand(InitialiseDisplay, Text("Display initialisiert"));
 }
 
 void TForm1::BitBtn2Click() {
   const std::vector<std::string> lines = DisplayLinesFromMemo(Memo1->document()->toRawText());
-  RunCommand([&lines](const DisplayContext& context) { SendText(context, lines); });
+  RunCommand([&lines](const DisplayContext& context) { SendText(context, lines); },
+             Text("Text übertragen"));
 }
 
 void TForm1::CheckBox1Click() {
-  RunCommand(UpdateDisplayControl);
+  RunCommand(UpdateDisplayControl, Text("Anzeige und Cursor eingestellt"));
 }
 
 void TForm1::SpinEdit1Change() {
-  RunCommand(SetCursorPosition);
+  RunCommand(SetCursorPosition, Text("Cursor gesetzt"));
 }
 
 void TForm1::SpinEdit2Change() {
-  RunCommand(SetCursorPosition);
+  RunCommand(SetCursorPosition, Text("Cursor gesetzt"));
 }
 
 void TForm1::DisplaytypClick(QAction* item) {
@@ -348,11 +363,19 @@ void TForm1::Druckerschnittstelle1Click() {
     ShowMessage(QMessageBox::Critical, *chosen.Error, QMessageBox::Ok);
   }
   Bus.Apply(chosen.Settings);
-  if (!chosen.Error) {
-    SwitchToRealPort();
-  }
+  const bool switched = !chosen.Error && SwitchToRealPort();
   Bus.Port().UseBase(Bus.LptAddress);
   // Said now, not found out through a display that stays dark.
+  ShowPortStatus();
+  if (switched) {
+    ShowMessage(QMessageBox::Information,
+                Text("Die Druckerschnittstelle an 0x%1 ist jetzt belegt: ab sofort gehen alle "
+                     "Befehle an das angeschlossene Display. Das Fenster „Simulierte Anzeige“ "
+                     "ist geschlossen.\n\nInitialisieren Sie das Display („Display "
+                     "initialisieren“), bevor Sie Text übertragen.")
+                    .arg(QString::number(Bus.LptAddress, 16).toUpper()),
+                QMessageBox::Ok);
+  }
   if ((wasStarted || Bus.LptAddress != before.LptAddress) && !Bus.Port().PortDriverStarted()) {
     ShowPortAccessLost();
   }
@@ -361,13 +384,13 @@ void TForm1::Druckerschnittstelle1Click() {
   }
 }
 
-void TForm1::SwitchToRealPort() {
+bool TForm1::SwitchToRealPort() {
   if (!tryRealPort_) {
-    return;
+    return false;
   }
   PortIo* real = tryRealPort_(Bus.LptAddress);
   if (real == nullptr) {
-    return;  // still missing: the simulated module stays, as before
+    return false;  // still missing: the simulated module stays, as before
   }
   tryRealPort_ = nullptr;
   Bus.SetPort(*real);
@@ -377,18 +400,12 @@ void TForm1::SwitchToRealPort() {
     SimulatedDisplay->deleteLater();
     SimulatedDisplay = nullptr;
   }
-  ShowMessage(QMessageBox::Information,
-              Text("Die Druckerschnittstelle an 0x%1 ist jetzt belegt: ab sofort gehen alle "
-                   "Befehle an das angeschlossene Display. Das Fenster „Simulierte Anzeige“ ist "
-                   "geschlossen.\n\nInitialisieren Sie das Display („Display initialisieren“), "
-                   "bevor Sie Text übertragen.")
-                  .arg(QString::number(Bus.LptAddress, 16).toUpper()),
-              QMessageBox::Ok);
+  return true;
 }
 
 void TForm1::BenutzerdefinierteZeichen1Click() {
   if (RunCharDefForm(UserChars)) {
-    RunCommand(UploadUserCharsAndPlaceCursor);
+    RunCommand(UploadUserCharsAndPlaceCursor, Text("Benutzerdefinierte Zeichen geladen"));
   }
 }
 
@@ -480,13 +497,21 @@ void TForm1::ReadChoices() {
   Choices.BlinkingCursor = CheckBox2->isChecked();
 }
 
-void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operation) {
+void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operation,
+                        const QString& done) {
   EnsureCalibrated();
   ReadChoices();
   const bool wasStarted = AccessStarted();
   const DisplayContext context = Context();
+  const bool readBack = context.Link.CanReadBack();
   context.Link.BeginCommand();
-  operation(context);
+  CountingLink counting(context.Link);
+  const Clock::Duration start = clock_.Now();
+  operation(DisplayContext{counting, Profile, Choices, UserChars});
+  const Clock::Duration took = clock_.Now() - start;
+  ShowPortStatus();
+  StatusBar1->ShowCommand(
+      CommandStatus({done, counting.Count(), took, readBack, context.Link.SilentControllers()}));
   // A device that went away during the command (unplugged, driver gone)
   // is said once, when it happens.
   if (wasStarted && !AccessStarted()) {
@@ -510,6 +535,18 @@ void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operat
                      "Zeilen konnten geschrieben werden (Datenträger voll?)."),
                 QMessageBox::Ok);
   }
+}
+
+void TForm1::ShowPortStatus() {
+  if (link_ != nullptr) {
+    const ModuleLines& lines = link_->Lines();
+    StatusBar1->ShowPort(
+        PortStatus({lines.Describe(), lines.Started(), lines.FailureReason(), 0, false, true}));
+    return;
+  }
+  const PortIo& port = Bus.Port();
+  StatusBar1->ShowPort(PortStatus({port.Describe(), port.PortDriverStarted(), port.FailureReason(),
+                                   Bus.LptAddress, Bus.LptBidir}));
 }
 
 void TForm1::Guarded(const std::function<void()>& handler) {

@@ -34,6 +34,7 @@ class PortIo;
 class SimulatedDisplayWindow;
 class SimulatedModule;
 class SpinEdit;
+class StatusLine;
 class TCharDefForm;
 class TDisplayTypeForm;
 class TForm3;
@@ -92,6 +93,7 @@ class TForm1 : public QMainWindow {
   QCheckBox* CheckBox2 = nullptr;
   QPushButton* BitBtn1 = nullptr;
   QPushButton* BitBtn2 = nullptr;
+  StatusLine* StatusBar1 = nullptr;  // under the client area: port and last command
   SimulatedDisplayWindow* SimulatedDisplay = nullptr;  // with the simulated module only
 
   // --- handlers ---
@@ -130,8 +132,10 @@ class TForm1 : public QMainWindow {
   DisplayContext Context();
   void ReadChoices();
   // Runs a display operation, then lets the simulated glass and the trace
-  // catch up.
-  void RunCommand(const std::function<void(const DisplayContext&)>& operation);
+  // catch up; the status line says what went out (`done`: what happened).
+  void RunCommand(const std::function<void(const DisplayContext&)>& operation,
+                  const QString& done = QString::fromUtf8("Befehl ausgeführt"));
+  void ShowPortStatus();
   // The framework's last resort: an exception's message in a box.
   void Guarded(const std::function<void()>& handler);
   void ShowPortWarning();
@@ -152,9 +156,10 @@ class TForm1 : public QMainWindow {
 
   // In auto mode, after the start fell back to the simulated module: a new
   // port address tries the real port again; on success the bytes go there
-  // and the "Simulierte Anzeige" window closes, said once.
-  void SwitchToRealPort();
+  // and the "Simulierte Anzeige" window closes; true then, to be said once.
+  bool SwitchToRealPort();
 
+  Clock& clock_;  // times each command for the status line
   SimulatedModule* module_;
   std::function<PortIo*(std::uint16_t base)> tryRealPort_;
   LineLink* link_;
