@@ -539,17 +539,20 @@ void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operat
 }
 
 void TForm1::ShowPortStatus() {
+  StatusMessage message;
   if (link_ != nullptr) {
     const ModuleLines& lines = link_->Lines();
-    StatusBar1->ShowPort(
-        PortStatus({lines.Describe(), lines.Started(),
-                    AccessFailureText(lines.Failure()).toStdString(), 0, false, true}));
-    return;
+    message = PortStatus({lines.Describe(), lines.Started(),
+                          AccessFailureText(lines.Failure()).toStdString(), 0, false, true});
+  } else {
+    const PortIo& port = Bus.Port();
+    message =
+        PortStatus({port.Describe(), port.PortDriverStarted(),
+                    AccessFailureText(port.Failure()).toStdString(), Bus.LptAddress, Bus.LptBidir});
   }
-  const PortIo& port = Bus.Port();
-  StatusBar1->ShowPort(
-      PortStatus({port.Describe(), port.PortDriverStarted(),
-                  AccessFailureText(port.Failure()).toStdString(), Bus.LptAddress, Bus.LptBidir}));
+  // The file the port settings come from and are saved to.
+  message.Details += u'\n' + SettingsFileLine(SettingsFile);
+  StatusBar1->ShowPort(message);
 }
 
 void TForm1::Guarded(const std::function<void()>& handler) {
