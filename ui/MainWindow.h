@@ -161,8 +161,14 @@ class TForm1 : public QMainWindow {
   // Before the first command and before the warning: the delay is known.
   void EnsureCalibrated();
 
+  // In auto mode, after the start fell back to the simulated module: a new
+  // port address tries the real port again; on success the bytes go there
+  // and the "Simulierte Anzeige" window closes; true then, to be said once.
+  bool SwitchToRealPort();
+
   Clock& clock_;  // times each command for the status line
   SimulatedModule* module_;
+  std::function<PortIo*(std::uint16_t base)> tryRealPort_;
   LineLink* link_;
   TracingPortIo* trace_;
   QString portWarning_;
