@@ -61,9 +61,10 @@ PinMapDetection TForm1::DetectPinMap(const I2cLinkSettings& settings) {
 }
 
 void TForm1::AddLinkCommand() {
-  // Outside every index of DisplayTypes, so that no check mark lands here.
+  // After the display-type commands, before "Display prüfen"; outside every
+  // index of DisplayTypes, so that no check mark lands here.
   Displaytyp1->addSeparator()->setData(-1);
-  Verbindung1 = Displaytyp1->addAction(Text("Verbindung einstellen..."));
+  Verbindung1 = Displaytyp1->addAction(Text("&Verbindung einstellen..."));
   Verbindung1->setObjectName(QStringLiteral("Verbindung1"));
   Verbindung1->setData(-1);
   connect(Verbindung1, &QAction::triggered, this,

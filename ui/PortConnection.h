@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -33,6 +34,10 @@ struct PortConnection {
   std::function<LineLink*(const LinkSettings& settings, QString& warning)> OpenLink{};
   // "Suchen": the i2c-dev buses and the expanders that answer.
   std::function<std::vector<I2cAdapterScan>()> SearchI2c{};
+  // Set while the simulated module stands in for a real port that could not
+  // be claimed (--port auto): tries the real port at a new base address and
+  // returns where bytes go from then on, or nullptr when it is still missing.
+  std::function<PortIo*(std::uint16_t base)> TryRealPort = nullptr;
 };
 
 }  // namespace lcdbench
