@@ -26,6 +26,7 @@
 #include "ui/AccessFailureText.h"
 #include "ui/AfterFirstPaint.h"
 #include "ui/CharDefForm.h"
+#include "ui/DisplayCheckDialog.h"
 #include "ui/DisplayTypeForm.h"
 #include "ui/FittingFont.h"
 #include "ui/GroupBoxStyle.h"
@@ -93,6 +94,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
   };
   RunPortDialog = [](TForm3& dialog) { return dialog.exec() == QDialog::Accepted; };
   RunDisplayTypeForm = [](TDisplayTypeForm& form) { return form.exec() == QDialog::Accepted; };
+  RunDisplayCheckDialog = [](DisplayCheckDialog& dialog) { dialog.exec(); };
 
   CreateMenu();
   CreateControls();
@@ -420,6 +422,7 @@ void TForm1::BuildDisplayTypeMenu() {
             [this, item] { Guarded([this, item] { DisplaytypClick(item); }); });
   }
   AddDisplayTypeCommands();
+  AddDisplayCheckCommand();
 }
 
 void TForm1::ShowProfile() {
