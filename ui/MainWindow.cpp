@@ -26,6 +26,7 @@
 #include "ui/AccessFailureText.h"
 #include "ui/AfterFirstPaint.h"
 #include "ui/CharDefForm.h"
+#include "ui/DisplayCheckDialog.h"
 #include "ui/DisplayTypeForm.h"
 #include "ui/FittingFont.h"
 #include "ui/GroupBoxStyle.h"
@@ -73,6 +74,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
       Profile(BuiltInProfile()),
       clock_(clock),
       module_(connection.Module),
+      tryRealPort_(connection.TryRealPort),
       link_(connection.Link),
       trace_(connection.Trace),
       portWarning_(connection.Warning) {
@@ -92,6 +94,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
   };
   RunPortDialog = [](TForm3& dialog) { return dialog.exec() == QDialog::Accepted; };
   RunDisplayTypeForm = [](TDisplayTypeForm& form) { return form.exec() == QDialog::Accepted; };
+  RunDisplayCheckDialog = [](DisplayCheckDialog& dialog) { dialog.exec(); };
 
   CreateMenu();
   CreateControls();
@@ -363,15 +366,44 @@ void TForm1::Druckerschnittstelle1Click() {
     ShowMessage(QMessageBox::Critical, *chosen.Error, QMessageBox::Ok);
   }
   Bus.Apply(chosen.Settings);
+  const bool switched = !chosen.Error && SwitchToRealPort();
   Bus.Port().UseBase(Bus.LptAddress);
   // Said now, not found out through a display that stays dark.
   ShowPortStatus();
+  if (switched) {
+    ShowMessage(QMessageBox::Information,
+                Text("Die Druckerschnittstelle an 0x%1 ist jetzt belegt: ab sofort gehen alle "
+                     "Befehle an das angeschlossene Display. Das Fenster „Simulierte Anzeige“ "
+                     "ist geschlossen.\n\nInitialisieren Sie das Display („Display "
+                     "initialisieren“), bevor Sie Text übertragen.")
+                    .arg(QString::number(Bus.LptAddress, 16).toUpper()),
+                QMessageBox::Ok);
+  }
   if ((wasStarted || Bus.LptAddress != before.LptAddress) && !Bus.Port().PortDriverStarted()) {
     ShowPortAccessLost();
   }
   if (SimulatedDisplay != nullptr) {
     SimulatedDisplay->Refresh();
   }
+}
+
+bool TForm1::SwitchToRealPort() {
+  if (!tryRealPort_) {
+    return false;
+  }
+  PortIo* real = tryRealPort_(Bus.LptAddress);
+  if (real == nullptr) {
+    return false;  // still missing: the simulated module stays, as before
+  }
+  tryRealPort_ = nullptr;
+  Bus.SetPort(*real);
+  module_ = nullptr;
+  if (SimulatedDisplay != nullptr) {
+    SimulatedDisplay->CloseWithProgram();
+    SimulatedDisplay->deleteLater();
+    SimulatedDisplay = nullptr;
+  }
+  return true;
 }
 
 void TForm1::BenutzerdefinierteZeichen1Click() {
@@ -390,6 +422,7 @@ void TForm1::BuildDisplayTypeMenu() {
             [this, item] { Guarded([this, item] { DisplaytypClick(item); }); });
   }
   AddDisplayTypeCommands();
+  AddDisplayCheckCommand();
 }
 
 void TForm1::ShowProfile() {

@@ -37,6 +37,7 @@ class SpinEdit;
 class StatusLine;
 class TCharDefForm;
 class TDisplayTypeForm;
+class DisplayCheckDialog;
 class TForm3;
 class TracingPortIo;
 
@@ -70,6 +71,8 @@ class TForm1 : public QMainWindow {
   std::function<bool(TForm3&)> RunPortDialog;
   // Runs the filled display-type editor; true after OK.
   std::function<bool(TDisplayTypeForm&)> RunDisplayTypeForm;
+  // Runs the filled "Display prüfen" dialog until it closes.
+  std::function<void(DisplayCheckDialog&)> RunDisplayCheckDialog;
 
   // --- controls ---
   QMenuBar* MainMenu1 = nullptr;
@@ -77,6 +80,8 @@ class TForm1 : public QMainWindow {
   QAction* BenutzerdefinierteZeichen1 = nullptr;
   QMenu* Displaytyp1 = nullptr;
   QAction* Beenden1 = nullptr;
+  // Last under the display types (ui/MainWindowDisplayCheck.cpp).
+  QAction* DisplayPruefen1 = nullptr;
   // Under the display types (ui/MainWindowDisplayTypes.cpp).
   QAction* NeuerDisplaytyp1 = nullptr;
   QAction* DisplaytypBearbeiten1 = nullptr;
@@ -113,6 +118,7 @@ class TForm1 : public QMainWindow {
   void NeuerDisplaytyp1Click();
   void DisplaytypBearbeiten1Click();
   void DisplaytypLoeschen1Click();
+  void DisplayPruefen1Click();
 
   // --- window operations ---
   void BuildDisplayTypeMenu();
@@ -146,6 +152,7 @@ class TForm1 : public QMainWindow {
   void PlaceSimulatedDisplay();
   // The display-type commands (ui/MainWindowDisplayTypes.cpp).
   void AddDisplayTypeCommands();
+  void AddDisplayCheckCommand();
   void EditDisplayType(const DisplayProfile& start, bool isNew);
   void ShowPositionsPattern(const DisplayProfile& edited);
   void MakeCurrentDisplayType(const std::string& name);
@@ -154,8 +161,14 @@ class TForm1 : public QMainWindow {
   // Before the first command and before the warning: the delay is known.
   void EnsureCalibrated();
 
+  // In auto mode, after the start fell back to the simulated module: a new
+  // port address tries the real port again; on success the bytes go there
+  // and the "Simulierte Anzeige" window closes; true then, to be said once.
+  bool SwitchToRealPort();
+
   Clock& clock_;  // times each command for the status line
   SimulatedModule* module_;
+  std::function<PortIo*(std::uint16_t base)> tryRealPort_;
   LineLink* link_;
   TracingPortIo* trace_;
   QString portWarning_;

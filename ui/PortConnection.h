@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
+#include <functional>
 
 namespace lcdbench {
 
@@ -21,6 +23,10 @@ struct PortConnection {
   // Another link than the parallel port (I2C, GPIO): the operations go there
   // and the bus stays unused.
   LineLink* Link = nullptr;
+  // Set while the simulated module stands in for a real port that could not
+  // be claimed (--port auto): tries the real port at a new base address and
+  // returns where bytes go from then on, or nullptr when it is still missing.
+  std::function<PortIo*(std::uint16_t base)> TryRealPort = nullptr;
 };
 
 }  // namespace lcdbench
