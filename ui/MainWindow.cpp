@@ -29,6 +29,7 @@
 #include "ui/FittingFont.h"
 #include "ui/GroupBoxStyle.h"
 #include "ui/Icons.h"
+#include "ui/MemoGuide.h"
 #include "ui/MemoText.h"
 #include "ui/MessageBox.h"
 #include "ui/PortDialog.h"
@@ -106,6 +107,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
   StatusBar1->ensurePolished();
   StatusBar1->layout()->activate();
   StatusBar1->setFixedHeight(StatusBar1->sizeHint().height());
+  memoGuide_ = new MemoGuide(*Memo1, *StatusBar1, this);
   FixWindowSize();
   if (module_ != nullptr) {
     SimulatedDisplay = new SimulatedDisplayWindow(*module_, this);
@@ -409,6 +411,7 @@ void TForm1::ShowProfile() {
   if (SimulatedDisplay != nullptr) {
     SimulatedDisplay->SetProfile(Profile);
   }
+  memoGuide_->SetProfile(Profile);
 }
 
 void TForm1::showEvent(QShowEvent* event) {

@@ -33,6 +33,7 @@ class LineLink;
 class PortIo;
 class SimulatedDisplayWindow;
 class SimulatedModule;
+class MemoGuide;
 class SpinEdit;
 class StatusLine;
 class TCharDefForm;
@@ -154,6 +155,7 @@ class TForm1 : public QMainWindow {
   // Before the first command and before the warning: the delay is known.
   void EnsureCalibrated();
 
+  MemoGuide* memoGuide_ = nullptr;
   Clock& clock_;  // times each command for the status line
   SimulatedModule* module_;
   LineLink* link_;
