@@ -1,4 +1,5 @@
-// The command line: --port, --trace, --settings, --sim-fault, --help, --version.
+// The command line: --port, --trace, --settings, --sim-fault, --selftest, --help,
+// --version.
 #pragma once
 
 #include <QString>
@@ -23,6 +24,8 @@ struct Options {
   // Faults of the simulated module; a healthy module without the option.
   SimFaults SimFault;
   std::optional<std::filesystem::path> SettingsFile;  // --settings; else chosen at start
+  // --selftest: the self-test without a window, then exit.
+  bool SelfTest = false;
 };
 
 inline constexpr int kExitUsage = 2;

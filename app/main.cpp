@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/HeadlessSelfTest.h"
 #include "app/LinkAccess.h"
 #include "app/LinkChoice.h"
 #include "app/Options.h"
@@ -80,6 +81,12 @@ int main(int argc, char** argv) {
       std::fputs("lcdbench: --sim-fault gilt nur für die simulierte Anzeige (--port sim)\n",
                  stderr);
     }
+  }
+
+  // Incoming inspection: no window, no display server.
+  if (options.Run->SelfTest) {
+    return SelfTestCommand(settingsFile, port.get(), link.get(),
+                           options.Run->Link ? &*options.Run->Link : nullptr, clock);
   }
 
   // 2. The application. Its title is the message boxes' title and the name

@@ -130,6 +130,18 @@ void ControllerFindings(int index, const ControllerResult& c, std::vector<std::s
   }
 }
 
+// Pads to `width` characters; UTF-8 continuation bytes take no column.
+std::string Padded(std::string text, std::size_t width) {
+  std::size_t columns = 0;
+  for (unsigned char byte : text) {
+    columns += (byte & 0xC0) != 0x80 ? 1 : 0;
+  }
+  if (columns < width) {
+    text.append(width - columns, ' ');
+  }
+  return text;
+}
+
 std::string Join(const std::vector<std::string>& parts, const std::string& separator) {
   std::string text;
   for (const std::string& part : parts) {
@@ -225,10 +237,10 @@ std::vector<CheckRow> CheckRows(const ControllerResult& c) {
 
 std::string ReportText(const ReportHeader& header, const SelfTestResult& result) {
   std::string text = header.Program + " - Selbsttest des Displays\n\n";
-  text += "Datum:        " + header.Date + "\n";
-  text += "Schnittstelle: " + header.Port + "\n";
-  text += "Modus:        " + header.Mode + "\n";
-  text += "Displaytyp:   " + header.Profile + "\n\n";
+  text += Padded("Datum:", 15) + header.Date + "\n";
+  text += Padded("Schnittstelle:", 15) + header.Port + "\n";
+  text += Padded("Modus:", 15) + header.Mode + "\n";
+  text += Padded("Displaytyp:", 15) + header.Profile + "\n\n";
   text += "Ergebnis: " + Verdict(result) + "\n";
   if (!result.ReadBack) {
     return text + "\n" + NoReadBackText() + "\n";
@@ -236,12 +248,7 @@ std::string ReportText(const ReportHeader& header, const SelfTestResult& result)
   for (int i = 0; i < 2; ++i) {
     text += "\n" + ControllerName(i) + ":\n";
     for (const CheckRow& row : CheckRows(result.Controllers[i])) {
-      std::string check = row.Check;
-      // Pad by characters, not bytes: the names hold no multi-byte ones.
-      check.resize(18, ' ');
-      std::string outcome = row.Outcome;
-      outcome.resize(16, ' ');
-      text += "  " + check + outcome + row.Figures + "\n";
+      text += "  " + Padded(row.Check, 18) + Padded(row.Outcome, 16) + row.Figures + "\n";
     }
   }
   text += "\nDauer: " + Whole(result.Milliseconds) + " ms\n";
