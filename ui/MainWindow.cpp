@@ -23,6 +23,7 @@
 #include "display/CountingLink.h"
 #include "settings/Settings.h"
 #include "sim/SimulatedModule.h"
+#include "ui/AccessFailureText.h"
 #include "ui/AfterFirstPaint.h"
 #include "ui/CharDefForm.h"
 #include "ui/DisplayTypeForm.h"
@@ -514,12 +515,14 @@ void TForm1::ShowPortStatus() {
   if (link_ != nullptr) {
     const ModuleLines& lines = link_->Lines();
     StatusBar1->ShowPort(
-        PortStatus({lines.Describe(), lines.Started(), lines.FailureReason(), 0, false, true}));
+        PortStatus({lines.Describe(), lines.Started(),
+                    AccessFailureText(lines.Failure()).toStdString(), 0, false, true}));
     return;
   }
   const PortIo& port = Bus.Port();
-  StatusBar1->ShowPort(PortStatus({port.Describe(), port.PortDriverStarted(), port.FailureReason(),
-                                   Bus.LptAddress, Bus.LptBidir}));
+  StatusBar1->ShowPort(
+      PortStatus({port.Describe(), port.PortDriverStarted(),
+                  AccessFailureText(port.Failure()).toStdString(), Bus.LptAddress, Bus.LptBidir}));
 }
 
 void TForm1::Guarded(const std::function<void()>& handler) {
@@ -537,11 +540,11 @@ bool TForm1::AccessStarted() const {
 QString TForm1::PortAccessLostText() const {
   if (link_ != nullptr) {
     return Text("Auf das Display kann nicht zugegriffen werden: ") +
-           QString::fromStdString(link_->Lines().FailureReason()) +
+           AccessFailureText(link_->Lines().Failure()) +
            Text("\n\nBis das behoben ist, gelangt nichts zum Display.");
   }
   return Text("Auf die Druckerschnittstelle kann nicht zugegriffen werden: ") +
-         QString::fromStdString(Bus.Port().FailureReason()) +
+         AccessFailureText(Bus.Port().Failure()) +
          Text("\n\nBis das behoben ist, gelangt nichts zum Display.");
 }
 
