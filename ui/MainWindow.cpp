@@ -411,6 +411,11 @@ void TForm1::ShowProfile() {
   }
   if (SimulatedDisplay != nullptr) {
     SimulatedDisplay->SetProfile(Profile);
+    // Another size: placed again, so that it neither covers this window nor
+    // runs off the screen.
+    if (SimulatedDisplay->isVisible()) {
+      PlaceSimulatedDisplay();
+    }
   }
   memoGuide_->SetProfile(Profile);
 }
@@ -573,8 +578,11 @@ void TForm1::PlaceSimulatedDisplay() {
   const QRect main = frameGeometry();
   const QMargins frame(geometry().left() - main.left(), geometry().top() - main.top(),
                        main.right() - geometry().right(), main.bottom() - geometry().bottom());
-  const QSize size = SimulatedDisplay->sizeHint().grownBy(frame);
   const QRect available = screen() != nullptr ? screen()->availableGeometry() : main;
+  // A glass wider than the screen (40 columns on a small one) gets smaller
+  // dots: beside or below this window, but whole.
+  SimulatedDisplay->FitInto(available.size().shrunkBy(frame));
+  const QSize size = SimulatedDisplay->sizeHint().grownBy(frame);
   // Placed by its client area: window managers honour that alike, frame
   // or not, so the two client areas line up.
   const QPoint corner = PlaceBeside(main, size, available);
