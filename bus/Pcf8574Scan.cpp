@@ -1,10 +1,7 @@
 #include "bus/Pcf8574Scan.h"
 
-#include <cerrno>
-
 #include "bus/I2cSystem.h"
 #include "bus/Pcf8574Lines.h"
-#include "bus/SystemErrorText.h"
 
 namespace lcdbench {
 
@@ -15,10 +12,7 @@ std::vector<I2cAdapterScan> ScanPcf8574(I2cSystem& system) {
     scan.Adapter = adapter;
     const int fd = system.Open(adapter);
     if (fd < 0) {
-      scan.Problem = SystemErrorText(-fd);
-      if (-fd == EACCES || -fd == EPERM) {
-        scan.Problem += " (Gruppe i2c)";
-      }
+      scan.OpenError = -fd;
       scans.push_back(std::move(scan));
       continue;
     }

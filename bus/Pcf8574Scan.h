@@ -14,7 +14,9 @@ class I2cSystem;
 struct I2cAdapterScan {
   std::string Adapter;                   // "/dev/i2c-1"
   std::vector<std::uint16_t> Addresses;  // answering, in order
-  std::string Problem;                   // why the adapter could not be searched; empty when it was
+  // errno of opening the adapter when it could not be searched, 0 when it
+  // was; ui/ words it (SystemErrorText).
+  int OpenError = 0;
 };
 
 std::vector<I2cAdapterScan> ScanPcf8574(I2cSystem& system);

@@ -165,4 +165,15 @@ QString AccessFailureText(const std::optional<AccessFailure>& failure) {
   return failure ? AccessFailureText(*failure) : QString();
 }
 
+QString AdapterScanProblemText(int openError) {
+  if (openError == 0) {
+    return {};
+  }
+  std::string text = SystemErrorText(openError);
+  if (NoPermission(openError)) {
+    text += " (Gruppe i2c)";
+  }
+  return QString::fromStdString(text);
+}
+
 }  // namespace lcdbench

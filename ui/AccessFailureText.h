@@ -12,5 +12,8 @@ namespace lcdbench {
 QString AccessFailureText(const AccessFailure& failure);
 // Empty for no failure.
 QString AccessFailureText(const std::optional<AccessFailure>& failure);
+// Why an I2C adapter could not be searched (the errno of opening it, as the
+// scan reports it); empty for 0.
+QString AdapterScanProblemText(int openError);
 
 }  // namespace lcdbench

@@ -1,11 +1,14 @@
 // The command line of the program.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
 #include <ostream>
 #include <vector>
 
 #include "app/Options.h"
 #include "settings/SettingsLocation.h"
+#include "version/Version.h"
 
 namespace lcdbench {
 namespace {
@@ -73,27 +76,42 @@ TEST_P(BadOptionTest, EndsWithExitCodeTwoAndAMessage) {
   EXPECT_TRUE(outcome.Error.contains(QString::fromUtf8(GetParam().messagePart)))
       << outcome.Error.toStdString();
   EXPECT_TRUE(outcome.Output.isEmpty());
+  EXPECT_TRUE(outcome.Error.endsWith(QStringLiteral("\nHilfe: lcdbench --help\n")))
+      << outcome.Error.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadOptionTest,
-    ::testing::Values(BadCase{"UnknownPort", {"--port", "lpt1"}, "lpt1"},
-                      BadCase{"UpperCasePort", {"--port", "SIM"}, "auto, ppdev, direct, sim"},
-                      BadCase{"PortWithoutValue", {"--port"}, "--port braucht einen Wert"},
-                      BadCase{"TraceWithoutValue", {"--trace"}, "--trace braucht einen Wert"},
-                      BadCase{"UnknownOption", {"--fast"}, "fast"},
-                      BadCase{"StrayArgument", {"datei.txt"}, "datei.txt"},
-                      BadCase{"EmptyTraceFile", {"--trace="}, "--trace"},
-                      BadCase{"SimFaultOfUnknownLine",
-                              {"--sim-fault", "d5=0,x=1"},
-                              "ungültige Fehlerliste für --sim-fault \"x=1\": unbekannter Fehler"},
-                      BadCase{"SimFaultClockOutOfRange",
-                              {"--sim-fault", "clock=5khz"},
-                              "zwischen 10 und 2000 khz"},
-                      BadCase{"SimFaultEmpty", {"--sim-fault="}, "die Fehlerliste ist leer"},
-                      BadCase{"SimFaultWithoutValue", {"--sim-fault"}, "braucht einen Wert"},
-                      BadCase{"SettingsWithoutValue", {"--settings"}, "--settings braucht"},
-                      BadCase{"EmptySettingsFile", {"--settings="}, "--settings braucht"}),
+    ::testing::Values(
+        BadCase{"UnknownPort", {"--port", "lpt1"}, "lpt1"},
+        BadCase{"UpperCasePort", {"--port", "SIM"}, "auto, ppdev, direct, sim"},
+        BadCase{"PortWithoutValue", {"--port"}, "--port braucht einen Wert"},
+        BadCase{"TraceWithoutValue", {"--trace"}, "--trace braucht einen Wert"},
+        BadCase{"UnknownOption", {"--fast"}, "unbekannte Option \"--fast\""},
+        BadCase{"UnknownSingleDashOption", {"-fast"}, "unbekannte Option \"-fast\""},
+        BadCase{"UnknownOptionWithValue", {"--fast=1"}, "unbekannte Option \"--fast\""},
+        BadCase{"VersionWithValue",
+                {"--version=3"},
+                "lcdbench: --version nimmt keinen Wert an (\"--version=3\")"},
+        BadCase{"FlagWithValueBeforeOthers",
+                {"--version=3", "--port", "sim"},
+                "--version nimmt keinen Wert an"},
+        BadCase{"ValueMissingAfterOthers",
+                {"--port", "sim", "--trace"},
+                "lcdbench: --trace braucht einen Wert\n"},
+        BadCase{
+            "FirstProblemInOrder", {"--port", "--fast", "--help=1"}, "--help nimmt keinen Wert an"},
+        BadCase{"StrayArgument", {"datei.txt"}, "datei.txt"},
+        BadCase{"EmptyTraceFile", {"--trace="}, "--trace"},
+        BadCase{"SimFaultOfUnknownLine",
+                {"--sim-fault", "d5=0,x=1"},
+                "ungültige Fehlerliste für --sim-fault \"x=1\": unbekannter Fehler"},
+        BadCase{
+            "SimFaultClockOutOfRange", {"--sim-fault", "clock=5khz"}, "zwischen 10 und 2000 khz"},
+        BadCase{"SimFaultEmpty", {"--sim-fault="}, "die Fehlerliste ist leer"},
+        BadCase{"SimFaultWithoutValue", {"--sim-fault"}, "braucht einen Wert"},
+        BadCase{"SettingsWithoutValue", {"--settings"}, "--settings braucht"},
+        BadCase{"EmptySettingsFile", {"--settings="}, "--settings braucht"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Options, QtsOwnOptionsAreLeftToTheApplication) {
@@ -152,7 +170,15 @@ TEST(Options, VersionNamesTheProgram) {
   const OptionsOutcome outcome = Parse({"--version"});
   EXPECT_FALSE(outcome.Run);
   EXPECT_EQ(outcome.ExitCode, 0);
-  EXPECT_EQ(outcome.Output, QStringLiteral("lcdbench " LCDBENCH_VERSION "\n"));
+  EXPECT_EQ(outcome.Output, QStringLiteral("lcdbench ") + QString::fromUtf8(kVersion) + u'\n');
+  // The one place the version is set: project(VERSION) of the top CMakeLists.txt.
+  QFile top(QStringLiteral(LCDBENCH_SOURCE_DIR "/CMakeLists.txt"));
+  ASSERT_TRUE(top.open(QIODevice::ReadOnly));
+  const QRegularExpressionMatch project =
+      QRegularExpression(QStringLiteral("project\\(lcdbench VERSION ([0-9.]+)"))
+          .match(QString::fromUtf8(top.readAll()));
+  ASSERT_TRUE(project.hasMatch());
+  EXPECT_EQ(QString::fromUtf8(kVersion), project.captured(1));
 }
 
 }  // namespace

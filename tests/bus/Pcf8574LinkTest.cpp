@@ -169,11 +169,11 @@ TEST_F(Pcf8574Link, ControllerThatStaysBusyIsGivenUpOnOncePerCommand) {
   link->PutCommand(0x01, 0);
   link->SendCommand(0x02, 0);
   EXPECT_EQ(link->SilentControllers(), 1);
-  const long reads = clock.Reads;
+  const auto before = clock.Current;
   link->PutCommand(0x01, 0);
   link->SendCommand(0x02, 0);
   // No second 5 s: the rest of the command waits the execution time.
-  EXPECT_LT(clock.Reads - reads, 10);
+  EXPECT_LT(clock.Current - before, std::chrono::milliseconds(10));
   link->BeginCommand();
   EXPECT_EQ(link->SilentControllers(), 0);
 }
@@ -340,8 +340,8 @@ TEST(Pcf8574Scan, ListsEveryAdapterWithTheExpandersThatAnswer) {
   EXPECT_EQ(scans[0].Adapter, "/dev/i2c-0");
   EXPECT_TRUE(scans[0].Addresses.empty());
   EXPECT_EQ(scans[1].Addresses, (std::vector<std::uint16_t>{0x27}));
-  EXPECT_EQ(scans[1].Problem, "");
-  EXPECT_NE(scans[2].Problem.find("Gruppe i2c"), std::string::npos) << scans[2].Problem;
+  EXPECT_EQ(scans[1].OpenError, 0);
+  EXPECT_EQ(scans[2].OpenError, EACCES);
   // Only the two expander ranges are asked; 0x50 (an EEPROM) is left alone.
   EXPECT_EQ(system.Asked.count(0x50), 0u);
   EXPECT_EQ(system.Asked.size(), 15u);  // 16 addresses, one held by a driver

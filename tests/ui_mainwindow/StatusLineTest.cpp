@@ -48,18 +48,22 @@ TEST_F(StatusLineTest, NamesTheSimulatedModuleAndFollowsTheAddress) {
 }
 
 TEST_F(StatusLineTest, NoAccessIsSaidInTheWarningColour) {
-  AccessFailure missing;
-  missing.Of = AccessFailure::Backend::Ppdev;
-  missing.What = AccessFailure::Step::Open;
-  missing.Errno = ENOENT;
-  missing.Path = "/dev/parport0";
-  NullPortIo none(missing);
+  NullPortIo none(MissingParport0());
   Create({&none, nullptr, nullptr, {}});
   Show();
   EXPECT_EQ(PortText(), QStringLiteral("Kein Portzugriff - nichts gelangt zum Display"));
   EXPECT_TRUE(PortInWarningColour());
   EXPECT_TRUE(form->StatusBar1->PortLabel()->toolTip().contains(
       QString::fromUtf8("/dev/parport0 kann nicht geöffnet werden (nicht vorhanden).")));
+}
+
+TEST_F(StatusLineTest, TheToolTipEndsWithTheSettingsFile) {
+  Create({&module, &module, nullptr, {}});
+  Show();
+  const QString toolTip = form->StatusBar1->PortLabel()->toolTip();
+  EXPECT_TRUE(toolTip.endsWith(QStringLiteral("\nEinstellungsdatei: ") +
+                               QString::fromStdString(SettingsPath().string())))
+      << toolTip.toStdString();
 }
 
 TEST_F(StatusLineTest, EachCommandSaysHowManyBytesWentOut) {

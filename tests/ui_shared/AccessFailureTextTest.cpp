@@ -149,6 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "/dev/parport1 kann nicht geöffnet werden (Fehler Nr. 9999)."}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
+TEST(AccessFailureTextTest, AnAdapterThatCannotBeSearchedSaysWhy) {
+  EXPECT_TRUE(AdapterScanProblemText(0).isEmpty());
+  EXPECT_EQ(AdapterScanProblemText(EACCES), QStringLiteral("keine Berechtigung (Gruppe i2c)"));
+  EXPECT_EQ(AdapterScanProblemText(ENODEV), QString::fromUtf8("Gerät nicht vorhanden"));
+}
+
 TEST(AccessFailureTextTest, NoFailureIsNoText) {
   EXPECT_TRUE(AccessFailureText(std::optional<AccessFailure>()).isEmpty());
 }
