@@ -25,6 +25,8 @@ class TracingPortIo final : public PortIo {
   ~TracingPortIo() override;  // flushes
 
   bool IsOpen() const;
+  // From now on the accesses go to `inner`, in the same file.
+  void SetInner(PortIo& inner) { inner_ = &inner; }
   // Makes every line so far reach the file; called when a display
   // operation ends. false once any line could not be written (a full disk,
   // a failing device) or when the file is not open: the trace is incomplete.
@@ -63,7 +65,7 @@ class TracingPortIo final : public PortIo {
   // Writes everything held back; called before the file is flushed.
   void WriteHeld();
 
-  PortIo& inner_;
+  PortIo* inner_;
   Clock& clock_;
   Clock::Duration start_;
   std::FILE* file_;
