@@ -25,13 +25,13 @@ build_quietly() {
   if [ ! -f build/CMakeCache.txt ]; then
     echo "lcdbench: richte den Build in build/ ein (cmake) ..."
   fi
-  quietly cmake --preset default
+  quietly cmake --preset default || return
   local changed
   changed=$(find . \( -path ./build -o -path './build-*' -o -path ./.git \) -prune -o \
     -type f ! -name '*.md' -newer "$stamp" -print -quit 2>/dev/null || true)
   if [ ! -f "$stamp" ] || [ -n "$changed" ]; then
     echo "lcdbench: baue in build/ ..."
   fi
-  quietly cmake --build --preset default --parallel "$(nproc)" "$@"
+  quietly cmake --build --preset default --parallel "$(nproc)" "$@" || return
   touch "$stamp"
 }

@@ -21,6 +21,7 @@
 #include "bus/PortIo.h"
 #include "bus/TracingPortIo.h"
 #include "display/CountingLink.h"
+#include "settings/LinkSettingsFile.h"
 #include "settings/Settings.h"
 #include "sim/SimulatedModule.h"
 #include "ui/AccessFailureText.h"
@@ -31,6 +32,7 @@
 #include "ui/FittingFont.h"
 #include "ui/GroupBoxStyle.h"
 #include "ui/Icons.h"
+#include "ui/LinkDialog.h"
 #include "ui/MemoText.h"
 #include "ui/MessageBox.h"
 #include "ui/PortDialog.h"
@@ -76,6 +78,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
       module_(connection.Module),
       tryRealPort_(connection.TryRealPort),
       link_(connection.Link),
+      connection_(connection),
       trace_(connection.Trace),
       portWarning_(connection.Warning) {
   setObjectName(QStringLiteral("Form1"));
@@ -93,6 +96,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
     return charDefForm_ != nullptr && charDefForm_->Execute(chars);
   };
   RunPortDialog = [](TForm3& dialog) { return dialog.exec() == QDialog::Accepted; };
+  RunLinkDialog = [](TLinkDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
   RunDisplayTypeForm = [](TDisplayTypeForm& form) { return form.exec() == QDialog::Accepted; };
   RunDisplayCheckDialog = [](DisplayCheckDialog& dialog) { dialog.exec(); };
 
@@ -296,6 +300,10 @@ void TForm1::EnsureCalibrated() {
 void TForm1::FormClose(QCloseEvent* event) {
   try {
     SaveSettings(SettingsFile, Bus.Settings(), UserChars);
+    // Only a link the user chose here: a parallel-port file stays as it was.
+    if (linkChosen_) {
+      SaveLinkSettings(SettingsFile, connection_.LinkInUse);
+    }
     event->accept();
   } catch (const std::exception& error) {
     // A file that can never be written must not keep the program from
@@ -422,6 +430,7 @@ void TForm1::BuildDisplayTypeMenu() {
             [this, item] { Guarded([this, item] { DisplaytypClick(item); }); });
   }
   AddDisplayTypeCommands();
+  AddLinkCommand();
   AddDisplayCheckCommand();
 }
 

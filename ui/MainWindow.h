@@ -39,6 +39,8 @@ class TCharDefForm;
 class TDisplayTypeForm;
 class DisplayCheckDialog;
 class TForm3;
+class TLinkDialog;
+struct PinMapDetection;
 class TracingPortIo;
 
 class TForm1 : public QMainWindow {
@@ -69,6 +71,8 @@ class TForm1 : public QMainWindow {
   std::function<bool(UserCharSet&)> RunCharDefForm;
   // Runs the filled port dialog; true after OK.
   std::function<bool(TForm3&)> RunPortDialog;
+  // Runs the filled link dialog; true after OK.
+  std::function<bool(TLinkDialog&)> RunLinkDialog;
   // Runs the filled display-type editor; true after OK.
   std::function<bool(TDisplayTypeForm&)> RunDisplayTypeForm;
   // Runs the filled "Display prüfen" dialog until it closes.
@@ -79,6 +83,7 @@ class TForm1 : public QMainWindow {
   QAction* Druckerschnittstelle1 = nullptr;
   QAction* BenutzerdefinierteZeichen1 = nullptr;
   QMenu* Displaytyp1 = nullptr;
+  QAction* Verbindung1 = nullptr;
   QAction* Beenden1 = nullptr;
   // Last under the display types (ui/MainWindowDisplayCheck.cpp).
   QAction* DisplayPruefen1 = nullptr;
@@ -114,6 +119,11 @@ class TForm1 : public QMainWindow {
   void DisplaytypClick(QAction* item);
   void Beenden1Click();
   void Druckerschnittstelle1Click();
+  // "&Verbindung einstellen..." (in the display-type menu): the link
+  // dialog; after OK the chosen link is used at once and kept in the
+  // settings file at close.
+  void Verbindung1Click();
+  void AddLinkCommand();
   void BenutzerdefinierteZeichen1Click();
   void NeuerDisplaytyp1Click();
   void DisplaytypBearbeiten1Click();
@@ -170,6 +180,10 @@ class TForm1 : public QMainWindow {
   SimulatedModule* module_;
   std::function<PortIo*(std::uint16_t base)> tryRealPort_;
   LineLink* link_;
+  PortConnection connection_;
+  TLinkDialog* linkDialog_ = nullptr;
+  bool linkChosen_ = false;  // the user chose a link this run: saved at close
+  PinMapDetection DetectPinMap(const I2cLinkSettings& settings);
   TracingPortIo* trace_;
   QString portWarning_;
   TCharDefForm* charDefForm_ = nullptr;
