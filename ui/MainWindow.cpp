@@ -554,12 +554,12 @@ void TForm1::ShowPortStatus() {
   StatusMessage message;
   if (link_ != nullptr) {
     const ModuleLines& lines = link_->Lines();
-    message = PortStatus({lines.Describe(), lines.Started(),
+    message = PortStatus({AccessPointText(lines.Describe()).toStdString(), lines.Started(),
                           AccessFailureText(lines.Failure()).toStdString(), 0, false, true});
   } else {
     const PortIo& port = Bus.Port();
     message =
-        PortStatus({port.Describe(), port.PortDriverStarted(),
+        PortStatus({AccessPointText(port.Describe()).toStdString(), port.PortDriverStarted(),
                     AccessFailureText(port.Failure()).toStdString(), Bus.LptAddress, Bus.LptBidir});
   }
   // The file the port settings come from and are saved to.
