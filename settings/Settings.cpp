@@ -78,11 +78,16 @@ bool ReadsAsUtf8(const IniDocument& document) {
   return IsValidUtf8(saved.Text());
 }
 
+std::string ReadOrEmpty(const std::filesystem::path& file) {
+  std::error_code error;
+  return ReadWholeFile(file, error).value_or(std::string());
+}
+
 // One reading of the settings file, with the value types of the program.
 class SettingsReader {
  public:
   explicit SettingsReader(const std::filesystem::path& file)
-      : document_(ReadWholeFile(file).value_or(std::string())), utf8_(ReadsAsUtf8(document_)) {}
+      : document_(ReadOrEmpty(file)), utf8_(ReadsAsUtf8(document_)) {}
 
   std::optional<std::size_t> FindSection(std::string_view name) const {
     return document_.FindSection(name);
@@ -184,6 +189,10 @@ DisplayProfile ReadProfile(const SettingsReader& reader, const std::string& name
 
 }  // namespace
 
+SettingsWriteError::SettingsWriteError(const std::filesystem::path& file, std::error_code reason)
+    : std::runtime_error("nach " + file.string() + " kann nicht geschrieben werden"),
+      reason_(reason) {}
+
 std::filesystem::path IniFileNameFor(const std::filesystem::path& executable) {
   std::filesystem::path name = executable;
   name.replace_extension(".INI");
@@ -220,24 +229,31 @@ DisplayProfile LoadDisplayType(const std::filesystem::path& file, const std::str
   return ReadProfile(SettingsReader(file), name);
 }
 
+std::error_code SettingsReadProblem(const std::filesystem::path& file) {
+  std::error_code error;
+  ReadWholeFile(file, error);
+  return error;
+}
+
 std::vector<std::string> ListDisplayTypes(const std::filesystem::path& file) {
   return SettingsReader(file).DisplayTypes();
 }
 
 void SaveSettings(const std::filesystem::path& file, const DisplayBus& bus,
                   const UserCharSet& userChars) {
-  const std::string message = "nach " + file.string() + " kann nicht geschrieben werden";
-  // A file that exists but cannot be read is not replaced: its profiles
-  // would be lost.
-  std::optional<std::string> old = ReadWholeFile(file);
+  // A file that exists but cannot be read (or is too large to be) is not
+  // replaced: its profiles would be lost.
+  std::error_code error;
+  std::optional<std::string> old = ReadWholeFile(file, error);
   if (!old) {
-    throw SettingsWriteError(message);
+    throw SettingsWriteError(file, error);
   }
   // All keys in one replacement: a failure leaves the old file as a whole.
   IniDocument document(std::move(*old));
   SetOwnedKeys(document, bus.LptAddress, bus.LptBidir, userChars);
-  if (!ReplaceFileAtomically(file, document.Text())) {
-    throw SettingsWriteError(message);
+  error = ReplaceFileAtomically(file, document.Text());
+  if (error) {
+    throw SettingsWriteError(file, error);
   }
 }
 

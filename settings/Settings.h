@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "bus/DisplayBus.h"
@@ -17,10 +18,15 @@
 namespace lcdbench {
 
 // A save that could not be written; what() is the message for the user,
-// "nach <file> kann nicht geschrieben werden".
+// "nach <file> kann nicht geschrieben werden", Reason() why (an errno value
+// or a FileError).
 class SettingsWriteError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  SettingsWriteError(const std::filesystem::path& file, std::error_code reason);
+  const std::error_code& Reason() const { return reason_; }
+
+ private:
+  std::error_code reason_;
 };
 
 // The running executable's path with ".INI" for its extension.
@@ -37,6 +43,10 @@ void LoadSettings(const std::filesystem::path& file, DisplayBus& bus, UserCharSe
 // The profile of section `name` (matched without regard to case), every
 // value the file does not give taken from the built-in profile.
 DisplayProfile LoadDisplayType(const std::filesystem::path& file, const std::string& name);
+
+// Why the file cannot be read (it is then taken as empty and never replaced
+// by a save); no error for a readable or a missing file.
+std::error_code SettingsReadProblem(const std::filesystem::path& file);
 
 // Section names in file order, exactly as written, without COMMON and
 // USERDEFCHARS in any letter case.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bus/NullPortIo.h"
+#include "settings/FileAccess.h"
 #include "settings/Settings.h"
 #include "tests/fixtures/FakeClock.h"
 #include "tests/settings/CaseLabel.h"
@@ -445,6 +446,37 @@ TEST_F(SettingsTest, SaveThatCannotWriteItAllLeavesTheOldFile) {
   EXPECT_EQ(message, "nach " + file_.string() + " kann nicht geschrieben werden");
   EXPECT_EQ(ReadBytes(file_), old);
   EXPECT_EQ(Files(), std::vector<std::string>{"lcdbench.INI"});
+}
+
+// Far larger than any settings file: defaults at start, and the file is
+// never replaced by what the program knows of it.
+TEST_F(SettingsTest, AFileTooLargeToReadStartsOnDefaultsAndIsNotReplaced) {
+  WriteBytes(file_, "[COMMON]\nLPTADDRESS=632\n");
+  std::filesystem::resize_file(file_, kMaxReadableFileSize + 1);
+  Load();
+  EXPECT_EQ(bus_.LptAddress, 0x378);
+  EXPECT_TRUE(displayTypes_.empty());
+  EXPECT_EQ(SettingsReadProblem(file_), make_error_code(FileError::TooLargeToRead));
+  try {
+    SaveSettings(file_, bus_, userChars_);
+    ADD_FAILURE() << "saved";
+  } catch (const SettingsWriteError& error) {
+    EXPECT_EQ(error.Reason(), make_error_code(FileError::TooLargeToRead));
+  }
+  EXPECT_EQ(std::filesystem::file_size(file_), kMaxReadableFileSize + 1);
+  EXPECT_EQ(ReadBytes(file_).substr(0, 9), "[COMMON]\n");
+}
+
+TEST_F(SettingsTest, AFailingSaveCarriesTheSystemsReason) {
+  std::filesystem::create_directory(file_);
+  EXPECT_EQ(SettingsReadProblem(file_), make_error_code(FileError::NotARegularFile));
+  try {
+    SaveSettings(folder_ / "missing" / "lcdbench.INI", bus_, userChars_);
+    ADD_FAILURE() << "saved";
+  } catch (const SettingsWriteError& error) {
+    EXPECT_EQ(error.Reason(), std::error_code(ENOENT, std::generic_category()));
+  }
+  EXPECT_FALSE(SettingsReadProblem(folder_ / "missing" / "lcdbench.INI"));
 }
 
 struct IniNameCase {
