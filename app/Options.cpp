@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include "app/ArgumentText.h"
+
 namespace lcdbench {
 namespace {
 
@@ -102,7 +104,8 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
       outcome.Error = program + Text(": --trace braucht einen Dateinamen\n");
       return outcome;
     }
-    options.TraceFile = std::filesystem::path(file.toStdString());
+    // The bytes as given: a name need not be valid UTF-8.
+    options.TraceFile = std::filesystem::path(EncodeArgument(file));
   }
   outcome.Run = options;
   return outcome;

@@ -1,12 +1,41 @@
 #include "bus/TracingPortIo.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 
 namespace lcdbench {
 
+namespace {
+
+// O_NONBLOCK: a pipe without a reader fails at once (ENXIO) instead of
+// waiting for one for ever. Once open, writes block again, so that a slow
+// reader gets every line.
+std::FILE* OpenTrace(const std::filesystem::path& file, std::error_code& error) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error.assign(errno, std::generic_category());
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  std::FILE* stream = nullptr;
+  if (flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) {
+    stream = ::fdopen(fd, "w");
+  }
+  if (stream == nullptr) {
+    error.assign(errno, std::generic_category());
+    ::close(fd);
+  }
+  return stream;
+}
+
+}  // namespace
+
 TracingPortIo::TracingPortIo(PortIo& inner, Clock& clock, const std::filesystem::path& file)
-    : inner_(inner), clock_(clock), start_(clock.Now()), file_(std::fopen(file.c_str(), "w")) {}
+    : inner_(inner), clock_(clock), start_(clock.Now()), file_(OpenTrace(file, openError_)) {}
 
 TracingPortIo::~TracingPortIo() {
   if (file_ != nullptr) {
@@ -16,6 +45,10 @@ TracingPortIo::~TracingPortIo() {
 
 bool TracingPortIo::IsOpen() const {
   return file_ != nullptr;
+}
+
+std::error_code TracingPortIo::OpenError() const {
+  return openError_;
 }
 
 bool TracingPortIo::Flush() {

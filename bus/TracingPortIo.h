@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "bus/Clock.h"
 #include "bus/PortIo.h"
@@ -14,11 +15,14 @@ namespace lcdbench {
 
 class TracingPortIo final : public PortIo {
  public:
-  // Opens (truncates) `file`; IsOpen() tells whether that worked.
+  // Opens (truncates) `file`, a pipe only when it has a reader; IsOpen()
+  // tells whether that worked.
   TracingPortIo(PortIo& inner, Clock& clock, const std::filesystem::path& file);
   ~TracingPortIo() override;  // flushes
 
   bool IsOpen() const;
+  // Why the file could not be opened (an errno value).
+  std::error_code OpenError() const;
   // Makes every line so far reach the file; called when a display
   // operation ends. false once any line could not be written (a full disk,
   // a failing device) or when the file is not open: the trace is incomplete.
@@ -39,6 +43,7 @@ class TracingPortIo final : public PortIo {
   PortIo& inner_;
   Clock& clock_;
   Clock::Duration start_;
+  std::error_code openError_;
   std::FILE* file_;
 };
 

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <cstdio>
 #include <exception>
 #include <utility>
 
@@ -22,6 +23,7 @@
 #include "settings/Settings.h"
 #include "sim/SimulatedModule.h"
 #include "ui/CharDefForm.h"
+#include "ui/FailureReason.h"
 #include "ui/FittingFont.h"
 #include "ui/GroupBoxStyle.h"
 #include "ui/Icons.h"
@@ -84,6 +86,9 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
     return charDefForm_ != nullptr && charDefForm_->Execute(chars);
   };
   RunPortDialog = [](TForm3& dialog) { return dialog.exec() == QDialog::Accepted; };
+  ReportUnattended = [](const QString& text) {
+    std::fprintf(stderr, "lcdbench: %s\n", text.toLocal8Bit().constData());
+  };
 
   CreateMenu();
   CreateControls();
@@ -232,6 +237,17 @@ void TForm1::FixWindowSize() {
 
 void TForm1::FormCreate() {
   LoadSettings(SettingsFile, Bus, UserChars, DisplayTypes, Profile);
+  // Said once, after the window is up; the save at close refuses the same
+  // file, so nothing of it is lost.
+  if (const std::error_code problem = SettingsReadProblem(SettingsFile)) {
+    settingsWarning_ =
+        WithReason(Text("Die Einstellungsdatei ") + QString::fromStdString(SettingsFile.string()) +
+                       Text(" kann nicht gelesen werden"),
+                   problem) +
+        Text(
+            ".\n\nDas Testprogramm startet mit den Vorgaben und ersetzt die Datei beim "
+            "Beenden nicht.");
+  }
   // The port (the simulated module, direct I/O) answers wherever the
   // window sends.
   Bus.Port().UseBase(Bus.LptAddress);
@@ -246,24 +262,57 @@ void TForm1::FormShow() {
   QTimer::singleShot(0, this, [this] {
     PlaceSimulatedDisplay();
     ShowPortWarning();
+    ShowSettingsWarning();
   });
 }
 
 void TForm1::FormClose(QCloseEvent* event) {
+  QString text;
   try {
     SaveSettings(SettingsFile, Bus, UserChars);
     event->accept();
+    return;
+  } catch (const SettingsWriteError& error) {
+    text = WithReason(QString::fromStdString(error.what()), error.Reason());
   } catch (const std::exception& error) {
+    text = QString::fromStdString(error.what());
+  }
+  if (!unattended_) {
     // A file that can never be written must not keep the program from
     // ending: the user chooses.
-    const QString text = QString::fromStdString(error.what()) +
-                         Text("\n\nTrotzdem beenden? Die Einstellungen gehen dann verloren.");
-    const auto answer = ShowMessage(QMessageBox::Warning, text, QMessageBox::Yes | QMessageBox::No);
-    if (answer == QMessageBox::Yes) {
-      event->accept();
-    } else {
+    inFormClose_ = true;
+    const auto answer =
+        ShowMessage(QMessageBox::Warning,
+                    text + Text("\n\nTrotzdem beenden? Die Einstellungen gehen dann verloren."),
+                    QMessageBox::Yes | QMessageBox::No);
+    inFormClose_ = false;
+    // A signal that came while the question was open ends the program
+    // all the same.
+    if (answer != QMessageBox::Yes && !unattended_) {
       event->ignore();
+      return;
     }
+  }
+  if (unattended_) {
+    // Nobody may be there to answer: the program ends and says so.
+    ReportUnattended(text + Text("; das Programm endet ohne zu speichern."));
+  }
+  event->accept();
+}
+
+void TForm1::CloseUnattended() {
+  unattended_ = true;
+  // Dialogs and message boxes first, so that every modal loop returns.
+  for (int i = 0; i < 16; ++i) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == this) {
+      break;
+    }
+    modal->close();
+  }
+  // Inside FormClose the question has just been closed: that close ends.
+  if (!inFormClose_) {
+    close();
   }
 }
 
@@ -471,6 +520,12 @@ void TForm1::ShowPortWarning() {
   }
   if (!text.isEmpty()) {
     ShowMessage(QMessageBox::Warning, text, QMessageBox::Ok);
+  }
+}
+
+void TForm1::ShowSettingsWarning() {
+  if (!settingsWarning_.isEmpty()) {
+    ShowMessage(QMessageBox::Warning, std::exchange(settingsWarning_, QString()), QMessageBox::Ok);
   }
 }
 

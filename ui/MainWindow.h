@@ -77,6 +77,9 @@ class TForm1 : public QMainWindow {
   std::function<bool(UserCharSet&)> RunCharDefForm;
   // Runs the filled port dialog; true after OK.
   std::function<bool(TForm3&)> RunPortDialog;
+  // Tells what a close without anyone to answer could not do; standard
+  // error by default.
+  std::function<void(const QString&)> ReportUnattended;
 
   // --- controls ---
   QMenuBar* MainMenu1 = nullptr;
@@ -110,6 +113,9 @@ class TForm1 : public QMainWindow {
   void SpinEdit2Change();
   void DisplaytypClick(QAction* item);
   void Beenden1Click();
+  // Closes as the user would, for a signal: open dialogs and message boxes
+  // are closed first, and a failing save ends the program without asking.
+  void CloseUnattended();
   void Druckerschnittstelle1Click();
   void BenutzerdefinierteZeichen1Click();
 
@@ -136,6 +142,7 @@ class TForm1 : public QMainWindow {
   // The framework's last resort: an exception's message in a box.
   void Guarded(const std::function<void()>& handler);
   void ShowPortWarning();
+  void ShowSettingsWarning();
   QString PortAccessLostText() const;
   void ShowPortAccessLost();
   void PlaceSimulatedDisplay();
@@ -143,10 +150,13 @@ class TForm1 : public QMainWindow {
   SimulatedModule* module_;
   TracingPortIo* trace_;
   QString portWarning_;
+  QString settingsWarning_;  // why the settings file was not read; shown once
   TCharDefForm* charDefForm_ = nullptr;
   TForm3* portDialog_ = nullptr;
   bool shown_ = false;
   bool traceLossReported_ = false;
+  bool unattended_ = false;
+  bool inFormClose_ = false;
 };
 
 }  // namespace lcdbench
