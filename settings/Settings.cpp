@@ -86,8 +86,8 @@ std::string ReadOrEmpty(const std::filesystem::path& file) {
 // One reading of the settings file, with the value types of the program.
 class SettingsReader {
  public:
-  explicit SettingsReader(const std::filesystem::path& file)
-      : document_(ReadOrEmpty(file)), utf8_(ReadsAsUtf8(document_)) {}
+  SettingsReader(const std::filesystem::path& file, TextConversion convert)
+      : document_(ReadOrEmpty(file)), utf8_(ReadsAsUtf8(document_)), convert_(convert) {}
 
   std::optional<std::size_t> FindSection(std::string_view name) const {
     return document_.FindSection(name);
@@ -155,11 +155,12 @@ class SettingsReader {
     if (!utf8_ || IsAscii(bytes)) {
       return std::string(bytes);
     }
-    return Utf8ToCp1252(bytes);
+    return convert_(bytes);
   }
 
   IniDocument document_;
   bool utf8_;
+  TextConversion convert_;
 };
 
 std::uint8_t LowByte(std::int32_t value) {
@@ -207,8 +208,9 @@ std::filesystem::path IniFileName() {
 }
 
 void LoadSettings(const std::filesystem::path& file, DisplayBus& bus, UserCharSet& userChars,
-                  std::vector<std::string>& displayTypes, DisplayProfile& profile) {
-  const SettingsReader reader(file);
+                  std::vector<std::string>& displayTypes, DisplayProfile& profile,
+                  TextConversion convert) {
+  const SettingsReader reader(file, convert);
   const std::optional<std::size_t> common = reader.FindSection(kCommon);
   bus.LptAddress = static_cast<std::uint16_t>(
       static_cast<std::uint32_t>(reader.Integer(common, "LPTADDRESS", kDefaultLptAddress)) &
@@ -225,8 +227,9 @@ void LoadSettings(const std::filesystem::path& file, DisplayBus& bus, UserCharSe
   profile = ReadProfile(reader, reader.Text(common, "DISPLAYTYPE", kBuiltInDisplayType));
 }
 
-DisplayProfile LoadDisplayType(const std::filesystem::path& file, const std::string& name) {
-  return ReadProfile(SettingsReader(file), name);
+DisplayProfile LoadDisplayType(const std::filesystem::path& file, const std::string& name,
+                               TextConversion convert) {
+  return ReadProfile(SettingsReader(file, convert), name);
 }
 
 std::error_code SettingsReadProblem(const std::filesystem::path& file) {
@@ -235,8 +238,9 @@ std::error_code SettingsReadProblem(const std::filesystem::path& file) {
   return error;
 }
 
-std::vector<std::string> ListDisplayTypes(const std::filesystem::path& file) {
-  return SettingsReader(file).DisplayTypes();
+std::vector<std::string> ListDisplayTypes(const std::filesystem::path& file,
+                                          TextConversion convert) {
+  return SettingsReader(file, convert).DisplayTypes();
 }
 
 void SaveSettings(const std::filesystem::path& file, const DisplayBus& bus,

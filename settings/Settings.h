@@ -13,6 +13,7 @@
 
 #include "bus/DisplayBus.h"
 #include "display/DisplayProfile.h"
+#include "display/TextCodec.h"
 #include "display/UserChars.h"
 
 namespace lcdbench {
@@ -34,15 +35,24 @@ std::filesystem::path IniFileName();
 // `executable` with ".INI" for its extension (appended when it has none).
 std::filesystem::path IniFileNameFor(const std::filesystem::path& executable);
 
+// How the texts and names of a UTF-8 settings file become 8-bit text. The
+// user interface passes the conversion it uses for typed text, which first
+// composes a letter and its combining mark into one character (Qt knows the
+// Unicode tables; this library does not use Qt), so that both give the same
+// bytes. Without one, a combining mark becomes "?".
+using TextConversion = std::string (*)(std::string_view utf8);
+
 // Fills LptAddress, LptBidir, the user characters and the list of display
 // types, then loads the profile that DISPLAYTYPE names. Never fails: a
 // missing or unreadable file reads as empty.
 void LoadSettings(const std::filesystem::path& file, DisplayBus& bus, UserCharSet& userChars,
-                  std::vector<std::string>& displayTypes, DisplayProfile& profile);
+                  std::vector<std::string>& displayTypes, DisplayProfile& profile,
+                  TextConversion convert = &Utf8ToCp1252);
 
 // The profile of section `name` (matched without regard to case), every
 // value the file does not give taken from the built-in profile.
-DisplayProfile LoadDisplayType(const std::filesystem::path& file, const std::string& name);
+DisplayProfile LoadDisplayType(const std::filesystem::path& file, const std::string& name,
+                               TextConversion convert = &Utf8ToCp1252);
 
 // Why the file cannot be read (it is then taken as empty and never replaced
 // by a save); no error for a readable or a missing file.
@@ -50,7 +60,8 @@ std::error_code SettingsReadProblem(const std::filesystem::path& file);
 
 // Section names in file order, exactly as written, without COMMON and
 // USERDEFCHARS in any letter case.
-std::vector<std::string> ListDisplayTypes(const std::filesystem::path& file);
+std::vector<std::string> ListDisplayTypes(const std::filesystem::path& file,
+                                          TextConversion convert = &Utf8ToCp1252);
 
 // Writes LPTADDRESS, LPTBIDIR and the 64 user-character keys in one atomic
 // replacement of the file; every other byte stays. Throws SettingsWriteError.

@@ -236,7 +236,7 @@ void TForm1::FixWindowSize() {
 }
 
 void TForm1::FormCreate() {
-  LoadSettings(SettingsFile, Bus, UserChars, DisplayTypes, Profile);
+  LoadSettings(SettingsFile, Bus, UserChars, DisplayTypes, Profile, &Utf8ToComposedCp1252);
   // Said once, after the window is up; the save at close refuses the same
   // file, so nothing of it is lost.
   if (const std::error_code problem = SettingsReadProblem(SettingsFile)) {
@@ -347,7 +347,8 @@ void TForm1::DisplaytypClick(QAction* item) {
   if (!ok || index < 0 || static_cast<std::size_t>(index) >= DisplayTypes.size()) {
     return;
   }
-  Profile = LoadDisplayType(SettingsFile, DisplayTypes[static_cast<std::size_t>(index)]);
+  Profile = LoadDisplayType(SettingsFile, DisplayTypes[static_cast<std::size_t>(index)],
+                            &Utf8ToComposedCp1252);
   ShowProfile();
 }
 

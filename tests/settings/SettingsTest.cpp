@@ -479,6 +479,26 @@ TEST_F(SettingsTest, AFailingSaveCarriesTheSystemsReason) {
   EXPECT_FALSE(SettingsReadProblem(folder_ / "missing" / "lcdbench.INI"));
 }
 
+std::string Marked(std::string_view utf8) {
+  return "<" + std::string(utf8) + ">";
+}
+
+// The caller's conversion (the user interface composes) serves every text
+// and name of a UTF-8 file, and only those.
+TEST_F(SettingsTest, TextsAndNamesOfAUtf8FileGoThroughTheGivenConversion) {
+  WriteBytes(file_,
+             "[COMMON]\nDISPLAYTYPE=\xC3\xA4\n[\xC3\xA4]\nText1=\xC3\xB6\nText2=plain\n"
+             "CharAdr1=1,2\n");
+  LoadSettings(file_, bus_, userChars_, displayTypes_, profile_, &Marked);
+  EXPECT_EQ(displayTypes_, std::vector<std::string>{"<\xC3\xA4>"});
+  EXPECT_EQ(profile_.DisplayType, "<\xC3\xA4>");
+  EXPECT_EQ(profile_.Texts[0], "<\xC3\xB6>");
+  EXPECT_EQ(profile_.Texts[1], "plain") << "ASCII needs no conversion";
+  EXPECT_EQ(profile_.CharAdr[1], 2);
+  EXPECT_EQ(LoadDisplayType(file_, "<\xC3\xA4>", &Marked).Texts[0], "<\xC3\xB6>");
+  EXPECT_EQ(ListDisplayTypes(file_, &Marked), std::vector<std::string>{"<\xC3\xA4>"});
+}
+
 struct IniNameCase {
   std::string executable;
   std::string expected;
