@@ -4,12 +4,43 @@
 #include <QRegularExpression>
 
 #include "app/ArgumentText.h"
+#include "settings/SettingsLocation.h"
+#include "ui/SettingsFileText.h"
 
 namespace lcdbench {
 namespace {
 
 QString Text(const char* utf8) {
   return QString::fromUtf8(utf8);
+}
+
+QString SimFaultProblem(SimFaultError::Problem problem) {
+  using Problem = SimFaultError::Problem;
+  switch (problem) {
+    case Problem::EmptyList:
+      return Text("die Fehlerliste ist leer");
+    case Problem::EmptyEntry:
+      return Text("leerer Eintrag in der Fehlerliste");
+    case Problem::NoEquals:
+      return Text("\"=\" fehlt");
+    case Problem::BadLineValue:
+      return Text("erlaubt sind 0, 1 oder d0 ... d7");
+    case Problem::SameLine:
+      return Text("eine Leitung kann nicht mit sich selbst verbunden sein");
+    case Problem::StuckBothWays:
+      return Text("eine Leitung kann nicht zugleich auf 0 und auf 1 hängen");
+    case Problem::OnlyNone:
+      return Text("erlaubt ist nur none");
+    case Problem::ClockUnit:
+      return Text("den Takt in khz angeben, z. B. clock=150khz");
+    case Problem::ClockRange:
+      return QStringLiteral("der Takt muss zwischen %1 und %2 khz liegen")
+          .arg(kMinSimClockKhz)
+          .arg(kMaxSimClockKhz);
+    case Problem::UnknownName:
+      return Text("unbekannter Fehler; erlaubt sind d0 ... d7, e1, e2, rw und clock");
+  }
+  return {};
 }
 
 }  // namespace
@@ -28,11 +59,23 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
   const QCommandLineOption trace(QStringLiteral("trace"),
                                  Text("Schreibt jeden Portzugriff in <datei>."),
                                  QStringLiteral("datei"));
+  const QCommandLineOption simFault(
+      QStringLiteral("sim-fault"),
+      Text("Fehler der simulierten Anzeige, durch Kommas getrennt: d<N>=0 oder d<N>=1 "
+           "(Datenleitung N, 0-7, hängt auf 0 bzw. 1), d<N>=d<M> (zwei Datenleitungen "
+           "verbunden), e1=none, e2=none (Enable von Controller 1 bzw. 2 nicht angeschlossen), "
+           "rw=none (R/W nicht angeschlossen, das Modul schreibt immer), clock=<kHz>khz "
+           "(Oszillatortakt, z. B. clock=150khz)."),
+      QStringLiteral("liste"));
+  const QCommandLineOption settings(
+      QStringLiteral("settings"),
+      Text("Liest und speichert die Einstellungen in <datei> statt in der üblichen Datei."),
+      QStringLiteral("datei"));
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                 Text("Zeigt diese Hilfe."));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    Text("Zeigt die Versionsnummer."));
-  parser.addOptions({port, trace, help, version});
+  parser.addOptions({port, trace, settings, simFault, help, version});
   // The options are read before the application object exists, so that
   // --help and a bad value need no display; Qt's own options are let
   // through for it, hidden from the help.
@@ -72,7 +115,13 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
     }
     lines.replaceInStrings(QRegularExpression(QStringLiteral("^Options:$")),
                            QStringLiteral("Optionen:"));
-    outcome.Output = lines.join(u'\n');
+    // Which file is in use depends on where the program lives and who runs it.
+    std::optional<std::filesystem::path> chosen;
+    if (!parser.value(settings).isEmpty()) {
+      chosen = std::filesystem::path(parser.value(settings).toStdString());
+    }
+    const SettingsChoice choice = ChooseSettingsFile(SystemSettingsPlaces(), chosen);
+    outcome.Output = lines.join(u'\n') + u'\n' + SettingsFileLine(choice.File) + u'\n';
     return outcome;
   }
   if (parser.isSet(version)) {
@@ -106,6 +155,32 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
     }
     // The bytes as given: a name need not be valid UTF-8.
     options.TraceFile = std::filesystem::path(EncodeArgument(file));
+  }
+  if (parser.isSet(simFault)) {
+    SimFaultError error;
+    const std::optional<SimFaults> faults =
+        ParseSimFaults(parser.value(simFault).toStdString(), error);
+    if (!faults) {
+      outcome.ExitCode = kExitUsage;
+      const QString entry = error.Entry.empty()
+                                ? QString()
+                                : Text(" \"") + QString::fromStdString(error.Entry) + Text("\"");
+      outcome.Error = program + Text(": ungültige Fehlerliste für --sim-fault") + entry +
+                      QStringLiteral(": ") + SimFaultProblem(error.What) +
+                      Text("\nHilfe: lcdbench --help\n");
+      return outcome;
+    }
+    options.SimFault = *faults;
+  }
+  if (parser.isSet(settings)) {
+    const QString file = parser.value(settings);
+    if (file.isEmpty()) {
+      outcome.ExitCode = kExitUsage;
+      outcome.Error = program + Text(": --settings braucht einen Dateinamen\n");
+      return outcome;
+    }
+    // The bytes as given, as for the trace.
+    options.SettingsFile = std::filesystem::path(EncodeArgument(file));
   }
   outcome.Run = options;
   return outcome;

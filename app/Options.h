@@ -1,4 +1,4 @@
-// The command line: --port, --trace, --help, --version.
+// The command line: --port, --trace, --settings, --sim-fault, --help, --version.
 #pragma once
 
 #include <QString>
@@ -7,12 +7,16 @@
 #include <optional>
 
 #include "app/PortAccess.h"
+#include "sim/SimFaults.h"
 
 namespace lcdbench {
 
 struct Options {
   PortOption Port = PortOption::Auto;
   std::optional<std::filesystem::path> TraceFile;
+  // Faults of the simulated module; a healthy module without the option.
+  SimFaults SimFault;
+  std::optional<std::filesystem::path> SettingsFile;  // --settings; else chosen at start
 };
 
 inline constexpr int kExitUsage = 2;

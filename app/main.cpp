@@ -9,10 +9,11 @@
 #include "app/ArgumentText.h"
 #include "app/Options.h"
 #include "app/PortAccess.h"
+#include "app/SettingsStart.h"
 #include "app/Startup.h"
 #include "app/TerminationSignals.h"
 #include "bus/Clock.h"
-#include "settings/Settings.h"
+#include "sim/SimulatedModule.h"
 #include "ui/CharDefForm.h"
 #include "ui/MainWindow.h"
 #include "ui/PortDialog.h"
@@ -44,14 +45,16 @@ int main(int argc, char** argv) {
     return options.ExitCode;
   }
 
+  // The settings file: beside the program, per user, or as --settings says.
+  const SettingsStart settings = StartSettings(*options.Run, SystemSettingsPlaces());
+  if (!settings.Error.isEmpty()) {
+    Print(stderr, settings.Error);
+    return kExitUsage;
+  }
+  const std::filesystem::path& settingsFile = settings.File;
+
   // 1. Port access, at the port address the settings name.
   SteadyClock clock;
-  const std::filesystem::path settingsFile = IniFileName();
-  if (options.Run->TraceFile && IsSameFile(*options.Run->TraceFile, settingsFile)) {
-    std::fprintf(stderr, "lcdbench: --trace darf nicht die Einstellungsdatei %s sein\n",
-                 settingsFile.string().c_str());
-    return 2;
-  }
   std::unique_ptr<PortAccess> port;
   try {
     port = std::make_unique<PortAccess>(options.Run->Port, SettingsPortAddress(settingsFile), clock,
@@ -59,6 +62,15 @@ int main(int argc, char** argv) {
   } catch (const PortAccessError& error) {
     std::fprintf(stderr, "lcdbench: %s\n", error.what());
     return 1;
+  }
+
+  if (options.Run->SimFault.Any()) {
+    if (port->Module() != nullptr) {
+      port->Module()->SetFaults(options.Run->SimFault);
+    } else {
+      std::fputs("lcdbench: --sim-fault gilt nur für die simulierte Anzeige (--port sim)\n",
+                 stderr);
+    }
   }
 
   // 2. The application. Its title is the message boxes' title and the name

@@ -1,11 +1,16 @@
 // The display bus in real time: how close WaitMs comes to the time asked for
-// after a real calibration, and what the bus itself adds to each byte on a
-// port that costs nothing.
+// after a real calibration, idle and with every core kept busy by threads
+// started here, and what the bus itself adds to each byte on a port that
+// costs nothing. load 0: idle; 1: busy while waiting; 2: busy while
+// calibrating.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "bus/Clock.h"
@@ -16,21 +21,59 @@
 namespace lcdbench {
 namespace {
 
-DisplayBus& CalibratedBus() {
-  static NullPortIo port;
-  static SteadyClock clock;
-  static DisplayBus bus = [] {
-    DisplayBus calibrated(port, clock);
-    calibrated.CalibrateDelay();  // 500 ms, as at program start
-    return calibrated;
-  }();
-  return bus;
-}
+// Keeps every core busy with a spinning thread while it lives: the
+// situation in which a count-based delay runs short.
+class CoreLoad {
+ public:
+  CoreLoad() {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < cores; ++i) {
+      threads_.emplace_back([this] {
+        std::uint64_t spin = 0;
+        while (!stop_.load(std::memory_order_relaxed)) {
+          benchmark::DoNotOptimize(++spin);
+        }
+      });
+    }
+  }
+  ~CoreLoad() {
+    stop_.store(true);
+    for (std::thread& thread : threads_) {
+      thread.join();
+    }
+  }
+  CoreLoad(const CoreLoad&) = delete;
+  CoreLoad& operator=(const CoreLoad&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
+
+enum Load : std::int64_t {
+  kIdle = 0,         // calibrated and measured without load
+  kBusy = 1,         // calibrated idle, measured with every core busy
+  kBusyAtStart = 2,  // calibrated with every core busy, measured idle
+};
 
 // measured / requested duration of WaitMs(ms); counters give the spread.
 void BM_WaitMsAccuracy(benchmark::State& state) {
-  DisplayBus& bus = CalibratedBus();
   const auto ms = static_cast<std::int32_t>(state.range(0));
+  const auto load = static_cast<Load>(state.range(1));
+  NullPortIo port;
+  SteadyClock clock;
+  DisplayBus bus(port, clock);
+  {
+    std::optional<CoreLoad> calibrationLoad;
+    if (load == kBusyAtStart) {
+      calibrationLoad.emplace();
+    }
+    bus.CalibrateDelay();  // 500 ms, as at program start
+  }
+  std::optional<CoreLoad> waitLoad;
+  if (load == kBusy) {
+    waitLoad.emplace();
+  }
   std::vector<double> ratios;
   ratios.reserve(static_cast<std::size_t>(state.max_iterations));
   for (auto _ : state) {
@@ -45,10 +88,13 @@ void BM_WaitMsAccuracy(benchmark::State& state) {
   state.counters["max"] = ratios.back();
   state.counters["LoopsPerMs"] = static_cast<double>(bus.LoopsPerMs);
 }
-BENCHMARK(BM_WaitMsAccuracy)->Arg(1)->Iterations(500)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WaitMsAccuracy)->Arg(3)->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WaitMsAccuracy)->Arg(5)->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WaitMsAccuracy)->Arg(100)->Iterations(20)->Unit(benchmark::kMillisecond);
+void WaitCases(benchmark::internal::Benchmark* bench) {
+  bench->ArgNames({"ms", "load"});
+  for (const std::int64_t load : {kIdle, kBusy, kBusyAtStart}) {
+    bench->Args({1, load})->Args({3, load})->Args({5, load})->Args({100, load});
+  }
+}
+BENCHMARK(BM_WaitMsAccuracy)->Apply(WaitCases)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // How far calibrations on this machine differ from each other: the bound
 // on how exact a calibrated delay can be here.

@@ -5,15 +5,17 @@
 #include <cstdio>
 
 #include "bus/DirectIoSystem.h"
+#include "bus/NoPortAccess.h"
+#include "bus/ParallelPortWiring.h"
 #include "bus/SystemErrorText.h"
 
 namespace lcdbench {
 namespace {
 
-constexpr std::uint16_t kOffsets[] = {0, 2, 0x402};  // data, control, extended control
 // ioperm covers this range on every kernel; above it iopl is needed.
 constexpr std::uint16_t kIopermLimit = 0x3FF;
 constexpr int kIoplAllPorts = 3;
+// An address that is no register of the granted port.
 constexpr std::uint8_t kOpenBus = 0xFF;
 
 std::string Hex(std::uint16_t value) {
@@ -42,9 +44,9 @@ bool DirectPortIo::Open(std::uint16_t base) {
   base_ = base;
   reason_.clear();
   bool need_iopl = false;
-  for (std::uint16_t offset : kOffsets) {
+  for (std::uint16_t offset : lpt::kRegisterOffsets) {
     // Each register on its own: near 0xFFFF the addresses wrap.
-    const auto port = static_cast<std::uint16_t>(base + offset);
+    const std::uint16_t port = lpt::RegisterAddress(base, offset);
     if (port > kIopermLimit) {
       need_iopl = true;
       continue;
@@ -75,7 +77,7 @@ bool DirectPortIo::Granted(std::uint16_t port) const {
     return false;
   }
   const auto offset = static_cast<std::uint16_t>(port - base_);
-  for (std::uint16_t granted : kOffsets) {
+  for (std::uint16_t granted : lpt::kRegisterOffsets) {
     if (offset == granted) {
       return true;
     }
@@ -90,6 +92,9 @@ void DirectPortIo::PortWriteByte(std::uint16_t port, std::uint8_t value) {
 }
 
 std::uint8_t DirectPortIo::PortReadByte(std::uint16_t port) {
+  if (!open_) {
+    return kNoAccessRead;
+  }
   return Granted(port) ? system_->Inb(port) : kOpenBus;
 }
 

@@ -2,6 +2,7 @@
 // inb/outb. Needs CAP_SYS_RAWIO. Built only where <sys/io.h> exists
 // (LCDBENCH_HAVE_DIRECT_IO). Only the data, control and extended control
 // registers of the opened base are touched; other addresses are ignored.
+// Without access, reads answer as NoPortAccess.h says.
 #pragma once
 
 #include <cstdint>

@@ -1,37 +1,25 @@
 #include "bus/DisplayBus.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
+
+#include "bus/Hd44780Instructions.h"
+#include "bus/ParallelPortWiring.h"
 
 namespace lcdbench {
 namespace {
 
 using namespace std::chrono_literals;
 
-// Control-register values; the port inverts bits 0, 1 and 3.
-constexpr std::uint8_t kInstructionIdle = 0x0B;
-constexpr std::uint8_t kInstructionEnable0 = 0x0A;
-constexpr std::uint8_t kInstructionEnable1 = 0x03;
-constexpr std::uint8_t kDataIdle = 0x09;
-constexpr std::uint8_t kDataEnable0 = 0x08;
-constexpr std::uint8_t kDataEnable1 = 0x01;
-constexpr std::uint8_t kReadIdle = 0x2F;
-constexpr std::uint8_t kReadEnable0 = 0x2E;
-constexpr std::uint8_t kReadEnable1 = 0x27;
-// Reading the data register: as the status read, with RS on the data register.
-constexpr std::uint8_t kReadDataIdle = 0x2D;
-constexpr std::uint8_t kReadDataEnable0 = 0x2C;
-constexpr std::uint8_t kReadDataEnable1 = 0x25;
-
-constexpr std::uint16_t kControlOffset = 2;
-constexpr std::uint16_t kExtendedControlOffset = 0x402;
-constexpr std::uint8_t kBusyFlag = 0x80;
-constexpr std::uint8_t kEcrModeMask = 0x1F;
-constexpr std::uint8_t kEcrByteMode = 0x20;
+// Register offsets and control values come from the port's wiring.
+using namespace lpt;
+using hd44780::kBusyFlag;
 
 constexpr auto kCalibrationTime = 500ms;
 constexpr std::int64_t kCalibrationMs = 500;
 constexpr auto kWaitLimit = 5s;
+constexpr std::int32_t kFixedReadyWaitMs = 3;
 
 // The one loop body of calibration and delay: one clock read, one deadline
 // compare, one counter compare, one increment. Kept out of line so that both
@@ -50,10 +38,6 @@ constexpr auto kWaitLimit = 5s;
   }
 }
 
-std::uint16_t Offset(std::uint16_t base, std::uint16_t offset) {
-  return static_cast<std::uint16_t>(base + offset);
-}
-
 }  // namespace
 
 void DisplayBus::CalibrateDelay() {
@@ -68,7 +52,8 @@ void DisplayBus::WaitMs(std::int32_t count) {
   if (count <= 0 || LoopsPerMs <= 0) {
     return;
   }
-  const Clock::Duration deadline = clock_->Now() + kWaitLimit;
+  const Clock::Duration start = clock_->Now();
+  const Clock::Duration deadline = start + kWaitLimit;
   for (std::int32_t i = 0; i < count; ++i) {
     LoopCounter = 0;
     // Past the deadline every further repetition would end at its first
@@ -77,18 +62,25 @@ void DisplayBus::WaitMs(std::int32_t count) {
       return;
     }
   }
+  // The count only knows how fast the loop ran during the calibration; on a
+  // machine that was busier then, it runs out early. The clock is the floor:
+  // a wait shorter than asked would cost the module a byte.
+  const Clock::Duration floor =
+      start + std::min<Clock::Duration>(std::chrono::milliseconds(count), kWaitLimit);
+  std::int64_t spins = 0;
+  RunDelayLoop(*clock_, floor, spins, std::numeric_limits<std::int64_t>::max());
 }
 
 void DisplayBus::UseByteMode() {
   // Byte-wide bidirectional mode on an ECP port; the low five bits stay.
-  const std::uint16_t extended = Offset(LptAddress, kExtendedControlOffset);
+  const std::uint16_t extended = RegisterAddress(LptAddress, kExtendedControlOffset);
   const std::uint8_t ecr = port_->PortReadByte(extended);
-  port_->PortWriteByte(extended, static_cast<std::uint8_t>((ecr & kEcrModeMask) | kEcrByteMode));
+  port_->PortWriteByte(extended, WithEcrMode(ecr, kEcrByteMode));
 }
 
 std::uint8_t DisplayBus::ReadRegister(std::uint8_t idle, std::uint8_t enable0, std::uint8_t enable1,
                                       std::uint8_t ctrl) {
-  const std::uint16_t control = Offset(LptAddress, kControlOffset);
+  const std::uint16_t control = RegisterAddress(LptAddress, kControlOffset);
   port_->PortWriteByte(control, idle);
   if (ctrl == 0) {
     port_->PortWriteByte(control, enable0);
@@ -100,21 +92,39 @@ std::uint8_t DisplayBus::ReadRegister(std::uint8_t idle, std::uint8_t enable0, s
   return value;
 }
 
+std::uint8_t DisplayBus::ControllerBit(std::uint8_t ctrl) {
+  return ctrl <= 1 ? static_cast<std::uint8_t>(1u << ctrl) : 0;
+}
+
 void DisplayBus::WaitReady(std::uint8_t ctrl) {
-  if (!LptBidir) {
-    WaitMs(3);
+  // A controller that kept its busy flag for the whole limit once in this
+  // command would cost the same 5 s on every further byte: the window would
+  // stand still for minutes. Its bytes go on with the fixed wait.
+  if (!LptBidir || (silent_ & ControllerBit(ctrl)) != 0) {
+    WaitMs(kFixedReadyWaitMs);
     return;
   }
-  const std::uint16_t control = Offset(LptAddress, kControlOffset);
+  const std::uint16_t control = RegisterAddress(LptAddress, kControlOffset);
   UseByteMode();
 
   const Clock::Duration deadline = clock_->Now() + kWaitLimit;
   std::uint8_t status = 0;
   do {
-    status = ReadRegister(kReadIdle, kReadEnable0, kReadEnable1, ctrl);
+    status = ReadRegister(kStatusReadIdle, kStatusReadEnable0, kStatusReadEnable1, ctrl);
   } while ((status & kBusyFlag) != 0 && clock_->Now() <= deadline);
 
   port_->PortWriteByte(control, kInstructionIdle);
+  if ((status & kBusyFlag) != 0) {
+    silent_ |= ControllerBit(ctrl);
+  }
+}
+
+void DisplayBus::BeginCommand() {
+  silent_ = 0;
+}
+
+std::uint8_t DisplayBus::SilentControllers() const {
+  return silent_;
 }
 
 void DisplayBus::InitialiseInterface(std::uint8_t functionSet) {
@@ -130,16 +140,17 @@ void DisplayBus::InitialiseInterface(std::uint8_t functionSet) {
 
 std::uint8_t DisplayBus::ReadStatus(std::uint8_t ctrl) {
   UseByteMode();
-  const std::uint8_t status = ReadRegister(kReadIdle, kReadEnable0, kReadEnable1, ctrl);
-  port_->PortWriteByte(Offset(LptAddress, kControlOffset), kInstructionIdle);
+  const std::uint8_t status =
+      ReadRegister(kStatusReadIdle, kStatusReadEnable0, kStatusReadEnable1, ctrl);
+  port_->PortWriteByte(RegisterAddress(LptAddress, kControlOffset), kInstructionIdle);
   return status;
 }
 
 std::uint8_t DisplayBus::ReadData(std::uint8_t ctrl) {
   WaitReady(ctrl);
   UseByteMode();
-  const std::uint8_t value = ReadRegister(kReadDataIdle, kReadDataEnable0, kReadDataEnable1, ctrl);
-  port_->PortWriteByte(Offset(LptAddress, kControlOffset), kInstructionIdle);
+  const std::uint8_t value = ReadRegister(kDataReadIdle, kDataReadEnable0, kDataReadEnable1, ctrl);
+  port_->PortWriteByte(RegisterAddress(LptAddress, kControlOffset), kInstructionIdle);
   return value;
 }
 
@@ -147,7 +158,7 @@ void DisplayBus::PutCommand(std::uint8_t value, std::uint8_t ctrl) {
   if (ctrl > 1) {
     return;
   }
-  const std::uint16_t control = Offset(LptAddress, kControlOffset);
+  const std::uint16_t control = RegisterAddress(LptAddress, kControlOffset);
   port_->PortWriteByte(LptAddress, value);
   port_->PortWriteByte(control, kInstructionIdle);
   port_->PortWriteByte(control, ctrl == 0 ? kInstructionEnable0 : kInstructionEnable1);
@@ -164,7 +175,7 @@ void DisplayBus::SendData(std::uint8_t value, std::uint8_t ctrl) {
   if (ctrl > 1) {
     return;
   }
-  const std::uint16_t control = Offset(LptAddress, kControlOffset);
+  const std::uint16_t control = RegisterAddress(LptAddress, kControlOffset);
   port_->PortWriteByte(LptAddress, value);
   port_->PortWriteByte(control, kDataIdle);
   port_->PortWriteByte(control, ctrl == 0 ? kDataEnable0 : kDataEnable1);

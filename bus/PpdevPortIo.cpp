@@ -8,29 +8,25 @@
 #include <cstdio>
 #include <string_view>
 
+#include "bus/NoPortAccess.h"
+#include "bus/ParallelPortWiring.h"
 #include "bus/PpdevSystem.h"
 #include "bus/SystemErrorText.h"
 
 namespace lcdbench {
 namespace {
 
-constexpr std::uint16_t kDataOffset = 0;
-constexpr std::uint16_t kControlOffset = 2;
-constexpr std::uint16_t kExtendedControlOffset = 0x402;
-constexpr std::uint16_t kOffsets[] = {kDataOffset, kControlOffset, kExtendedControlOffset};
+using lpt::kControlOffset;
+using lpt::kDataOffset;
+using lpt::kExtendedControlOffset;
+using lpt::kRegisterOffsets;
 
-// The control value that keeps every enable low; the kernel leaves 0x0C
-// behind after a claim, which raises E of controller 0.
-constexpr std::uint8_t kIdleControl = 0x0B;
-constexpr std::uint8_t kControlLines = 0x0F;
-constexpr std::uint8_t kDirectionBit = 0x20;
 // What the kernel programs into the extended control register of an ECP
 // port: byte mode.
 constexpr std::uint8_t kKernelEcr = 0x34;
+static_assert(lpt::EcrMode(kKernelEcr) == lpt::kEcrByteMode);
+// An address that is no register of an open port.
 constexpr std::uint8_t kOpenBus = 0xFF;
-// Data read from a device that is not there: "ready", so that the bus does
-// not spend its 5 s limit on every byte of a port that has gone.
-constexpr std::uint8_t kNoDeviceData = 0x00;
 
 std::string Hex(std::uint16_t value) {
   char text[8];
@@ -171,7 +167,9 @@ bool PpdevPortIo::Open(std::uint16_t base) {
   claimed_ = true;
   input_ = false;  // the claim restores the forward direction
 
-  unsigned char idle = kIdleControl;
+  // Both enables low: the kernel leaves 0x0C behind after a claim,
+  // which raises E of controller 0.
+  unsigned char idle = lpt::kInstructionIdle;
   if (const int error = system_->Ioctl(fd_, PPWCONTROL, &idle); error != 0) {
     reason_ =
         path_ + ": die Steuerleitungen lassen sich nicht setzen (" + SystemErrorText(error) + ").";
@@ -196,14 +194,14 @@ void PpdevPortIo::CloseDevice() {
 bool PpdevPortIo::Route(std::uint16_t port, std::uint16_t& offset) {
   if (has_base_) {
     offset = static_cast<std::uint16_t>(port - base_);
-    if (std::find(std::begin(kOffsets), std::end(kOffsets), offset) != std::end(kOffsets)) {
+    if (std::ranges::find(kRegisterOffsets, offset) != kRegisterOffsets.end()) {
       return true;
     }
   }
   if (!scanned_) {
     ScanDevices();
   }
-  for (std::uint16_t candidate : kOffsets) {
+  for (std::uint16_t candidate : kRegisterOffsets) {
     const auto base = static_cast<std::uint16_t>(port - candidate);
     if (FindDevice(base) != nullptr) {
       Open(base);
@@ -226,8 +224,8 @@ bool PpdevPortIo::Control(unsigned long request, void* argument, const char* nam
 }
 
 void PpdevPortIo::WriteControl(std::uint8_t value) {
-  unsigned char lines = value & kControlLines;
-  const bool input = (value & kDirectionBit) != 0;
+  unsigned char lines = value & lpt::kControlLineBits;
+  const bool input = (value & lpt::kInputDirectionBit) != 0;
   int direction = input ? 1 : 0;
   // Two calls where the port has one register: the order keeps PC and
   // display from driving the data lines at the same time. Release the lines
@@ -271,7 +269,11 @@ void PpdevPortIo::PortWriteByte(std::uint16_t port, std::uint8_t value) {
 
 std::uint8_t PpdevPortIo::PortReadByte(std::uint16_t port) {
   std::uint16_t offset = 0;
-  if (!Route(port, offset)) {
+  const bool routed = Route(port, offset);
+  if (!PortDriverStarted()) {
+    return kNoAccessRead;
+  }
+  if (!routed) {
     return kOpenBus;
   }
   if (offset == kExtendedControlOffset) {
@@ -280,12 +282,9 @@ std::uint8_t PpdevPortIo::PortReadByte(std::uint16_t port) {
   if (offset == kControlOffset) {
     return kOpenBus;  // write only
   }
-  if (fd_ < 0) {
-    return kNoDeviceData;
-  }
   unsigned char data = 0;
   if (!Control(PPRDATA, &data, "PPRDATA")) {
-    return kNoDeviceData;
+    return kNoAccessRead;
   }
   return data;
 }

@@ -3,9 +3,8 @@
 // the direction bit through PPDATADIR; the extended control register is kept
 // as a shadow value, as the kernel already keeps an ECP port in byte mode.
 // A device that fails is dropped at its first failing call; from then on
-// writes go nowhere and the data register reads 0x00 ("ready"), so that a
-// lost port costs the bus no 5 s wait per byte. Other addresses are ignored
-// (reads 0xFF).
+// writes go nowhere and reads answer as without access (NoPortAccess.h).
+// Other addresses are ignored (reads 0xFF while a device is open).
 #pragma once
 
 #include <cstdint>

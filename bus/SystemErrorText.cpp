@@ -20,6 +20,8 @@ std::string SystemErrorText(int error) {
       return "ungültiges Argument";
     case EIO:
       return "Ein-/Ausgabefehler";
+    case EREMOTEIO:
+      return "keine Antwort vom Baustein";
     case EINTR:
       return "unterbrochen";
     case ENOSYS:

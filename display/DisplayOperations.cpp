@@ -3,23 +3,23 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "bus/Hd44780Instructions.h"
+
 namespace lcdbench {
 namespace {
 
-constexpr std::uint8_t kClearDisplay = 0x01;
-constexpr std::uint8_t kReturnHome = 0x02;
-constexpr std::uint8_t kEntryModeIncrement = 0x06;
-constexpr std::uint8_t kDisplayControl = 0x08;
-constexpr std::uint8_t kDisplayOnBit = 0x04;
-constexpr std::uint8_t kLineCursorBit = 0x02;
-constexpr std::uint8_t kBlinkingBit = 0x01;
-constexpr std::uint8_t kSetCharacterAddress0 = 0x40;
-constexpr std::uint8_t kSetDisplayAddress = 0x80;
+using namespace hd44780;
+
+constexpr std::uint8_t kEntryModeIncrement = kEntryModeSet | kEntryIncrement;
+// CGRAM address 0: the first row of user character 0.
+constexpr std::uint8_t kSetCharacterAddress0 = kSetCgramAddress;
 
 constexpr std::size_t kTableSize = kTablePositions;
 
+// Added, not or-ed: an address of 0x80 or more from a profile wraps as it
+// always has.
 std::uint8_t SetDisplayAddress(std::uint8_t address) {
-  return static_cast<std::uint8_t>(address + kSetDisplayAddress);
+  return static_cast<std::uint8_t>(address + kSetDdramAddress);
 }
 
 std::int64_t CursorPosition(const DisplayContext& context) {
@@ -80,14 +80,22 @@ void InitialiseDisplay(const DisplayContext& context) {
 }
 
 void SendText(const DisplayContext& context, const std::vector<std::string>& lines) {
+  const std::string buffer = BuildTextBuffer(context.Profile, lines);
+  std::vector<std::uint8_t> codes(buffer.size());
+  std::transform(buffer.begin(), buffer.end(), codes.begin(),
+                 [](char ch) { return TranslateChar(static_cast<std::uint8_t>(ch)); });
+  SendCodes(context, codes);
+}
+
+void SendCodes(const DisplayContext& context, const std::vector<std::uint8_t>& codes) {
   const DisplayProfile& profile = context.Profile;
-  const std::string buffer = BuildTextBuffer(profile, lines);
+  const std::size_t count = std::min(codes.size(), kTableSize);
 
   // Wider than a byte: -1 matches no address, and the count past 255 never
   // wraps onto a real one.
   int lastAddr = -1;
   int lastCtrl = -1;
-  for (std::size_t p = 0; p < buffer.size(); ++p) {
+  for (std::size_t p = 0; p < count; ++p) {
     const std::uint8_t a = profile.CharAdr[p];
     const std::uint8_t c = profile.CharCtrl[p];
     if (a != lastAddr || c != lastCtrl) {
@@ -95,7 +103,7 @@ void SendText(const DisplayContext& context, const std::vector<std::string>& lin
       lastAddr = a;
       lastCtrl = c;
     }
-    context.Link.SendData(TranslateChar(static_cast<std::uint8_t>(buffer[p])), c);
+    context.Link.SendData(codes[p], c);
     ++lastAddr;  // the controller's address counter has moved on
   }
   SendCursorAddress(context);
@@ -103,10 +111,10 @@ void SendText(const DisplayContext& context, const std::vector<std::string>& lin
 
 void UpdateDisplayControl(const DisplayContext& context) {
   const DisplayChoices& choices = context.Choices;
-  std::uint8_t ctl0 = kDisplayControl | (choices.DisplayOn ? kDisplayOnBit : 0);
+  std::uint8_t ctl0 = kDisplayControl | (choices.DisplayOn ? kDisplayOn : 0);
   std::uint8_t ctl1 = ctl0;
   const std::uint8_t cursorBits =
-      (choices.LineCursor ? kLineCursorBit : 0) | (choices.BlinkingCursor ? kBlinkingBit : 0);
+      (choices.LineCursor ? kCursorOn : 0) | (choices.BlinkingCursor ? kBlinkOn : 0);
 
   // Only the controller holding the cursor shows it, so it never appears
   // twice; a cursor outside the tables shows on neither.

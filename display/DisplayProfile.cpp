@@ -2,13 +2,16 @@
 
 #include <limits>
 
+#include "bus/Hd44780Instructions.h"
+
 namespace lcdbench {
 namespace {
 
 constexpr int kBuiltInColumns = 27;
 constexpr int kBuiltInRows = 4;
-constexpr std::uint8_t kBuiltInFunctionSet = 0x38;  // 8-bit interface, two lines, 5x8 dots
-constexpr std::uint8_t kSecondLineAddress = 64;
+// 8-bit interface, two lines, 5x8 dots.
+constexpr std::uint8_t kBuiltInFunctionSet =
+    hd44780::kFunctionSet | hd44780::kEightBitInterface | hd44780::kTwoLines;
 
 // A position that lies outside every table, for results too wide for int64.
 constexpr std::int64_t kNoPosition = std::numeric_limits<std::int64_t>::max();
@@ -40,7 +43,7 @@ DisplayProfile BuiltInProfile() {
   // pair on the controller's two lines at 0 and 64. Unused entries stay 0.
   for (int row = 0; row < kBuiltInRows; ++row) {
     const std::uint8_t controller = row < 2 ? 0 : 1;
-    const std::uint8_t lineStart = row % 2 == 0 ? 0 : kSecondLineAddress;
+    const std::uint8_t lineStart = row % 2 == 0 ? 0 : hd44780::kSecondLineAddress;
     for (int column = 0; column < kBuiltInColumns; ++column) {
       const int p = row * kBuiltInColumns + column;
       profile.CharCtrl[p] = controller;

@@ -30,7 +30,7 @@ bool ValidDdramAddress(const Hd44780& c, std::uint8_t address) {
 void CheckController(const Hd44780& c, int index) {
   const std::string name = "controller " + std::to_string(index);
   if (c.AddressInCgram()) {
-    LCDBENCH_FUZZ_CHECK(c.AddressCounter() < lcdbench::kCgramSize,
+    LCDBENCH_FUZZ_CHECK(c.AddressCounter() < lcdbench::hd44780::kCgramSize,
                         (name + " CGRAM address " + std::to_string(c.AddressCounter())).c_str());
   } else {
     LCDBENCH_FUZZ_CHECK(ValidDdramAddress(c, c.AddressCounter()),
@@ -47,7 +47,7 @@ void SweepGlass(const Hd44780& c) {
   for (int a = 0; a < 256; ++a) {
     const auto address = static_cast<std::uint8_t>(a);
     const int index = c.DdramIndex(address);
-    LCDBENCH_FUZZ_CHECK(index >= 0 && index < lcdbench::kDdramSize, "DDRAM index");
+    LCDBENCH_FUZZ_CHECK(index >= 0 && index < lcdbench::hd44780::kDdramSize, "DDRAM index");
     LCDBENCH_FUZZ_CHECK(ValidDdramAddress(c, c.ShownAddress(address)), "shown address");
     (void)c.ShownCode(address);
     for (int row = -1; row <= 8; ++row) {

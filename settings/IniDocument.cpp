@@ -65,11 +65,17 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
          });
 }
 
+bool HasOuterBlanks(std::string_view text) {
+  return !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()));
+}
+
 IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
   Parse();
 }
 
 void IniDocument::Parse() {
+  sections_.clear();
+  keys_.clear();
   const std::size_t size = bytes_.size();
   std::size_t pos = 0;
   if (bytes_.starts_with("\xEF\xBB\xBF")) {
@@ -104,6 +110,7 @@ void IniDocument::Parse() {
       const std::size_t close = text.rfind(']');
       if (close != std::string_view::npos) {
         Section section;
+        section.lineBegin = begin;
         section.nameBegin = first + 1;
         section.nameSize = UpToNul(text.substr(1, close - 1)).size();
         section.headerEnd = lineEnd;
@@ -189,16 +196,21 @@ std::optional<std::string_view> IniDocument::Value(std::string_view section,
 }
 
 void IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
-  std::optional<std::size_t> index = FindSection(section);
-  if (!index) {
-    Section added;
-    added.appended = true;
-    added.appendedName = std::string(section);
-    added.firstKey = keys_.size();
-    sections_.push_back(std::move(added));
-    index = sections_.size() - 1;
-  }
-  Section& s = sections_[*index];
+  const std::optional<std::size_t> index = FindSection(section);
+  Set(index ? *index : AddSection(section), key, value);
+}
+
+std::size_t IniDocument::AddSection(std::string_view name) {
+  Section added;
+  added.appended = true;
+  added.appendedName = std::string(name);
+  added.firstKey = keys_.size();
+  sections_.push_back(std::move(added));
+  return sections_.size() - 1;
+}
+
+void IniDocument::Set(std::size_t section, std::string_view key, std::string_view value) {
+  Section& s = sections_.at(section);
   for (std::size_t k = s.firstKey; k < s.firstKey + s.keyCount; ++k) {
     if (EqualNoCase(KeyName(keys_[k]), key)) {
       keys_[k].newValue = std::string(value);
@@ -212,6 +224,45 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
     }
   }
   s.addedKeys.emplace_back(std::string(key), std::string(value));
+}
+
+void IniDocument::Bake() {
+  bytes_ = Text();
+  Parse();
+}
+
+void IniDocument::RenameSection(std::size_t section, std::string_view name) {
+  Bake();
+  const Section& s = sections_.at(section);
+  bytes_.replace(s.nameBegin, s.nameSize, name);
+  Parse();
+}
+
+void IniDocument::RemoveSection(std::size_t section) {
+  Bake();
+  const Section& s = sections_.at(section);
+  std::size_t end = s.keyCount > 0 ? keys_[s.firstKey + s.keyCount - 1].lineEnd : s.headerEnd;
+  // The blank lines after it: a line of blanks up to its line break or the
+  // end of the file.
+  for (;;) {
+    std::size_t next = end;
+    while (next < bytes_.size() && IsBlank(bytes_[next])) {
+      ++next;
+    }
+    if (next == end && next == bytes_.size()) {
+      break;
+    }
+    if (next < bytes_.size() && !IsLineBreak(bytes_[next])) {
+      break;
+    }
+    if (next < bytes_.size()) {
+      next +=
+          (bytes_[next] == '\r' && next + 1 < bytes_.size() && bytes_[next + 1] == '\n') ? 2 : 1;
+    }
+    end = next;
+  }
+  bytes_.erase(s.lineBegin, end - s.lineBegin);
+  Parse();
 }
 
 std::string_view IniDocument::LineEnding() const {

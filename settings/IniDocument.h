@@ -16,6 +16,10 @@ namespace lcdbench {
 // case, for ASCII and for the letters of Windows-1252.
 bool EqualNoCase(std::string_view a, std::string_view b);
 
+// Whether `text` starts or ends with a blank (space, tab), which the reader
+// drops around names and values.
+bool HasOuterBlanks(std::string_view text);
+
 // How a line is read (the conservative reading of the Windows profile
 // functions):
 // - Lines end at LF, CRLF or a lone CR. A UTF-8 byte order mark at the start
@@ -58,6 +62,18 @@ class IniDocument {
   // section is appended at the end of the file. New lines end as the line
   // before them does (LineEnding after a last line without one).
   void Set(std::string_view section, std::string_view key, std::string_view value);
+  // The same in the section of that index.
+  void Set(std::size_t section, std::string_view key, std::string_view value);
+  // Appends a new section (even when one of that name exists); its index.
+  std::size_t AddSection(std::string_view name);
+
+  // Gives the section's header a new name; every other byte stays.
+  void RenameSection(std::size_t section, std::string_view name);
+  // Removes the section's lines: its header, every line up to its last key
+  // line, and the blank lines that follow (the gap it leaves). Comments and
+  // other lines after its last key belong to what follows and stay. The
+  // sections after it move down by one index.
+  void RemoveSection(std::size_t section);
 
   // The document's bytes with every Set applied.
   std::string Text() const;
@@ -76,6 +92,7 @@ class IniDocument {
     std::optional<std::string> newValue;
   };
   struct Section {
+    std::size_t lineBegin = 0;  // start of the header line
     std::size_t nameBegin = 0;
     std::size_t nameSize = 0;
     std::size_t headerEnd = 0;  // after the header line's ending
@@ -87,6 +104,9 @@ class IniDocument {
   };
 
   void Parse();
+  // Takes every pending change into the bytes and reads them again, so that
+  // lines can be cut out of them; indices stay as they were.
+  void Bake();
   std::string_view KeyName(const Key& key) const;
   std::string_view RawValue(const Key& key) const;
 

@@ -5,10 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "bus/ParallelPortWiring.h"
 #include "display/TextCodec.h"
 #include "settings/FileAccess.h"
 #include "settings/IniDocument.h"
 #include "settings/IntegerConversion.h"
+#include "settings/SettingsFile.h"
 
 namespace lcdbench {
 
@@ -16,7 +18,7 @@ namespace {
 
 constexpr std::string_view kCommon = "COMMON";
 constexpr std::string_view kUserdefChars = "UserdefChars";
-constexpr std::int32_t kDefaultLptAddress = 888;
+constexpr std::int32_t kDefaultLptAddress = lpt::kDefaultBase;
 // The longest value the profile functions hand out.
 constexpr std::size_t kMaxValueLength = 2047;
 
@@ -66,18 +68,6 @@ void SetOwnedKeys(IniDocument& document, std::uint16_t lptAddress, bool lptBidir
   }
 }
 
-// Whether the file's text is UTF-8, judged without the values the program
-// owns: a save rewrites them (in ASCII), and that must not change how the
-// names and texts of the rest of the file read.
-bool ReadsAsUtf8(const IniDocument& document) {
-  if (IsValidUtf8(document.OriginalBytes())) {
-    return true;  // cut at ASCII bytes, a valid file stays valid
-  }
-  IniDocument saved = document;
-  SetOwnedKeys(saved, 0, false, UserCharSet{});
-  return IsValidUtf8(saved.Text());
-}
-
 std::string ReadOrEmpty(const std::filesystem::path& file) {
   std::error_code error;
   return ReadWholeFile(file, error).value_or(std::string());
@@ -87,7 +77,7 @@ std::string ReadOrEmpty(const std::filesystem::path& file) {
 class SettingsReader {
  public:
   SettingsReader(const std::filesystem::path& file, TextConversion convert)
-      : document_(ReadOrEmpty(file)), utf8_(ReadsAsUtf8(document_)), convert_(convert) {}
+      : document_(ReadOrEmpty(file)), utf8_(TextValuesAreUtf8(document_)), convert_(convert) {}
 
   std::optional<std::size_t> FindSection(std::string_view name) const {
     return document_.FindSection(name);
@@ -96,12 +86,7 @@ class SettingsReader {
   // Display types are named as listed, that is as 8-bit text, so they are
   // matched in that form.
   std::optional<std::size_t> FindProfile(std::string_view name) const {
-    for (std::size_t i = 0; i < document_.SectionCount(); ++i) {
-      if (EqualNoCase(AsText(document_.SectionName(i)), name)) {
-        return i;
-      }
-    }
-    return std::nullopt;
+    return FindDisplayTypeSection(document_, utf8_, name, convert_);
   }
 
   std::vector<std::string> DisplayTypes() const {
@@ -151,12 +136,7 @@ class SettingsReader {
     return document_.Value(*section, key);
   }
 
-  std::string AsText(std::string_view bytes) const {
-    if (!utf8_ || IsAscii(bytes)) {
-      return std::string(bytes);
-    }
-    return convert_(bytes);
-  }
+  std::string AsText(std::string_view bytes) const { return TextFromFile(bytes, utf8_, convert_); }
 
   IniDocument document_;
   bool utf8_;
@@ -189,6 +169,42 @@ DisplayProfile ReadProfile(const SettingsReader& reader, const std::string& name
 }
 
 }  // namespace
+
+// Whether the file's text is UTF-8, judged without the values the program
+// owns: a save rewrites them (in ASCII), and that must not change how the
+// names and texts of the rest of the file read.
+bool TextValuesAreUtf8(const IniDocument& document) {
+  if (IsValidUtf8(document.OriginalBytes())) {
+    return true;  // cut at ASCII bytes, a valid file stays valid
+  }
+  IniDocument saved = document;
+  SetOwnedKeys(saved, 0, false, UserCharSet{});
+  return IsValidUtf8(saved.Text());
+}
+
+std::string TextFromFile(std::string_view bytes, bool utf8, TextConversion convert) {
+  if (!utf8 || IsAscii(bytes)) {
+    return std::string(bytes);
+  }
+  return convert(bytes);
+}
+
+std::string TextForFile(std::string_view text, bool utf8) {
+  if (!utf8 || IsAscii(text)) {
+    return std::string(text);
+  }
+  return Cp1252ToUtf8(text);
+}
+
+std::optional<std::size_t> FindDisplayTypeSection(const IniDocument& document, bool utf8,
+                                                  std::string_view name, TextConversion convert) {
+  for (std::size_t i = 0; i < document.SectionCount(); ++i) {
+    if (EqualNoCase(TextFromFile(document.SectionName(i), utf8, convert), name)) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
 
 SettingsWriteError::SettingsWriteError(const std::filesystem::path& file, std::error_code reason)
     : std::runtime_error("nach " + file.string() + " kann nicht geschrieben werden"),
@@ -243,8 +259,8 @@ std::vector<std::string> ListDisplayTypes(const std::filesystem::path& file,
   return SettingsReader(file, convert).DisplayTypes();
 }
 
-void SaveSettings(const std::filesystem::path& file, const DisplayBus& bus,
-                  const UserCharSet& userChars) {
+void RewriteSettingsFile(const std::filesystem::path& file,
+                         const std::function<bool(IniDocument&)>& edit) {
   // A file that exists but cannot be read (or is too large to be) is not
   // replaced: its profiles would be lost.
   std::error_code error;
@@ -252,13 +268,22 @@ void SaveSettings(const std::filesystem::path& file, const DisplayBus& bus,
   if (!old) {
     throw SettingsWriteError(file, error);
   }
-  // All keys in one replacement: a failure leaves the old file as a whole.
+  // All changes in one replacement: a failure leaves the old file as a whole.
   IniDocument document(std::move(*old));
-  SetOwnedKeys(document, bus.LptAddress, bus.LptBidir, userChars);
-  error = ReplaceFileAtomically(file, document.Text());
-  if (error) {
-    throw SettingsWriteError(file, error);
+  if (edit(document)) {
+    error = ReplaceFileAtomically(file, document.Text());
+    if (error) {
+      throw SettingsWriteError(file, error);
+    }
   }
+}
+
+void SaveSettings(const std::filesystem::path& file, const DisplayBus& bus,
+                  const UserCharSet& userChars) {
+  RewriteSettingsFile(file, [&](IniDocument& document) {
+    SetOwnedKeys(document, bus.LptAddress, bus.LptBidir, userChars);
+    return true;
+  });
 }
 
 }  // namespace lcdbench

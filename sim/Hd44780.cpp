@@ -5,17 +5,9 @@
 namespace lcdbench {
 namespace {
 
-using namespace std::chrono_literals;
-
-// Execution times at 270 kHz.
-constexpr Clock::Duration kShortExecution = 37us;
-constexpr Clock::Duration kLongExecution = 1520us;
+using namespace hd44780;
 
 constexpr std::uint8_t kBlank = 0x20;
-constexpr std::uint8_t kBusyFlag = 0x80;
-constexpr std::uint8_t kSecondLine = 0x40;
-constexpr int kTwoLineLength = 40;
-constexpr int kOneLineLength = kDdramSize;
 // The shift is kept modulo 80, a multiple of both line lengths.
 constexpr int kShiftModulus = kDdramSize;
 // Lines the controller does not drive in 4-bit mode float high on the port.
@@ -31,8 +23,12 @@ bool Hd44780::Busy() const {
   return clock_->Now() < busyUntil_;
 }
 
-void Hd44780::StartBusy(Clock::Duration duration) {
-  busyUntil_ = clock_->Now() + duration;
+void Hd44780::SetClockKhz(int khz) {
+  clockKhz_ = khz > 0 ? khz : kNominalClockKhz;
+}
+
+void Hd44780::StartBusy(Clock::Duration nominal) {
+  busyUntil_ = clock_->Now() + nominal * kNominalClockKhz / clockKhz_;
 }
 
 void Hd44780::FallingEdge(bool instructionRegister, bool read, std::uint8_t dataLines) {
@@ -83,40 +79,41 @@ void Hd44780::Transfer(bool instructionRegister, bool read, std::uint8_t value) 
 }
 
 void Hd44780::Execute(std::uint8_t instruction) {
-  Clock::Duration duration = kShortExecution;
-  if (instruction & 0x80) {
-    addressCounter_ = FoldAddress(instruction & 0x7F);
+  // Decoded by the highest set bit.
+  Clock::Duration duration = kExecutionTime;
+  if (instruction & kSetDdramAddress) {
+    addressCounter_ = FoldAddress(instruction & kDdramAddressBits);
     addressInCgram_ = false;
     LoadDataRegister();
-  } else if (instruction & 0x40) {
-    addressCounter_ = instruction & 0x3F;
+  } else if (instruction & kSetCgramAddress) {
+    addressCounter_ = instruction & kCgramAddressBits;
     addressInCgram_ = true;
     LoadDataRegister();
-  } else if (instruction & 0x20) {
-    eightBit_ = (instruction & 0x10) != 0;
-    twoLines_ = (instruction & 0x08) != 0;
-    largeFont_ = (instruction & 0x04) != 0;
+  } else if (instruction & kFunctionSet) {
+    eightBit_ = (instruction & kEightBitInterface) != 0;
+    twoLines_ = (instruction & kTwoLines) != 0;
+    largeFont_ = (instruction & kLargeFont) != 0;
     lowNibbleNext_ = false;
     if (!addressInCgram_) {
       addressCounter_ = FoldAddress(addressCounter_);
     }
-  } else if (instruction & 0x10) {
-    const bool right = (instruction & 0x04) != 0;
-    if (instruction & 0x08) {
+  } else if (instruction & kCursorOrDisplayShift) {
+    const bool right = (instruction & kShiftRight) != 0;
+    if (instruction & kShiftDisplay) {
       MoveShift(!right);
     } else {
       MoveAddress(right);
       LoadDataRegister();
     }
-  } else if (instruction & 0x08) {
-    displayOn_ = (instruction & 0x04) != 0;
-    cursorOn_ = (instruction & 0x02) != 0;
-    blinkOn_ = (instruction & 0x01) != 0;
-  } else if (instruction & 0x04) {
-    increment_ = (instruction & 0x02) != 0;
-    shiftOnWrite_ = (instruction & 0x01) != 0;
-  } else if (instruction & 0x03) {
-    if (instruction == 0x01) {
+  } else if (instruction & kDisplayControl) {
+    displayOn_ = (instruction & kDisplayOn) != 0;
+    cursorOn_ = (instruction & kCursorOn) != 0;
+    blinkOn_ = (instruction & kBlinkOn) != 0;
+  } else if (instruction & kEntryModeSet) {
+    increment_ = (instruction & kEntryIncrement) != 0;
+    shiftOnWrite_ = (instruction & kEntryShift) != 0;
+  } else if (instruction & (kReturnHome | kClearDisplay)) {
+    if (instruction == kClearDisplay) {
       ddram_.fill(kBlank);
       increment_ = true;
     }
@@ -124,7 +121,7 @@ void Hd44780::Execute(std::uint8_t instruction) {
     addressInCgram_ = false;
     shift_ = 0;
     LoadDataRegister();
-    duration = kLongExecution;
+    duration = kClearOrHomeTime;
   }
   StartBusy(duration);
 }
@@ -143,14 +140,14 @@ void Hd44780::WriteData(std::uint8_t value) {
     }
   }
   MoveAddress(increment_);
-  StartBusy(kShortExecution);
+  StartBusy(kExecutionTime);
 }
 
 void Hd44780::ReadData() {
   // The register was output while E was high; it now fetches the next byte.
   MoveAddress(increment_);
   LoadDataRegister();
-  StartBusy(kShortExecution);
+  StartBusy(kExecutionTime);
 }
 
 void Hd44780::LoadDataRegister() {
@@ -162,12 +159,12 @@ void Hd44780::LoadDataRegister() {
 // modulo the line length of 40 (0x28 -> 0x00, 0x3F -> 0x17, 0x68 -> 0x40); in
 // one-line mode the address is taken modulo 80 (0x50 -> 0x00).
 std::uint8_t Hd44780::FoldAddress(std::uint8_t address) const {
-  address &= 0x7F;
+  address &= kDdramAddressBits;
   if (!twoLines_) {
     return static_cast<std::uint8_t>(address % kOneLineLength);
   }
-  const std::uint8_t line = address & kSecondLine;
-  return static_cast<std::uint8_t>(line | ((address & 0x3F) % kTwoLineLength));
+  const std::uint8_t line = address & kSecondLineAddress;
+  return static_cast<std::uint8_t>(line | ((address - line) % kTwoLineLength));
 }
 
 int Hd44780::DdramIndex(std::uint8_t address) const {
@@ -175,12 +172,13 @@ int Hd44780::DdramIndex(std::uint8_t address) const {
   if (!twoLines_) {
     return folded;
   }
-  return (folded & kSecondLine) ? kTwoLineLength + (folded - kSecondLine) : folded;
+  return (folded & kSecondLineAddress) ? kTwoLineLength + (folded - kSecondLineAddress) : folded;
 }
 
 void Hd44780::MoveAddress(bool forward) {
   if (addressInCgram_) {
-    addressCounter_ = static_cast<std::uint8_t>((addressCounter_ + (forward ? 1 : -1)) & 0x3F);
+    addressCounter_ =
+        static_cast<std::uint8_t>((addressCounter_ + (forward ? 1 : -1)) & kCgramAddressBits);
     return;
   }
   // Walk the cells in address order; in two-line mode the end of one line
@@ -191,7 +189,7 @@ void Hd44780::MoveAddress(bool forward) {
     addressCounter_ = static_cast<std::uint8_t>(next);
   } else {
     addressCounter_ = static_cast<std::uint8_t>(
-        next < kTwoLineLength ? next : kSecondLine + (next - kTwoLineLength));
+        next < kTwoLineLength ? next : kSecondLineAddress + (next - kTwoLineLength));
   }
 }
 
@@ -209,7 +207,7 @@ std::uint8_t Hd44780::ShownAddress(std::uint8_t address) const {
   if (!twoLines_) {
     return static_cast<std::uint8_t>((folded + shift) % kOneLineLength);
   }
-  const std::uint8_t line = folded & kSecondLine;
+  const std::uint8_t line = folded & kSecondLineAddress;
   return static_cast<std::uint8_t>(line | ((folded - line + shift) % kTwoLineLength));
 }
 

@@ -9,12 +9,10 @@
 #include <cstdint>
 
 #include "bus/Clock.h"
+#include "bus/Hd44780Instructions.h"
 #include "sim/CharacterRom.h"
 
 namespace lcdbench {
-
-inline constexpr int kDdramSize = 80;
-inline constexpr int kCgramSize = 64;
 
 class Hd44780 {
  public:
@@ -28,11 +26,15 @@ class Hd44780 {
 
   // Whether the last instruction or data transfer is still executing.
   bool Busy() const;
+  // The oscillator frequency; every execution time scales with it
+  // (270 kHz gives the datasheet's 37 us and 1.52 ms).
+  void SetClockKhz(int khz);
+  int ClockKhz() const { return clockKhz_; }
 
   // Read-only view for tests and the simulated glass. DDRAM is indexed by
   // DdramIndex(address); CGRAM by its 6-bit address.
-  const std::array<std::uint8_t, kDdramSize>& Ddram() const { return ddram_; }
-  const std::array<std::uint8_t, kCgramSize>& Cgram() const { return cgram_; }
+  const std::array<std::uint8_t, hd44780::kDdramSize>& Ddram() const { return ddram_; }
+  const std::array<std::uint8_t, hd44780::kCgramSize>& Cgram() const { return cgram_; }
   std::uint8_t AddressCounter() const { return addressCounter_; }
   bool AddressInCgram() const { return addressInCgram_; }
   bool DisplayOn() const { return displayOn_; }
@@ -72,12 +74,14 @@ class Hd44780 {
   void MoveAddress(bool forward);
   void MoveShift(bool left);
   void LoadDataRegister();
-  void StartBusy(Clock::Duration duration);
+  // `nominal` is the execution time at 270 kHz.
+  void StartBusy(Clock::Duration nominal);
 
   Clock* clock_;
   Clock::Duration busyUntil_{};
-  std::array<std::uint8_t, kDdramSize> ddram_{};
-  std::array<std::uint8_t, kCgramSize> cgram_{};
+  int clockKhz_ = hd44780::kNominalClockKhz;
+  std::array<std::uint8_t, hd44780::kDdramSize> ddram_{};
+  std::array<std::uint8_t, hd44780::kCgramSize> cgram_{};
   std::uint8_t addressCounter_ = 0;
   bool addressInCgram_ = false;
   std::uint8_t dataRegister_ = 0;

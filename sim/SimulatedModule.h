@@ -7,14 +7,16 @@
 #include <cstdint>
 
 #include "bus/Clock.h"
+#include "bus/ParallelPortWiring.h"
 #include "bus/PortIo.h"
 #include "sim/Hd44780.h"
+#include "sim/SimFaults.h"
 
 namespace lcdbench {
 
 class SimulatedModule final : public PortIo {
  public:
-  explicit SimulatedModule(Clock& clock, std::uint16_t baseAddress = 0x378);
+  explicit SimulatedModule(Clock& clock, std::uint16_t baseAddress = lpt::kDefaultBase);
 
   // The module answers at base (data), base + 2 (control) and base + 0x402
   // (extended control); the program moves it when the port address changes.
@@ -25,6 +27,10 @@ class SimulatedModule final : public PortIo {
   std::uint8_t PortReadByte(std::uint16_t port) override;
   bool PortDriverStarted() const override { return true; }
   void UseBase(std::uint16_t base) override { SetBaseAddress(base); }
+
+  // Faults at the module's pins, from now on.
+  void SetFaults(const SimFaults& faults);
+  const SimFaults& Faults() const { return faults_; }
 
   // index 0 or 1; any other index gives controller 0.
   const Hd44780& Controller(int index) const;
@@ -42,10 +48,11 @@ class SimulatedModule final : public PortIo {
   std::uint8_t dataLatch_ = 0;
   // Starts at the bus's idle level (no enable), so the first write of the
   // program makes no edge.
-  std::uint8_t control_ = 0x0B;
+  std::uint8_t control_ = lpt::kInstructionIdle;
   // Mode 000 (standard), as an ECP port after reset.
   std::uint8_t extendedControl_ = 0x15;
   std::array<Hd44780, 2> controllers_;
+  SimFaults faults_;
 };
 
 }  // namespace lcdbench

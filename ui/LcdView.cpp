@@ -16,7 +16,7 @@ constexpr int kCharGap = 1;
 constexpr int kLineGap = 2;
 constexpr int kGlassMargin = 3;
 constexpr int kBezel = 10;
-constexpr int kStatusLines = 2;
+constexpr int kControllerStatusLines = 2;
 constexpr int kStatusSpacing = 6;
 constexpr int kBlinkIntervalMs = 400;
 constexpr int kPreferredPitch = 4;
@@ -72,7 +72,11 @@ int LcdView::Rows() const {
 }
 
 int LcdView::StatusHeight() const {
-  return kStatusSpacing + kStatusLines * fontMetrics().height();
+  return kStatusSpacing + StatusLineCount() * fontMetrics().height();
+}
+
+int LcdView::StatusLineCount() const {
+  return kControllerStatusLines + (module_->Faults().Any() ? 1 : 0);
 }
 
 QSize LcdView::SizeForPitch(int pitch) const {
@@ -160,6 +164,12 @@ QString LcdView::StatusText(int index, const Hd44780& controller) {
       .arg(controller.LostBytes());
 }
 
+QString LcdView::FaultStatusText(const SimFaults& faults) {
+  QString list = QString::fromStdString(FormatSimFaults(faults));
+  list.replace(u',', QStringLiteral(", "));
+  return QStringLiteral("Simulierte Fehler: ") + list;
+}
+
 void LcdView::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   const Geometry g = ComputeGeometry(size());
@@ -188,10 +198,12 @@ void LcdView::paintEvent(QPaintEvent* /*event*/) {
 
   painter.setPen(palette().color(QPalette::WindowText));
   const int lineHeight = fontMetrics().height();
-  for (int i = 0; i < kStatusLines; ++i) {
+  for (int i = 0; i < StatusLineCount(); ++i) {
     const QRect line(g.bezel.left(), g.statusTop + i * lineHeight, width() - g.bezel.left(),
                      lineHeight);
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, StatusText(i, module_->Controller(i)));
+    const QString text = i < kControllerStatusLines ? StatusText(i, module_->Controller(i))
+                                                    : FaultStatusText(module_->Faults());
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, text);
   }
 }
 

@@ -34,6 +34,10 @@ class LcdView : public QWidget {
   QRect DotRect(int position, int dotRow, int dotColumn) const;
   // The status line under the glass for controller index (0 or 1).
   static QString StatusText(int index, const Hd44780& controller);
+  // The line under the controllers' ones while the module has faults.
+  static QString FaultStatusText(const SimFaults& faults);
+  // Two controller lines, and the fault line when there are faults.
+  int StatusLineCount() const;
 
   static QColor LitDotColour() { return {0x1C, 0x26, 0x0A}; }
   static QColor UnlitDotColour() { return {0xA2, 0xBE, 0x2E}; }

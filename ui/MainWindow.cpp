@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QTimer>
 #include <cstdio>
 #include <exception>
 #include <utility>
@@ -22,6 +21,7 @@
 #include "bus/TracingPortIo.h"
 #include "settings/Settings.h"
 #include "sim/SimulatedModule.h"
+#include "ui/AfterFirstPaint.h"
 #include "ui/CharDefForm.h"
 #include "ui/FailureReason.h"
 #include "ui/FittingFont.h"
@@ -30,6 +30,8 @@
 #include "ui/MemoText.h"
 #include "ui/MessageBox.h"
 #include "ui/PortDialog.h"
+#include "ui/SettingsFileText.h"
+#include "ui/SilentControllers.h"
 #include "ui/SimulatedDisplayWindow.h"
 #include "ui/SpinEdit.h"
 #include "ui/WindowPlacement.h"
@@ -256,14 +258,33 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormShow() {
-  Bus.CalibrateDelay();
-  // After the window is on the screen: the simulated glass beside it, then
-  // the warning over it.
-  QTimer::singleShot(0, this, [this] {
-    PlaceSimulatedDisplay();
+  // The window appears first: the 500 ms of the calibration come after its
+  // first paint, on this thread, where the waits run later too.
+  AfterFirstPaint(*centralWidget(), [this] { AfterShown(); });
+}
+
+void TForm1::AfterShown() {
+  // The simulated glass goes beside the window and is painted before the
+  // calibration holds the thread; the warning comes after the calibration.
+  const auto calibrateThenWarn = [this] {
+    EnsureCalibrated();
     ShowPortWarning();
     ShowSettingsWarning();
-  });
+  };
+  if (SimulatedDisplay == nullptr) {
+    calibrateThenWarn();
+    return;
+  }
+  PlaceSimulatedDisplay();
+  AfterFirstPaint(*SimulatedDisplay, calibrateThenWarn);
+}
+
+void TForm1::EnsureCalibrated() {
+  // A click that came while the window was being shown waits here.
+  if (!calibrated_) {
+    calibrated_ = true;
+    Bus.CalibrateDelay();
+  }
 }
 
 void TForm1::FormClose(QCloseEvent* event) {
@@ -474,13 +495,20 @@ void TForm1::ReadChoices() {
 }
 
 void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operation) {
+  EnsureCalibrated();
   ReadChoices();
   const bool wasStarted = Bus.Port().PortDriverStarted();
+  Bus.BeginCommand();
   operation(Context());
   // A device that went away during the command (unplugged, driver gone)
   // is said once, when it happens.
   if (wasStarted && !Bus.Port().PortDriverStarted()) {
     ShowPortAccessLost();
+  }
+  // A controller that never cleared its busy flag is said once per command;
+  // the bus has already sent its remaining bytes with the fixed wait.
+  if (const QString silent = SilentControllersText(Bus.SilentControllers()); !silent.isEmpty()) {
+    ShowMessage(QMessageBox::Warning, silent, QMessageBox::Ok);
   }
   if (SimulatedDisplay != nullptr) {
     SimulatedDisplay->Refresh();
@@ -489,9 +517,15 @@ void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operat
   // goes on regardless.
   if (trace_ != nullptr && !trace_->Flush() && !traceLossReported_) {
     traceLossReported_ = true;
+    const std::error_code reason = trace_->WriteError();
     ShowMessage(QMessageBox::Warning,
-                Text("Das Protokoll der Portzugriffe (--trace) ist unvollständig: nicht alle "
-                     "Zeilen konnten geschrieben werden (Datenträger voll?)."),
+                reason ? WithReason(Text("Das Protokoll der Portzugriffe (--trace) ist "
+                                         "unvollständig: nicht alle Zeilen konnten geschrieben "
+                                         "werden"),
+                                    reason) +
+                             u'.'
+                       : Text("Das Protokoll der Portzugriffe (--trace) ist unvollständig: "
+                              "nicht alle Zeilen konnten geschrieben werden (Datenträger voll?)."),
                 QMessageBox::Ok);
   }
 }
@@ -499,6 +533,9 @@ void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operat
 void TForm1::Guarded(const std::function<void()>& handler) {
   try {
     handler();
+  } catch (const SettingsWriteError& error) {
+    ShowMessage(QMessageBox::Critical,
+                WithReason(QString::fromStdString(error.what()), error.Reason()), QMessageBox::Ok);
   } catch (const std::exception& error) {
     ShowMessage(QMessageBox::Critical, QString::fromStdString(error.what()), QMessageBox::Ok);
   }
@@ -520,7 +557,9 @@ void TForm1::ShowPortWarning() {
     text = PortAccessLostText();
   }
   if (!text.isEmpty()) {
-    ShowMessage(QMessageBox::Warning, text, QMessageBox::Ok);
+    // The file the port settings were read from, and will be saved to.
+    ShowMessage(QMessageBox::Warning,
+                text + QStringLiteral("\n\n") + SettingsFileLine(SettingsFile), QMessageBox::Ok);
   }
 }
 

@@ -146,6 +146,10 @@ class TForm1 : public QMainWindow {
   QString PortAccessLostText() const;
   void ShowPortAccessLost();
   void PlaceSimulatedDisplay();
+  // The steps of FormShow that follow the window's first paint.
+  void AfterShown();
+  // Before the first command and before the warning: the delay is known.
+  void EnsureCalibrated();
 
   SimulatedModule* module_;
   TracingPortIo* trace_;
@@ -154,6 +158,7 @@ class TForm1 : public QMainWindow {
   TCharDefForm* charDefForm_ = nullptr;
   TForm3* portDialog_ = nullptr;
   bool shown_ = false;
+  bool calibrated_ = false;
   bool traceLossReported_ = false;
   bool unattended_ = false;
   bool inFormClose_ = false;

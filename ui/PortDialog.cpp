@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "bus/ParallelPortWiring.h"
 #include "settings/IntegerConversion.h"
 #include "ui/FittingFont.h"
 #include "ui/Icons.h"
@@ -21,9 +22,9 @@ namespace lcdbench {
 
 PortChoice PortChoiceFor(std::uint16_t LptAddress) {
   switch (LptAddress) {
-    case Lpt1Address:
+    case lpt::kLpt1Base:
       return PortChoice::Lpt1;
-    case Lpt2Address:
+    case lpt::kLpt2Base:
       return PortChoice::Lpt2;
     default:
       return PortChoice::Other;
@@ -121,7 +122,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
   setTabOrder(BitBtn1, BitBtn2);
 
   connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm3::ComboBox1Change);
-  Fill(Lpt1Address, false);
+  Fill(lpt::kLpt1Base, false);
 }
 
 void TForm3::Fill(std::uint16_t LptAddress, bool LptBidir) {
@@ -139,10 +140,10 @@ std::optional<QString> TForm3::Apply(std::uint16_t& LptAddress, bool& LptBidir) 
   LptBidir = CheckBox1->isChecked();
   switch (Choice()) {
     case PortChoice::Lpt1:
-      LptAddress = Lpt1Address;
+      LptAddress = lpt::kLpt1Base;
       return std::nullopt;
     case PortChoice::Lpt2:
-      LptAddress = Lpt2Address;
+      LptAddress = lpt::kLpt2Base;
       return std::nullopt;
     case PortChoice::Other:
       break;

@@ -20,9 +20,6 @@ namespace lcdbench {
 // The entries of ComboBox1, in list order.
 enum class PortChoice { Lpt1, Lpt2, Other };
 
-inline constexpr std::uint16_t Lpt1Address = 0x378;
-inline constexpr std::uint16_t Lpt2Address = 0x278;
-
 // The entry that shows LptAddress: LPT1 and LPT2 by their address, any other
 // address as "andere".
 PortChoice PortChoiceFor(std::uint16_t LptAddress);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "settings/SettingsLocation.h"
 
 namespace lcdbench {
 namespace {
@@ -82,7 +83,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"TraceWithoutValue", {"--trace"}, "--trace braucht einen Wert"},
                       BadCase{"UnknownOption", {"--fast"}, "fast"},
                       BadCase{"StrayArgument", {"datei.txt"}, "datei.txt"},
-                      BadCase{"EmptyTraceFile", {"--trace="}, "--trace"}),
+                      BadCase{"EmptyTraceFile", {"--trace="}, "--trace"},
+                      BadCase{"SimFaultOfUnknownLine",
+                              {"--sim-fault", "d5=0,x=1"},
+                              "ungültige Fehlerliste für --sim-fault \"x=1\": unbekannter Fehler"},
+                      BadCase{"SimFaultClockOutOfRange",
+                              {"--sim-fault", "clock=5khz"},
+                              "zwischen 10 und 2000 khz"},
+                      BadCase{"SimFaultEmpty", {"--sim-fault="}, "die Fehlerliste ist leer"},
+                      BadCase{"SimFaultWithoutValue", {"--sim-fault"}, "braucht einen Wert"},
+                      BadCase{"SettingsWithoutValue", {"--settings"}, "--settings braucht"},
+                      BadCase{"EmptySettingsFile", {"--settings="}, "--settings braucht"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Options, QtsOwnOptionsAreLeftToTheApplication) {
@@ -100,14 +111,41 @@ TEST(Options, TraceTakesAFile) {
   EXPECT_EQ(*outcome.Run->TraceFile, std::filesystem::path("/tmp/spur.txt"));
 }
 
+TEST(Options, SimFaultTakesTheList) {
+  const OptionsOutcome outcome = Parse({"--port", "sim", "--sim-fault", "d5=0,e2=none"});
+  ASSERT_TRUE(outcome.Run) << outcome.Error.toStdString();
+  EXPECT_EQ(FormatSimFaults(outcome.Run->SimFault), "d5=0,e2=none");
+  EXPECT_FALSE(Parse({}).Run->SimFault.Any());
+}
+
 TEST(Options, HelpListsTheOptionsAndEndsWell) {
   const OptionsOutcome outcome = Parse({"--help"});
   EXPECT_FALSE(outcome.Run);
   EXPECT_EQ(outcome.ExitCode, 0);
   EXPECT_TRUE(outcome.Output.contains(QStringLiteral("lcdbench"))) << outcome.Output.toStdString();
-  for (const char* option : {"--port", "--trace", "--help", "--version"}) {
+  for (const char* option : {"--port", "--trace", "--settings", "--sim-fault", "d<N>=d<M>",
+                             "clock=<kHz>khz", "--help", "--version"}) {
     EXPECT_TRUE(outcome.Output.contains(QString::fromUtf8(option))) << option;
   }
+}
+
+TEST(Options, SettingsTakesAFile) {
+  const OptionsOutcome outcome = Parse({"--settings", "werkstatt.INI"});
+  ASSERT_TRUE(outcome.Run) << outcome.Error.toStdString();
+  ASSERT_TRUE(outcome.Run->SettingsFile);
+  EXPECT_EQ(*outcome.Run->SettingsFile, std::filesystem::path("werkstatt.INI"));
+  EXPECT_FALSE(Parse({}).Run->SettingsFile) << "chosen at start when not given";
+}
+
+TEST(Options, HelpEndsWithTheSettingsFileInUse) {
+  const QString usual =
+      QStringLiteral("Einstellungsdatei: ") +
+      QString::fromStdString(
+          ChooseSettingsFile(SystemSettingsPlaces(), std::nullopt).File.string()) +
+      u'\n';
+  EXPECT_TRUE(Parse({"--help"}).Output.endsWith(usual)) << Parse({"--help"}).Output.toStdString();
+  EXPECT_TRUE(Parse({"--settings", "/tmp/werkstatt.INI", "--help"})
+                  .Output.endsWith(QStringLiteral("\nEinstellungsdatei: /tmp/werkstatt.INI\n")));
 }
 
 TEST(Options, VersionNamesTheProgram) {

@@ -118,7 +118,7 @@ TEST_F(DirectPortIoTest, AddressesOutsideTheGrantedRegistersAreNeverTouched) {
 
 TEST_F(DirectPortIoTest, NothingIsTouchedBeforeOpen) {
   port.PortWriteByte(0x378, 0x41);
-  EXPECT_EQ(port.PortReadByte(0x378), 0xFF);
+  EXPECT_EQ(port.PortReadByte(0x378), 0x00);  // "ready", as every backend without access
   EXPECT_TRUE(io.Calls.empty());
   EXPECT_FALSE(port.PortDriverStarted());
   EXPECT_FALSE(port.FailureReason().empty());
@@ -133,7 +133,7 @@ TEST_F(DirectPortIoTest, RefusedIopermGivesAGermanReasonAndNoAccess) {
   EXPECT_THAT(port.FailureReason(), HasSubstr("CAP_SYS_RAWIO"));
   io.Calls.clear();
   port.PortWriteByte(0x378, 0x41);
-  EXPECT_EQ(port.PortReadByte(0x378), 0xFF);
+  EXPECT_EQ(port.PortReadByte(0x378), 0x00);
   EXPECT_TRUE(io.Calls.empty());
 }
 

@@ -149,10 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DisplayBusTest, NonBidirectionalReadyWaitIsThreeMillisecondsOfTheLoop) {
   bus.LoopsPerMs = 10;
+  clock.Step = 100us;  // the loop as calibrated: 10 reads a millisecond
   bus.WaitReady(0);
   // One deadline read, then per millisecond 10 counted iterations and the
-  // read that finds the counter at its limit.
-  EXPECT_EQ(clock.Reads, 1 + 3 * 11);
+  // read that finds the counter at its limit, then the read that finds the
+  // 3 ms passed.
+  EXPECT_EQ(clock.Reads, 1 + 3 * 11 + 1);
+  EXPECT_GE(clock.Current, 3ms);
   EXPECT_TRUE(port.Accesses.empty());
 }
 
@@ -181,9 +184,10 @@ class NoControllerTest : public DisplayBusTest,
 
 TEST_P(NoControllerTest, NonBidirectionalWritesNothingButWaits) {
   bus.LoopsPerMs = 10;
+  clock.Step = 100us;
   Send();
   EXPECT_TRUE(port.Accesses.empty());
-  EXPECT_EQ(clock.Reads, 1 + 3 * 11);
+  EXPECT_EQ(clock.Reads, 1 + 3 * 11 + 1);
 }
 
 TEST_P(NoControllerTest, BidirectionalPollsWithoutEnableAndWritesNoByte) {
@@ -253,6 +257,81 @@ TEST_F(DisplayBusTest, SingleMillisecondIsCutAtFiveSecondsWhenTheLoopCountIsHuge
   EXPECT_LE(clock.Current, 5s + 2ms);
 }
 
+// --- a controller that does not answer ------------------------------------
+
+TEST_F(DisplayBusTest, ControllerThatTimedOutGetsTheFixedWaitForTheRestOfTheCommand) {
+  bus.LptBidir = true;
+  bus.LoopsPerMs = 1;
+  port.DefaultRead = 0x80;  // busy for ever
+  clock.Step = 1ms;
+  bus.BeginCommand();
+
+  bus.SendData(0x41, 1);
+  EXPECT_EQ(bus.SilentControllers(), 0b10);
+
+  port.Clear();
+  const auto before = clock.Current;
+  bus.SendData(0x42, 1);
+  bus.SendCommand(0xC0, 1);
+  // No poll any more, exactly the strobes, each after at least 3 ms.
+  EXPECT_EQ(port.Accesses, (Accesses{PortAccess::W(0x378, 0x42), PortAccess::W(0x37A, 0x09),
+                                     PortAccess::W(0x37A, 0x01), PortAccess::W(0x37A, 0x09),
+                                     PortAccess::W(0x378, 0xC0), PortAccess::W(0x37A, 0x0B),
+                                     PortAccess::W(0x37A, 0x03), PortAccess::W(0x37A, 0x0B)}));
+  EXPECT_GE(clock.Current - before, 6ms);
+  EXPECT_LT(clock.Current - before, 20ms);
+
+  // The other controller is still asked, and marked when it times out too.
+  port.Clear();
+  bus.SendData(0x43, 0);
+  EXPECT_GT(port.ReadCount(), 1000u);
+  EXPECT_EQ(bus.SilentControllers(), 0b11);
+}
+
+TEST_F(DisplayBusTest, NextCommandAsksTheBusyFlagAgain) {
+  bus.LptBidir = true;
+  bus.LoopsPerMs = 1;
+  port.DefaultRead = 0x80;
+  clock.Step = 1ms;
+  bus.BeginCommand();
+  bus.SendData(0x41, 0);
+  ASSERT_EQ(bus.SilentControllers(), 0b01);
+
+  bus.BeginCommand();
+  EXPECT_EQ(bus.SilentControllers(), 0);
+  port.Clear();
+  port.DefaultRead = 0x00;
+  bus.SendData(0x41, 0);
+  Accesses expected = {PortAccess::R(0x77A, 0x00), PortAccess::W(0x77A, 0x20)};
+  AppendPoll(expected, 0x378, 0x2E, 0x00);
+  expected.insert(expected.end(), {PortAccess::W(0x37A, 0x0B), PortAccess::W(0x378, 0x41),
+                                   PortAccess::W(0x37A, 0x09), PortAccess::W(0x37A, 0x08),
+                                   PortAccess::W(0x37A, 0x09)});
+  EXPECT_EQ(port.Accesses, expected);
+  EXPECT_EQ(bus.SilentControllers(), 0);
+}
+
+TEST_F(DisplayBusTest, LateButAnsweringControllerIsNotSilent) {
+  bus.LptBidir = true;
+  clock.Step = 1ms;
+  for (int i = 0; i < 4000; ++i) {
+    port.ScriptRead(0x378, 0x80);  // busy for 4 s, then ready
+  }
+  bus.BeginCommand();
+  bus.SendCommand(0x01, 1);
+  bus.SendCommand(0x02, 1);
+  EXPECT_EQ(bus.SilentControllers(), 0);
+}
+
+TEST_F(DisplayBusTest, NoControllerIsNeverNamedSilent) {
+  bus.LptBidir = true;
+  port.DefaultRead = 0x80;
+  clock.Step = 1ms;
+  bus.BeginCommand();
+  bus.SendCommand(0x01, 2);
+  EXPECT_EQ(bus.SilentControllers(), 0);
+}
+
 // --- WaitMs -----------------------------------------------------------------
 
 struct ImmediateCase {
@@ -284,9 +363,54 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DisplayBusTest, WaitMsRunsTheLoopToItsLimitOncePerMillisecond) {
   bus.LoopsPerMs = 100;
+  clock.Step = 10us;  // 3 x 101 reads outlast 3 ms: the floor adds one read
   bus.WaitMs(3);
-  EXPECT_EQ(clock.Reads, 1 + 3 * 101);
+  EXPECT_EQ(clock.Reads, 1 + 3 * 101 + 1);
   EXPECT_EQ(bus.LoopCounter, 100);
+}
+
+// A calibration on a busy machine counts fewer iterations than the loop
+// later runs in a millisecond; the wait still lasts what was asked.
+struct FloorCase {
+  std::chrono::nanoseconds calibrationStep;
+  std::chrono::nanoseconds waitStep;
+  std::int32_t count;
+};
+
+void PrintTo(const FloorCase& c, std::ostream* out) {
+  *out << c.count << " ms, loop " << c.calibrationStep.count() << " ns at calibration, "
+       << c.waitStep.count() << " ns later";
+}
+
+class WaitMsFloorTest : public DisplayBusTest, public ::testing::WithParamInterface<FloorCase> {};
+
+TEST_P(WaitMsFloorTest, NeverEndsBeforeTheCountOfMilliseconds) {
+  const FloorCase c = GetParam();
+  clock.Step = c.calibrationStep;
+  bus.CalibrateDelay();
+  clock.Step = c.waitStep;
+  const auto before = clock.Current;
+  bus.WaitMs(c.count);
+  const auto waited = clock.Current - before;
+  EXPECT_GE(waited, std::chrono::milliseconds(c.count));
+  // The floor only lengthens a short wait; it ends at the first clock read
+  // past the time asked for.
+  EXPECT_LE(waited, std::chrono::milliseconds(c.count) + 2 * c.waitStep + c.calibrationStep);
+}
+
+INSTANTIATE_TEST_SUITE_P(FasterThanCalibrated, WaitMsFloorTest,
+                         ::testing::Values(FloorCase{2us, 1us, 1}, FloorCase{2us, 1us, 3},
+                                           FloorCase{10us, 1us, 5}, FloorCase{3us, 2us, 100},
+                                           FloorCase{1us, 1ns, 3}));
+
+TEST_F(DisplayBusTest, FloorStaysWithinTheFiveSecondLimit) {
+  clock.Step = 2us;
+  bus.CalibrateDelay();
+  clock.Step = 1us;
+  const auto before = clock.Current;
+  bus.WaitMs(20000);
+  EXPECT_GE(clock.Current - before, 5s);
+  EXPECT_LE(clock.Current - before, 5s + 5us);
 }
 
 // --- CalibrateDelay -----------------------------------------------------------

@@ -291,7 +291,7 @@ TEST_F(PpdevPortIoTest, AddressesOfNoPortCostNoRescan) {
   auto port = Make();
   for (int i = 0; i < 100; ++i) {
     port->PortWriteByte(0x1234, 0x00);
-    EXPECT_EQ(port->PortReadByte(0x1234), 0xFF);
+    EXPECT_EQ(port->PortReadByte(0x1234), 0x00);  // no access: "ready"
   }
   EXPECT_EQ(kernel.ListCalls, 1);
   EXPECT_TRUE(kernel.Log.empty());

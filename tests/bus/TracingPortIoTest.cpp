@@ -2,12 +2,17 @@
 // the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "bus/DisplayBus.h"
 #include "bus/NullPortIo.h"
 #include "bus/TracingPortIo.h"
 #include "tests/fixtures/FakeClock.h"
@@ -22,8 +27,9 @@ class TracingPortIoTest : public ::testing::Test {
  protected:
   TracingPortIoTest() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path = std::filesystem::path(::testing::TempDir()) /
-           (std::string("lcdbench-trace-") + info->name() + ".txt");
+    std::string name = info->name();
+    std::replace(name.begin(), name.end(), '/', '_');  // parameterised names
+    path = std::filesystem::path(::testing::TempDir()) / ("lcdbench-trace-" + name + ".txt");
     std::filesystem::remove(path);
     clock.Current = 2h;  // the trace counts from its own start
   }
@@ -91,6 +97,7 @@ TEST_F(TracingPortIoTest, FlushTellsWhenLinesDidNotReachTheFile) {
   full.PortWriteByte(0x378, 0x43);
   EXPECT_FALSE(full.Flush());
   EXPECT_EQ(inner.Accesses.size(), 3u) << "the accesses still reach the port";
+  EXPECT_EQ(full.WriteError(), std::error_code(ENOSPC, std::generic_category()));
 }
 
 TEST_F(TracingPortIoTest, ReplacesAnEarlierTrace) {
@@ -115,7 +122,7 @@ TEST_F(TracingPortIoTest, ReportsTheInnerBackendsState) {
   TracingPortIo trace(none, clock, path);
   EXPECT_FALSE(trace.PortDriverStarted());
   EXPECT_EQ(trace.FailureReason(), "kein Zugriff");
-  EXPECT_EQ(trace.PortReadByte(0x378), 0xFF);
+  EXPECT_EQ(trace.PortReadByte(0x378), 0x00);
 
   inner.Started = true;
   TracingPortIo started(inner, clock, path);
@@ -131,11 +138,137 @@ TEST_F(TracingPortIoTest, PassesANewBaseOnWithoutALine) {
   EXPECT_EQ(FileText(), "");
 }
 
-TEST(NullPortIoTest, WritesGoNowhereAndReadsAreAnOpenBus) {
+// --- runs of identical poll groups -------------------------------------------
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The address, kind and value of a trace line, without its time.
+std::string Access(const std::string& line) {
+  return line.substr(line.find(' ') + 1);
+}
+
+struct RunCase {
+  int busyPolls;  // polls that read the busy flag before the one that reads ready
+  long omitted;   // groups the "#" line counts; 0: no such line
+  std::size_t busyGroupsWritten;
+};
+
+void PrintTo(const RunCase& c, std::ostream* out) {
+  *out << c.busyPolls << " busy polls";
+}
+
+class PollRunTest : public TracingPortIoTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(PollRunTest, ARunIsItsFirstThreeGroupsACountAndItsLastGroup) {
+  const RunCase c = GetParam();
+  for (int i = 0; i < c.busyPolls; ++i) {
+    inner.ScriptRead(0x378, 0x80);
+  }
+  inner.ScriptRead(0x378, 0x00);
+  {
+    TracingPortIo trace(inner, clock, path);
+    DisplayBus bus(trace, clock);
+    bus.LptBidir = true;
+    bus.SendData(0x41, 1);
+  }
+  const std::vector<std::string> lines = Lines(FileText());
+  const std::vector<std::string> busyGroup = {"W 037A 2F", "W 037A 27", "R 0378 80", "W 037A 2F"};
+  const std::vector<std::string> readyGroup = {"W 037A 2F", "W 037A 27", "R 0378 00", "W 037A 2F"};
+  std::vector<std::string> expected = {"R 077A 00", "W 077A 20"};
+  for (std::size_t g = 0; g < c.busyGroupsWritten; ++g) {
+    if (c.omitted > 0 && g == 3) {
+      expected.push_back("#");
+    }
+    expected.insert(expected.end(), busyGroup.begin(), busyGroup.end());
+  }
+  expected.insert(expected.end(), readyGroup.begin(), readyGroup.end());
+  expected.insert(expected.end(),
+                  {"W 037A 0B", "W 0378 41", "W 037A 09", "W 037A 01", "W 037A 09"});
+
+  ASSERT_EQ(lines.size(), expected.size()) << FileText();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (expected[i] == "#") {
+      // One clock read per access and one per round of the loop: a group
+      // starts 5 us after the one before.
+      EXPECT_EQ(lines[i], "# " + std::to_string(c.omitted) + " weitere gleiche Abfragen in " +
+                              std::to_string(5 * c.omitted) + " us");
+    } else {
+      EXPECT_EQ(Access(lines[i]), expected[i]) << "line " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, PollRunTest,
+                         ::testing::Values(RunCase{0, 0, 0}, RunCase{3, 0, 3}, RunCase{4, 0, 4},
+                                           RunCase{5, 1, 4}, RunCase{10, 6, 4},
+                                           RunCase{1000, 996, 4}));
+
+TEST_F(TracingPortIoTest, FiveSecondBusyWaitStaysAFewLines) {
+  inner.DefaultRead = 0x80;  // a display that never answers
+  clock.Step = 1us;
+  {
+    TracingPortIo trace(inner, clock, path);
+    DisplayBus bus(trace, clock);
+    bus.LptBidir = true;
+    bus.SendCommand(0x01, 0);
+  }
+  const std::size_t polls = inner.ReadCount() - 1;  // the first read is the ECR
+  ASSERT_GT(polls, 900000u);
+  const std::vector<std::string> lines = Lines(FileText());
+  // ECR read and write, three groups, the count, the last group, the strobe.
+  ASSERT_EQ(lines.size(), 2u + 12u + 1u + 4u + 5u) << FileText().substr(0, 2000);
+  EXPECT_EQ(lines[14].rfind("# " + std::to_string(polls - 4) + " weitere gleiche Abfragen in ", 0),
+            0u)
+      << lines[14];
+  EXPECT_EQ(Access(lines.back()), "W 037A 0B");
+  EXPECT_LT(FileText().size(), 1000u);
+}
+
+TEST_F(TracingPortIoTest, GroupsThatDifferAreAllWritten) {
+  for (int i = 0; i < 8; ++i) {
+    inner.ScriptRead(0x378, i % 2 == 0 ? 0x80 : 0x81);
+  }
+  {
+    TracingPortIo trace(inner, clock, path);
+    DisplayBus bus(trace, clock);
+    bus.LptBidir = true;
+    bus.SendCommand(0x01, 0);
+  }
+  const std::vector<std::string> lines = Lines(FileText());
+  EXPECT_EQ(lines.size(), 2u + 9u * 4u + 5u);
+  for (const std::string& line : lines) {
+    EXPECT_NE(line[0], '#');
+  }
+}
+
+TEST_F(TracingPortIoTest, FlushWritesWhatARunHoldsBack) {
+  TracingPortIo trace(inner, clock, path);
+  for (int i = 0; i < 6; ++i) {
+    trace.PortWriteByte(0x37A, 0x2F);
+    trace.PortWriteByte(0x37A, 0x2E);
+    trace.PortReadByte(0x378);
+    trace.PortWriteByte(0x37A, 0x2F);
+  }
+  trace.PortWriteByte(0x37A, 0x2F);  // the start of a group that never ends
+  trace.Flush();
+  const std::vector<std::string> lines = Lines(FileText());
+  ASSERT_EQ(lines.size(), 12u + 1u + 4u + 1u) << FileText();
+  EXPECT_EQ(lines[12], "# 2 weitere gleiche Abfragen in 8 us");
+  EXPECT_EQ(lines.back(), "25 W 037A 2F");
+}
+
+TEST(NullPortIoTest, WritesGoNowhereAndReadsAnswerReady) {
   NullPortIo none;
-  none.PortWriteByte(0x378, 0x00);
-  EXPECT_EQ(none.PortReadByte(0x378), 0xFF);
-  EXPECT_EQ(none.PortReadByte(0x77A), 0xFF);
+  none.PortWriteByte(0x378, 0x80);
+  EXPECT_EQ(none.PortReadByte(0x378), 0x00);
+  EXPECT_EQ(none.PortReadByte(0x77A), 0x00);
   EXPECT_FALSE(none.PortDriverStarted());
   EXPECT_EQ(NullPortIo("Grund").FailureReason(), "Grund");
 }

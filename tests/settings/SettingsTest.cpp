@@ -13,12 +13,14 @@
 #include "settings/Settings.h"
 #include "tests/fixtures/FakeClock.h"
 #include "tests/settings/CaseLabel.h"
+#include "tests/settings/SameProfile.h"
 #include "tests/settings/TempFolder.h"
 
 namespace lcdbench {
 namespace {
 
 using namespace std::string_literals;
+using testing::ExpectSameProfile;
 using testing::ReadBytes;
 using testing::TempFolder;
 using testing::WriteBytes;
@@ -49,16 +51,6 @@ class SettingsTest : public ::testing::Test {
   std::vector<std::string> displayTypes_{"stale"};
   DisplayProfile profile_;
 };
-
-void ExpectSameProfile(const DisplayProfile& actual, const DisplayProfile& expected) {
-  EXPECT_EQ(actual.DisplayType, expected.DisplayType);
-  EXPECT_EQ(actual.TxtResX, expected.TxtResX);
-  EXPECT_EQ(actual.TxtResY, expected.TxtResY);
-  EXPECT_EQ(actual.DispInit, expected.DispInit);
-  EXPECT_EQ(actual.CharAdr, expected.CharAdr);
-  EXPECT_EQ(actual.CharCtrl, expected.CharCtrl);
-  EXPECT_EQ(actual.Texts, expected.Texts);
-}
 
 TEST_F(SettingsTest, NoFileGivesTheDefaults) {
   bus_.LptAddress = 0x278;

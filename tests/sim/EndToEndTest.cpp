@@ -18,7 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using Ddram = std::array<std::uint8_t, kDdramSize>;
+using Ddram = std::array<std::uint8_t, hd44780::kDdramSize>;
 
 // Two-line DDRAM cell of an address: 0x00-0x27 -> 0-39, 0x40-0x67 -> 40-79.
 int Cell(int address) {

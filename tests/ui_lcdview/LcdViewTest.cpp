@@ -177,6 +177,23 @@ TEST_F(LcdViewTest, PositionsOutsideTheTablesAreNotDrawn) {
   EXPECT_FALSE(view.grab().isNull());
 }
 
+TEST_F(LcdViewTest, FaultsGetAStatusLineOfTheirOwn) {
+  EXPECT_EQ(view.StatusLineCount(), 2);
+  const int heightWithout = view.sizeHint().height();
+  SimFaults faults;
+  faults.StuckLow = 0x20;
+  faults.EnableMissing[1] = true;
+  faults.ClockKhz = 150;
+  module.SetFaults(faults);
+  EXPECT_EQ(view.StatusLineCount(), 3);
+  EXPECT_EQ(view.sizeHint().height(), heightWithout + view.fontMetrics().height());
+  EXPECT_EQ(LcdView::FaultStatusText(module.Faults()).toStdString(),
+            "Simulierte Fehler: d5=0, e2=none, clock=150khz");
+  // The line fits the window the profile gives.
+  EXPECT_LE(view.fontMetrics().horizontalAdvance(LcdView::FaultStatusText(module.Faults())),
+            view.sizeHint().width());
+}
+
 struct StatusCase {
   std::string name;
   std::vector<std::uint8_t> commands;

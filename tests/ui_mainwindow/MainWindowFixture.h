@@ -62,10 +62,13 @@ class MainWindowTest : public ::testing::Test {
     };
   }
 
-  // Shown as the program shows it: FormShow and what it leaves queued.
+  // Shown as the program shows it: FormShow, the first paints, and the steps
+  // queued after each of them.
   void Show() {
     form->show();
-    QApplication::processEvents();
+    for (int round = 0; round < 4; ++round) {
+      QApplication::processEvents();
+    }
   }
 
   std::vector<BusEvent> Sent() const { return Strobes(DecodeBusEvents(port.Accesses, 0x378)); }

@@ -24,13 +24,48 @@ TEST_F(MainWindowTest, TheWarningOfTheProgramIsShownOnceAfterTheCalibration) {
   Create(connection);
   Show();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, QStringLiteral("Kein Zugriff."));
+  // The warning, then the file the port settings come from.
+  EXPECT_EQ(messages[0].text, QStringLiteral("Kein Zugriff.\n\nEinstellungsdatei: ") +
+                                  QString::fromStdString(SettingsPath().string()));
   EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
   EXPECT_EQ(messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   EXPECT_GT(form->Bus.LoopsPerMs, 0);
   form->hide();
   Show();
   EXPECT_EQ(messages.size(), 1u) << "first show only";
+}
+
+TEST_F(MainWindowTest, TheWindowIsPaintedBeforeTheCalibrationAndTheWarningComesAfterIt) {
+  PortConnection connection;
+  connection.Warning = QStringLiteral("Kein Zugriff.");
+  Create(connection);
+  std::int64_t loopsAtWarning = 0;
+  form->ShowMessage = [&](QMessageBox::Icon, const QString&, QMessageBox::StandardButtons) {
+    loopsAtWarning = form->Bus.LoopsPerMs;
+    return QMessageBox::Ok;
+  };
+  form->show();
+  EXPECT_EQ(form->Bus.LoopsPerMs, 0) << "showing does not wait for the calibration";
+  QApplication::processEvents();
+  EXPECT_EQ(form->Bus.LoopsPerMs, 0) << "the first paint does not either";
+  Show();
+  EXPECT_GT(form->Bus.LoopsPerMs, 0);
+  EXPECT_EQ(loopsAtWarning, form->Bus.LoopsPerMs);
+}
+
+TEST_F(MainWindowTest, ACommandBeforeTheFirstPaintCalibratesFirst) {
+  Create();
+  const auto before = clock.Current;
+  form->BitBtn2Click();
+  ASSERT_GT(form->Bus.LoopsPerMs, 0);
+  // Calibrated before the first byte: the 500 ms, then a full 3 ms wait
+  // before every byte.
+  const auto bytes = static_cast<int>(Sent().size());
+  ASSERT_GT(bytes, 100);
+  EXPECT_GE(clock.Current - before, std::chrono::milliseconds(500 + 3 * bytes));
+  const long reads = clock.Reads;
+  Show();
+  EXPECT_EQ(clock.Reads, reads) << "calibrated once";
 }
 
 TEST_F(MainWindowTest, APortWithoutAccessIsReportedWithItsReason) {
@@ -232,6 +267,8 @@ TEST_F(MainWindowTest, ATraceThatLosesLinesIsReportedOnceAndTheBytesStillGo) {
   form->CheckBox1->click();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].text.contains(QStringLiteral("--trace")));
+  EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8("(Datenträger ist voll).")))
+      << messages[0].text.toStdString();
   EXPECT_EQ(Sent().size(), 4u) << "two instructions per click reach the port";
 }
 

@@ -1,0 +1,35 @@
+#include "app/SettingsStart.h"
+
+#include <system_error>
+
+#include "app/Startup.h"
+
+namespace lcdbench {
+
+namespace {
+
+QString Shown(const std::filesystem::path& file) {
+  return QString::fromLocal8Bit(file.c_str());
+}
+
+}  // namespace
+
+SettingsStart StartSettings(const Options& options, const SettingsPlaces& places) {
+  const SettingsChoice choice = ChooseSettingsFile(places, options.SettingsFile);
+  SettingsStart start{choice.File, {}};
+  std::error_code ec;
+  if (options.SettingsFile && std::filesystem::is_directory(choice.File, ec)) {
+    start.Error = QString::fromUtf8("lcdbench: --settings: %1 ist ein Ordner, keine Datei\n")
+                      .arg(Shown(choice.File));
+    return start;
+  }
+  if (options.TraceFile && IsSameFile(*options.TraceFile, choice.File)) {
+    start.Error = QString::fromUtf8("lcdbench: --trace darf nicht die Einstellungsdatei %1 sein\n")
+                      .arg(Shown(choice.File));
+    return start;
+  }
+  PrepareSettingsFile(choice);
+  return start;
+}
+
+}  // namespace lcdbench

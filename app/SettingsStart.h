@@ -1,0 +1,24 @@
+// The settings file the program runs with: chosen, checked against the
+// command line, and prepared before anything reads it.
+#pragma once
+
+#include <QString>
+#include <filesystem>
+#include <optional>
+
+#include "app/Options.h"
+#include "settings/SettingsLocation.h"
+
+namespace lcdbench {
+
+struct SettingsStart {
+  std::filesystem::path File;
+  QString Error;  // for standard error; the program then ends with kExitUsage
+};
+
+// The file of ChooseSettingsFile for the options; refused when --settings
+// names a folder or when it is the trace file, which would empty it. A
+// per-user file gets its folder and, the first time, the shipped profiles.
+SettingsStart StartSettings(const Options& options, const SettingsPlaces& places);
+
+}  // namespace lcdbench

@@ -1,0 +1,36 @@
+#include "settings/DisplayTypeName.h"
+
+#include "settings/IniDocument.h"
+
+namespace lcdbench {
+DisplayTypeNameProblem CheckDisplayTypeName(std::string_view name,
+                                            const std::vector<std::string>& displayTypes,
+                                            std::optional<std::string_view> ownName) {
+  if (name.empty()) {
+    return DisplayTypeNameProblem::Missing;
+  }
+  // A NUL would end the name in the file, a bracket or a line break would
+  // make the header another line; "=" is refused so that no header looks
+  // like a key.
+  if (name.find_first_of(std::string_view("[]=\r\n\0", 6)) != std::string_view::npos) {
+    return DisplayTypeNameProblem::ForbiddenCharacter;
+  }
+  // The reader keeps blanks inside brackets, a person would not see them.
+  if (HasOuterBlanks(name)) {
+    return DisplayTypeNameProblem::OuterBlank;
+  }
+  if (EqualNoCase(name, "COMMON") || EqualNoCase(name, "UserdefChars")) {
+    return DisplayTypeNameProblem::Reserved;
+  }
+  for (const std::string& other : displayTypes) {
+    if (ownName && EqualNoCase(other, *ownName)) {
+      continue;
+    }
+    if (EqualNoCase(other, name)) {
+      return DisplayTypeNameProblem::Taken;
+    }
+  }
+  return DisplayTypeNameProblem::None;
+}
+
+}  // namespace lcdbench

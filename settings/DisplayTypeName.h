@@ -1,0 +1,28 @@
+// Which names a display type may have: a section name of the settings file
+// that reads back as that one profile.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lcdbench {
+
+enum class DisplayTypeNameProblem {
+  None,
+  Missing,             // empty
+  Reserved,            // COMMON or UserdefChars, in any letter case
+  Taken,               // another display type's name, in any letter case
+  ForbiddenCharacter,  // "[", "]", "=", a line break or NUL
+  OuterBlank,          // a blank at the start or the end
+};
+
+// `name` (8-bit Windows-1252, as listed) against the listed display types;
+// `ownName` is the name the profile had before, which it may keep or change
+// in letter case.
+DisplayTypeNameProblem CheckDisplayTypeName(std::string_view name,
+                                            const std::vector<std::string>& displayTypes,
+                                            std::optional<std::string_view> ownName);
+
+}  // namespace lcdbench

@@ -1,0 +1,155 @@
+#include "settings/SettingsLocation.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+#include <system_error>
+
+#include "settings/FileAccess.h"
+#include "settings/Settings.h"
+
+namespace lcdbench {
+namespace {
+
+constexpr std::string_view kFileName = "lcdbench.INI";
+constexpr std::string_view kFolderName = "lcdbench";
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string HomeOfUser() {
+  std::string home = Environment("HOME");
+  if (!home.empty()) {
+    return home;
+  }
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::string buffer(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+      found != nullptr && found->pw_dir != nullptr) {
+    home = found->pw_dir;
+  }
+  return home;
+}
+
+// The per-user configuration folder; empty when there is no home to put it in.
+std::filesystem::path ConfigFolder(const SettingsPlaces& places) {
+  // A relative $XDG_CONFIG_HOME is invalid and ignored, as the base
+  // directory rules say.
+  const std::filesystem::path configHome(places.ConfigHome);
+  if (!places.ConfigHome.empty() && configHome.is_absolute()) {
+    return configHome;
+  }
+  if (places.Home.empty()) {
+    return {};
+  }
+  return std::filesystem::path(places.Home) / ".config";
+}
+
+// Every missing folder on the way is created for the user alone.
+void CreateFolders(const std::filesystem::path& folder) {
+  std::filesystem::path partial;
+  for (const std::filesystem::path& part : folder) {
+    partial /= part;
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+      return;
+    }
+  }
+}
+
+// Writes `bytes` to `file` only if it does not exist, and never as a partial
+// copy: a complete temporary file is linked to the name, which fails when a
+// file came first (another instance, the user).
+void CreateOnce(const std::filesystem::path& file, std::string_view bytes) {
+  const std::filesystem::path temporary =
+      file.parent_path() / ("." + file.filename().string() + ".seed-" + std::to_string(::getpid()));
+  if (ReplaceFileAtomically(temporary, bytes)) {
+    return;  // failed: the program starts without the shipped profiles
+  }
+  if (::link(temporary.c_str(), file.c_str()) != 0 && errno != EEXIST) {
+    // A file system without hard links: the name is still free, so a
+    // rename is as good.
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+      std::filesystem::rename(temporary, file, ec);
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove(temporary, ec);
+}
+
+}  // namespace
+
+bool CanReplaceFile(const std::filesystem::path& file) {
+  // The save writes a new file beside the old one and renames it over: the
+  // folder must be writable whether the file exists or not.
+  std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) {
+    folder = ".";
+  }
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    return false;
+  }
+  struct stat info {};
+  if (::stat(file.c_str(), &info) == 0) {
+    // A file made read-only is not replaced behind its owner's back.
+    return S_ISREG(info.st_mode) && ::access(file.c_str(), W_OK) == 0;
+  }
+  return errno == ENOENT;
+}
+
+SettingsPlaces SystemSettingsPlaces() {
+  SettingsPlaces places;
+  std::error_code ec;
+  places.Executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) {
+    // Without /proc the program still finds a file of its own name.
+    places.Executable = "lcdbench";
+  }
+  places.ConfigHome = Environment("XDG_CONFIG_HOME");
+  places.Home = HomeOfUser();
+  return places;
+}
+
+SettingsChoice ChooseSettingsFile(const SettingsPlaces& places,
+                                  const std::optional<std::filesystem::path>& chosen) {
+  if (chosen) {
+    return SettingsChoice{*chosen, {}, {}};
+  }
+  const std::filesystem::path beside = IniFileNameFor(places.Executable);
+  const std::filesystem::path config = ConfigFolder(places);
+  if (places.CanWrite(beside) || config.empty()) {
+    return SettingsChoice{beside, {}, {}};
+  }
+  const std::filesystem::path folder = config / kFolderName;
+  return SettingsChoice{folder / kFileName, folder, {beside, places.SystemFile}};
+}
+
+void PrepareSettingsFile(const SettingsChoice& choice) {
+  if (choice.Folder.empty()) {
+    return;
+  }
+  CreateFolders(choice.Folder);
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(choice.File, ec))) {
+    return;
+  }
+  for (const std::filesystem::path& shipped : choice.SeedFrom) {
+    if (!std::filesystem::is_regular_file(shipped, ec)) {
+      continue;
+    }
+    if (const std::optional<std::string> bytes = ReadWholeFile(shipped, ec)) {
+      CreateOnce(choice.File, *bytes);
+      return;
+    }
+  }
+}
+
+}  // namespace lcdbench

@@ -1,0 +1,127 @@
+// A display that never answers in bidirectional mode: the command ends in
+// seconds, not minutes, every byte is still sent, the window names the
+// silent controller once, and the next command asks the busy flag again.
+#include <QMessageBox>
+#include <chrono>
+#include <cstdint>
+
+#include "tests/ui_mainwindow/MainWindowFixture.h"
+#include "ui/SilentControllers.h"
+
+namespace lcdbench {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Busy only while the enable of the given controller is raised for a read
+// (0x2E: controller 0, 0x27: controller 1); ready otherwise.
+class OneSilentController final : public PortIo {
+ public:
+  explicit OneSilentController(std::uint8_t enable) : enable_(enable) {}
+  void PortWriteByte(std::uint16_t port, std::uint8_t value) override {
+    if (port == 0x37A) {
+      control_ = value;
+    }
+  }
+  std::uint8_t PortReadByte(std::uint16_t port) override {
+    return port == 0x378 && control_ == enable_ ? 0x80 : 0x00;
+  }
+  bool PortDriverStarted() const override { return true; }
+
+ private:
+  std::uint8_t enable_;
+  std::uint8_t control_ = 0x0B;
+};
+
+class SilentControllerTest : public MainWindowTest {
+ protected:
+  void CreateBidirectional(PortConnection connection = {}) {
+    clock.Step = 1ms;
+    Create(connection);
+    form->Bus.LptBidir = true;
+    form->Bus.LoopsPerMs = 1;  // as calibrated for this clock
+  }
+};
+
+TEST_F(SilentControllerTest, TextTransferToADeadDisplayEndsInSecondsAndSaysSoOnce) {
+  port.DefaultRead = 0x80;  // the busy flag never clears
+  CreateBidirectional();
+  const auto before = clock.Current;
+  form->BitBtn2Click();
+
+  // One 5 s limit per controller, then 3 ms a byte - not 5 s a byte.
+  EXPECT_LT(clock.Current - before, 12s);
+  EXPECT_GE(clock.Current - before, 10s);
+  const std::vector<BusEvent> sent = Sent();
+  std::size_t data = 0;
+  for (const BusEvent& event : sent) {
+    data += event.kind == BusEvent::Kind::Data ? 1 : 0;
+  }
+  EXPECT_EQ(data, 27u * 4u) << "every character is still sent";
+
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
+  EXPECT_TRUE(messages[0].text.startsWith(QString::fromUtf8(
+      "Controller 1 und 2 antworten nicht: das Busy-Flag war nach 5 s noch gesetzt.")))
+      << messages[0].text.toStdString();
+}
+
+TEST_F(SilentControllerTest, NextCommandAsksTheBusyFlagAgainAndSaysItAgain) {
+  port.DefaultRead = 0x80;
+  CreateBidirectional();
+  form->CheckBox1Click();
+  ASSERT_EQ(messages.size(), 1u);
+  port.Clear();
+
+  form->CheckBox1Click();
+  // Both controllers are polled to their limit once more.
+  EXPECT_GT(port.ReadCount(), 2u * 4000u);
+  EXPECT_EQ(messages.size(), 2u);
+}
+
+TEST_F(SilentControllerTest, AnsweringDisplayBringsNoMessage) {
+  port.DefaultRead = 0x00;
+  CreateBidirectional();
+  form->BitBtn2Click();
+  form->BitBtn1Click();
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SilentControllerTest, OnlyTheSecondControllerIsNamedWhenOnlyItIsSilent) {
+  OneSilentController second(0x27);
+  PortConnection connection;
+  connection.Port = &second;
+  CreateBidirectional(connection);
+  const auto before = clock.Current;
+  form->BitBtn2Click();
+  EXPECT_LT(clock.Current - before, 6s);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.startsWith(QString::fromUtf8("Controller 2 antwortet nicht")))
+      << messages[0].text.toStdString();
+}
+
+struct TextCase {
+  std::uint8_t silent;
+  const char* begins;
+  const char* pins;
+};
+
+TEST(SilentControllersText, NamesTheControllersAndWhatToCheck) {
+  const TextCase cases[] = {
+      {0b01, "Controller 1 antwortet nicht: ", "E von Controller 1 an Pin 1,"},
+      {0b10, "Controller 2 antwortet nicht: ", "E von Controller 2 an Pin 17,"},
+      {0b11, "Controller 1 und 2 antworten nicht: ",
+       "E von Controller 1 an Pin 1, E von Controller 2 an Pin 17,"},
+  };
+  for (const TextCase& c : cases) {
+    const QString text = SilentControllersText(c.silent);
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.begins))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.pins))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("„Bidirektional“ aus"))) << text.toStdString();
+  }
+  EXPECT_TRUE(SilentControllersText(0).isEmpty());
+  EXPECT_TRUE(SilentControllersText(0b100).isEmpty()) << "no controller beyond the second";
+}
+
+}  // namespace
+}  // namespace lcdbench

@@ -1,0 +1,15 @@
+// How the program names the settings file in use, in the help and in the
+// port warning: since the file may live beside the program or in the user's
+// configuration folder, the user is told which.
+#pragma once
+
+#include <QString>
+#include <filesystem>
+
+namespace lcdbench {
+
+inline QString SettingsFileLine(const std::filesystem::path& file) {
+  return QString::fromUtf8("Einstellungsdatei: ") + QString::fromLocal8Bit(file.c_str());
+}
+
+}  // namespace lcdbench
