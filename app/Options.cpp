@@ -6,13 +6,10 @@
 #include "app/ArgumentText.h"
 #include "settings/SettingsLocation.h"
 #include "ui/SettingsFileText.h"
+#include "ui/Utf8Text.h"
 
 namespace lcdbench {
 namespace {
-
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
 
 QString SimFaultProblem(SimFaultError::Problem problem) {
   using Problem = SimFaultError::Problem;
@@ -54,7 +51,12 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
       QStringLiteral("port"),
       Text("Portzugriff: auto (ppdev, wenn eine Schnittstelle belegt werden kann, sonst die "
            "simulierte Anzeige; die Vorgabe), ppdev, direct (ioperm/iopl, braucht root) oder "
-           "sim (nur die simulierte Anzeige)."),
+           "sim (nur die simulierte Anzeige). Andere Verbindungen: "
+           "i2c:BUS:ADRESSE[:map=NAME][:e2=PIN|none][:backlight=on|off][:polarity=high|low]"
+           "[:readback=on|off] (PCF8574-Modul, z. B. i2c:/dev/i2c-1:0x27; Belegungen standard, "
+           "e4-rs6, rs4-e6), gpio:CHIP:rs=N:e=N[:e2=N][:rw=N]:d=N,N,N,N[,N,N,N,N]"
+           "[:readback=on|off] (GPIO-Leitungen, 4 oder 8 Datenleitungen), sim:i2c, sim:gpio4 "
+           "und sim:gpio8 (die simulierte Anzeige hinter dieser Verbindung)."),
       QStringLiteral("art"), QStringLiteral("auto"));
   const QCommandLineOption trace(QStringLiteral("trace"),
                                  Text("Schreibt jeden Portzugriff in <datei>."),
@@ -137,7 +139,19 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
 
   Options options;
   const QString portName = parser.value(port);
-  const std::optional<PortOption> choice = ParsePortOption(portName.toStdString());
+  if (portName.contains(u':')) {
+    const LinkParse link = ParseLinkSpec(portName.toStdString());
+    if (!link.Settings) {
+      outcome.ExitCode = kExitUsage;
+      outcome.Error = program + Text(": ungültiger Wert \"") + portName + Text("\" für --port: ") +
+                      QString::fromStdString(link.Error) + u'\n';
+      return outcome;
+    }
+    options.Link = link.Settings;
+  }
+  const std::optional<PortOption> choice = options.Link
+                                               ? std::optional<PortOption>(PortOption::Auto)
+                                               : ParsePortOption(portName.toStdString());
   if (!choice) {
     outcome.ExitCode = kExitUsage;
     outcome.Error = program + Text(": ungültiger Wert \"") + portName +

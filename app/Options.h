@@ -7,12 +7,16 @@
 #include <optional>
 
 #include "app/PortAccess.h"
+#include "bus/LinkSettings.h"
 #include "sim/SimFaults.h"
 
 namespace lcdbench {
 
 struct Options {
   PortOption Port = PortOption::Auto;
+  // --port naming another link than the parallel port (i2c:..., gpio:...,
+  // sim:i2c, sim:gpio4, sim:gpio8); Port is then not used.
+  std::optional<LinkSettings> Link;
   std::optional<std::filesystem::path> TraceFile;
   // Faults of the simulated module; a healthy module without the option.
   SimFaults SimFault;

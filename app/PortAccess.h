@@ -15,7 +15,7 @@
 
 #include "bus/Clock.h"
 #include "bus/PortIo.h"
-#include "ui/MainWindow.h"
+#include "ui/PortConnection.h"
 
 namespace lcdbench {
 

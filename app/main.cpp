@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/ArgumentText.h"
+#include "app/LinkAccess.h"
 #include "app/Options.h"
 #include "app/PortAccess.h"
 #include "app/SettingsStart.h"
@@ -56,17 +57,23 @@ int main(int argc, char** argv) {
   // 1. Port access, at the port address the settings name.
   SteadyClock clock;
   std::unique_ptr<PortAccess> port;
+  std::unique_ptr<LinkAccess> link;
   try {
-    port = std::make_unique<PortAccess>(options.Run->Port, SettingsPortAddress(settingsFile), clock,
-                                        PortBackends::System(), options.Run->TraceFile);
+    if (options.Run->Link) {
+      link = std::make_unique<LinkAccess>(*options.Run->Link, clock, LinkSystems::System());
+    } else {
+      port = std::make_unique<PortAccess>(options.Run->Port, SettingsPortAddress(settingsFile),
+                                          clock, PortBackends::System(), options.Run->TraceFile);
+    }
   } catch (const PortAccessError& error) {
     std::fprintf(stderr, "lcdbench: %s\n", error.what());
     return 1;
   }
 
   if (options.Run->SimFault.Any()) {
-    if (port->Module() != nullptr) {
-      port->Module()->SetFaults(options.Run->SimFault);
+    SimulatedModule* simulated = link ? link->Module() : port->Module();
+    if (simulated != nullptr) {
+      simulated->SetFaults(options.Run->SimFault);
     } else {
       std::fputs("lcdbench: --sim-fault gilt nur für die simulierte Anzeige (--port sim)\n",
                  stderr);
@@ -86,7 +93,7 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     // 3. The main window (FormCreate), then the two dialogs, hidden and reused.
-    TForm1 form(settingsFile, port->Connection(), clock);
+    TForm1 form(settingsFile, link ? link->Connection() : port->Connection(), clock);
     auto* charDefForm = new TCharDefForm(&form);
     auto* portDialog = new TForm3(&form);
     form.SetDialogs(charDefForm, portDialog);
@@ -101,5 +108,6 @@ int main(int argc, char** argv) {
 
   // 6. Port access stops: the ppdev device is released.
   port.reset();
+  link.reset();
   return result;
 }

@@ -43,12 +43,12 @@ bool DirectPortIo::Open(std::uint16_t base) {
   open_ = false;
   base_ = base;
   reason_.clear();
-  bool need_iopl = false;
+  bool needIopl = false;
   for (std::uint16_t offset : lpt::kRegisterOffsets) {
     // Each register on its own: near 0xFFFF the addresses wrap.
     const std::uint16_t port = lpt::RegisterAddress(base, offset);
     if (port > kIopermLimit) {
-      need_iopl = true;
+      needIopl = true;
       continue;
     }
     if (const int error = system_->Ioperm(port, 1, true); error != 0) {
@@ -56,7 +56,7 @@ bool DirectPortIo::Open(std::uint16_t base) {
       return false;
     }
   }
-  if (need_iopl) {
+  if (needIopl) {
     if (const int error = system_->Iopl(kIoplAllPorts); error != 0) {
       reason_ = Refusal(base, "iopl", error);
       return false;

@@ -54,7 +54,6 @@ class DisplayBus final : public DisplayLink {
   // The port the next byte goes to.
   void SetPort(PortIo& port) { port_ = &port; }
   PortIo& Port() const { return *port_; }
-  Clock& GetClock() const { return *clock_; }
 
  private:
   void UseByteMode();

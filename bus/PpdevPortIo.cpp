@@ -102,7 +102,6 @@ void PpdevPortIo::ScanDevices() {
   for (auto& [number, device] : found) {
     devices_.push_back(std::move(device));
   }
-  scanned_ = true;
 }
 
 const PpdevPortIo::Device* PpdevPortIo::FindDevice(std::uint16_t base) const {
@@ -116,7 +115,7 @@ const PpdevPortIo::Device* PpdevPortIo::FindDevice(std::uint16_t base) const {
 
 bool PpdevPortIo::Open(std::uint16_t base) {
   CloseDevice();
-  has_base_ = true;
+  hasBase_ = true;
   base_ = base;
   path_.clear();
   reason_.clear();
@@ -191,25 +190,12 @@ void PpdevPortIo::CloseDevice() {
   fd_ = -1;
 }
 
-bool PpdevPortIo::Route(std::uint16_t port, std::uint16_t& offset) {
-  if (has_base_) {
-    offset = static_cast<std::uint16_t>(port - base_);
-    if (std::ranges::find(kRegisterOffsets, offset) != kRegisterOffsets.end()) {
-      return true;
-    }
+bool PpdevPortIo::Route(std::uint16_t port, std::uint16_t& offset) const {
+  if (!hasBase_) {
+    return false;
   }
-  if (!scanned_) {
-    ScanDevices();
-  }
-  for (std::uint16_t candidate : kRegisterOffsets) {
-    const auto base = static_cast<std::uint16_t>(port - candidate);
-    if (FindDevice(base) != nullptr) {
-      Open(base);
-      offset = candidate;
-      return true;
-    }
-  }
-  return false;
+  offset = static_cast<std::uint16_t>(port - base_);
+  return std::ranges::find(kRegisterOffsets, offset) != kRegisterOffsets.end();
 }
 
 bool PpdevPortIo::Control(unsigned long request, void* argument, const char* name) {
@@ -290,7 +276,7 @@ std::uint8_t PpdevPortIo::PortReadByte(std::uint16_t port) {
 }
 
 void PpdevPortIo::UseBase(std::uint16_t base) {
-  if (!has_base_ || base != base_ || !PortDriverStarted()) {
+  if (!hasBase_ || base != base_ || !PortDriverStarted()) {
     Open(base);
   }
 }

@@ -25,8 +25,7 @@ class PpdevPortIo final : public PortIo {
   ~PpdevPortIo() override;
 
   // Finds, opens and claims the device whose base address is `base`. false,
-  // with FailureReason set, when that is not possible. Addresses of another
-  // base reopen on first use.
+  // with FailureReason set, when that is not possible.
   bool Open(std::uint16_t base);
 
   void PortWriteByte(std::uint16_t port, std::uint8_t value) override;
@@ -45,10 +44,9 @@ class PpdevPortIo final : public PortIo {
 
   void ScanDevices();
   const Device* FindDevice(std::uint16_t base) const;
-  // The register offset of `port` from the base in use, switching to the
-  // base of another known device when `port` belongs to it; false when the
-  // address belongs to no port.
-  bool Route(std::uint16_t port, std::uint16_t& offset);
+  // The register offset of `port` from the base in use; false when the
+  // address is none of its registers. Another base is reached by UseBase.
+  bool Route(std::uint16_t port, std::uint16_t& offset) const;
   void WriteControl(std::uint8_t value);
   // Runs one ioctl; on failure the device is given up for good.
   bool Control(unsigned long request, void* argument, const char* name);
@@ -56,8 +54,7 @@ class PpdevPortIo final : public PortIo {
 
   std::unique_ptr<PpdevSystem> system_;
   std::vector<Device> devices_;
-  bool scanned_ = false;
-  bool has_base_ = false;
+  bool hasBase_ = false;
   std::uint16_t base_ = 0;
   std::string path_;
   int fd_ = -1;

@@ -10,7 +10,7 @@
 
 namespace lcdbench::fuzz {
 
-struct PortAccess {
+struct RecordedAccess {
   bool Write = false;
   std::uint16_t Port = 0;
   std::uint8_t Value = 0;
@@ -18,7 +18,7 @@ struct PortAccess {
 
 class RecordingPort final : public PortIo {
  public:
-  std::vector<PortAccess> Accesses;
+  std::vector<RecordedAccess> Accesses;
   // Values the reads return, in turn; 0x00 (ready) when empty.
   std::vector<std::uint8_t> Reads;
 

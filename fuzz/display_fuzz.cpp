@@ -24,7 +24,7 @@
 namespace {
 
 using lcdbench::fuzz::BusEvent;
-using lcdbench::fuzz::PortAccess;
+using lcdbench::fuzz::RecordedAccess;
 using namespace std::chrono_literals;
 
 constexpr auto kClockStep = 250ms;
@@ -50,14 +50,14 @@ std::int32_t ConsumeCoordinate(FuzzedDataProvider& input) {
 
 // Decodes the accesses of one operation into bus events, checking on the way
 // that only the bus's registers and control values are used.
-std::vector<BusEvent> Decode(const std::vector<PortAccess>& accesses, std::uint16_t base,
+std::vector<BusEvent> Decode(const std::vector<RecordedAccess>& accesses, std::uint16_t base,
                              bool bidir) {
   const auto control = static_cast<std::uint16_t>(base + 2);
   const auto extended = static_cast<std::uint16_t>(base + 0x402);
   std::vector<BusEvent> events;
   std::uint8_t latch = 0;
   long polls = 0;
-  for (const PortAccess& access : accesses) {
+  for (const RecordedAccess& access : accesses) {
     if (!access.Write) {
       LCDBENCH_FUZZ_CHECK(bidir, "a port read in non-bidirectional mode");
       LCDBENCH_FUZZ_CHECK(access.Port == base || access.Port == extended, "read of another port");

@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       case 7:
         if (input.ConsumeIntegralInRange(0, 15) == 0) {
-          module.SetBaseAddress(input.ConsumeIntegral<std::uint16_t>());
+          module.UseBase(input.ConsumeIntegral<std::uint16_t>());
           ecrWritten = module.ExtendedControlRegister();
         }
         break;

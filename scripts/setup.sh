@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgpiod-dev
   clang-format
   fonts-dejavu-core fonts-dejavu-extra adwaita-icon-theme
 )

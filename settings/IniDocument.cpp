@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "settings/Blank.h"
+
 namespace lcdbench {
 
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
 bool IsLineBreak(char c) {
   return c == '\n' || c == '\r';
 }

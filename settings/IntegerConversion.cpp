@@ -3,13 +3,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "settings/Blank.h"
+
 namespace lcdbench {
 
 namespace {
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') {

@@ -12,4 +12,10 @@ namespace lcdbench {
 
 std::optional<std::int32_t> ConvertInteger(std::string_view text);
 
+// The low 16 bits of `value`'s two's complement, as a port address keeps
+// them: -1 gives 0xFFFF, 65536 + 888 gives 888.
+constexpr std::uint16_t LowSixteenBits(std::int32_t value) {
+  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFFu);
+}
+
 }  // namespace lcdbench

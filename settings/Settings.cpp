@@ -228,9 +228,7 @@ void LoadSettings(const std::filesystem::path& file, DisplayBus& bus, UserCharSe
                   TextConversion convert) {
   const SettingsReader reader(file, convert);
   const std::optional<std::size_t> common = reader.FindSection(kCommon);
-  bus.LptAddress = static_cast<std::uint16_t>(
-      static_cast<std::uint32_t>(reader.Integer(common, "LPTADDRESS", kDefaultLptAddress)) &
-      0xFFFFu);
+  bus.LptAddress = LowSixteenBits(reader.Integer(common, "LPTADDRESS", kDefaultLptAddress));
   bus.LptBidir = reader.Integer(common, "LPTBIDIR", 0) != 0;
   const std::optional<std::size_t> chars = reader.FindSection(kUserdefChars);
   for (int c = 0; c < kUserCharCount; ++c) {

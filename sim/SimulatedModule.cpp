@@ -20,10 +20,6 @@ constexpr std::uint8_t kFloating = 0xFF;
 SimulatedModule::SimulatedModule(Clock& clock, std::uint16_t baseAddress)
     : base_(baseAddress), controllers_{Hd44780(clock), Hd44780(clock)} {}
 
-void SimulatedModule::SetBaseAddress(std::uint16_t baseAddress) {
-  base_ = baseAddress;
-}
-
 std::uint16_t SimulatedModule::BaseAddress() const {
   return base_;
 }

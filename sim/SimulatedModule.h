@@ -19,14 +19,14 @@ class SimulatedModule final : public PortIo {
   explicit SimulatedModule(Clock& clock, std::uint16_t baseAddress = lpt::kDefaultBase);
 
   // The module answers at base (data), base + 2 (control) and base + 0x402
-  // (extended control); the program moves it when the port address changes.
-  void SetBaseAddress(std::uint16_t baseAddress);
+  // (extended control); the program moves it (UseBase) when the port address
+  // changes.
   std::uint16_t BaseAddress() const;
 
   void PortWriteByte(std::uint16_t port, std::uint8_t value) override;
   std::uint8_t PortReadByte(std::uint16_t port) override;
   bool PortDriverStarted() const override { return true; }
-  void UseBase(std::uint16_t base) override { SetBaseAddress(base); }
+  void UseBase(std::uint16_t base) override { base_ = base; }
 
   // Faults at the module's pins, from now on.
   void SetFaults(const SimFaults& faults);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QWidget>
 
@@ -99,7 +100,6 @@ bool TCharDefForm::Execute(UserCharSet& chars) {
   }
   CurrentChar = ComboBox1->currentIndex();
   ShowChar(CurrentChar);
-  CentreOnDesktop(*this);
   if (exec() != QDialog::Accepted) {
     return false;
   }
@@ -139,6 +139,15 @@ void TCharDefForm::ComboBox1Change() {
   StoreChar(CurrentChar);
   CurrentChar = ComboBox1->currentIndex();
   ShowChar(CurrentChar);
+}
+
+void TCharDefForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (event->spontaneous()) {
+    return;
+  }
+  // Placed as the port dialog is: at the centre of the desktop.
+  CentreOnDesktop(*this);
 }
 
 }  // namespace lcdbench

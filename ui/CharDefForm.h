@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QShowEvent;
 
 namespace lcdbench {
 
@@ -58,6 +59,9 @@ class TCharDefForm : public QDialog {
   UserCharSet Chars{};
   // The character (0 ... 7) the check boxes show.
   std::int32_t CurrentChar = 0;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   void CreatePixelGrid();

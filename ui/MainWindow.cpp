@@ -17,12 +17,14 @@
 #include <exception>
 #include <utility>
 
+#include "bus/LineLink.h"
 #include "bus/PortIo.h"
 #include "bus/TracingPortIo.h"
 #include "settings/Settings.h"
 #include "sim/SimulatedModule.h"
 #include "ui/AfterFirstPaint.h"
 #include "ui/CharDefForm.h"
+#include "ui/DisplayTypeForm.h"
 #include "ui/FailureReason.h"
 #include "ui/FittingFont.h"
 #include "ui/GroupBoxStyle.h"
@@ -34,6 +36,7 @@
 #include "ui/SilentControllers.h"
 #include "ui/SimulatedDisplayWindow.h"
 #include "ui/SpinEdit.h"
+#include "ui/Utf8Text.h"
 #include "ui/WindowPlacement.h"
 
 namespace lcdbench {
@@ -44,10 +47,6 @@ constexpr int kClientHeight = 197;
 constexpr int kIconSize = 16;
 // A usual title bar and border, for centring before the frame is known.
 constexpr QMargins kAssumedFrame(4, 30, 4, 4);
-
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
 
 // A profile name as a menu caption: shown as written, so "&" is no access key.
 QString MenuCaption(const std::string& name) {
@@ -71,6 +70,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
       Bus(*connection.Port, clock),
       Profile(BuiltInProfile()),
       module_(connection.Module),
+      link_(connection.Link),
       trace_(connection.Trace),
       portWarning_(connection.Warning) {
   setObjectName(QStringLiteral("Form1"));
@@ -91,6 +91,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
   ReportUnattended = [](const QString& text) {
     std::fprintf(stderr, "lcdbench: %s\n", text.toLocal8Bit().constData());
   };
+  RunDisplayTypeForm = [](TDisplayTypeForm& form) { return form.exec() == QDialog::Accepted; };
 
   CreateMenu();
   CreateControls();
@@ -415,6 +416,7 @@ void TForm1::BuildDisplayTypeMenu() {
     connect(item, &QAction::triggered, this,
             [this, item] { Guarded([this, item] { DisplaytypClick(item); }); });
   }
+  AddDisplayTypeCommands();
 }
 
 void TForm1::ShowProfile() {
@@ -483,7 +485,8 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 }
 
 DisplayContext TForm1::Context() {
-  return DisplayContext{Bus, Profile, Choices, UserChars};
+  DisplayLink& link = link_ != nullptr ? static_cast<DisplayLink&>(*link_) : Bus;
+  return DisplayContext{link, Profile, Choices, UserChars};
 }
 
 void TForm1::ReadChoices() {
@@ -497,17 +500,19 @@ void TForm1::ReadChoices() {
 void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operation) {
   EnsureCalibrated();
   ReadChoices();
-  const bool wasStarted = Bus.Port().PortDriverStarted();
-  Bus.BeginCommand();
-  operation(Context());
+  const bool wasStarted = AccessStarted();
+  const DisplayContext context = Context();
+  context.Link.BeginCommand();
+  operation(context);
   // A device that went away during the command (unplugged, driver gone)
   // is said once, when it happens.
-  if (wasStarted && !Bus.Port().PortDriverStarted()) {
+  if (wasStarted && !AccessStarted()) {
     ShowPortAccessLost();
   }
   // A controller that never cleared its busy flag is said once per command;
   // the bus has already sent its remaining bytes with the fixed wait.
-  if (const QString silent = SilentControllersText(Bus.SilentControllers()); !silent.isEmpty()) {
+  if (const QString silent = SilentControllersText(context.Link.SilentControllers());
+      !silent.isEmpty()) {
     ShowMessage(QMessageBox::Warning, silent, QMessageBox::Ok);
   }
   if (SimulatedDisplay != nullptr) {
@@ -541,7 +546,16 @@ void TForm1::Guarded(const std::function<void()>& handler) {
   }
 }
 
+bool TForm1::AccessStarted() const {
+  return link_ != nullptr ? link_->Lines().Started() : Bus.Port().PortDriverStarted();
+}
+
 QString TForm1::PortAccessLostText() const {
+  if (link_ != nullptr) {
+    return Text("Auf das Display kann nicht zugegriffen werden: ") +
+           QString::fromStdString(link_->Lines().FailureReason()) +
+           Text("\n\nBis das behoben ist, gelangt nichts zum Display.");
+  }
   return Text("Auf die Druckerschnittstelle kann nicht zugegriffen werden: ") +
          QString::fromStdString(Bus.Port().FailureReason()) +
          Text("\n\nBis das behoben ist, gelangt nichts zum Display.");
@@ -553,7 +567,7 @@ void TForm1::ShowPortAccessLost() {
 
 void TForm1::ShowPortWarning() {
   QString text = portWarning_;
-  if (text.isEmpty() && !Bus.Port().PortDriverStarted()) {
+  if (text.isEmpty() && !AccessStarted()) {
     text = PortAccessLostText();
   }
   if (!text.isEmpty()) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QString>
 #include <filesystem>
 #include <functional>
@@ -16,6 +15,8 @@
 #include "display/DisplayOperations.h"
 #include "display/DisplayProfile.h"
 #include "display/UserChars.h"
+#include "ui/MessageBox.h"
+#include "ui/PortConnection.h"
 
 class QAction;
 class QCheckBox;
@@ -28,24 +29,15 @@ class QPushButton;
 
 namespace lcdbench {
 
+class LineLink;
 class PortIo;
 class SimulatedDisplayWindow;
 class SimulatedModule;
 class SpinEdit;
 class TCharDefForm;
+class TDisplayTypeForm;
 class TForm3;
 class TracingPortIo;
-
-// What the program hands the main window about port access; the window
-// never makes a backend itself.
-struct PortConnection {
-  PortIo* Port = nullptr;             // where every byte goes; required
-  SimulatedModule* Module = nullptr;  // the simulated module when it is plugged in
-  TracingPortIo* Trace = nullptr;     // flushed after every display command
-  // Shown once after the calibration; empty: none (unless the port has no
-  // access at all, which is always reported).
-  QString Warning;
-};
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -70,8 +62,6 @@ class TForm1 : public QMainWindow {
 
   // --- seams: the program uses the defaults; tests replace them, since a
   // test never runs a modal dialog ---
-  using MessageFunction = std::function<QMessageBox::StandardButton(
-      QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons)>;
   MessageFunction ShowMessage;
   // Runs the character editor on the set; true after OK.
   std::function<bool(UserCharSet&)> RunCharDefForm;
@@ -80,6 +70,8 @@ class TForm1 : public QMainWindow {
   // Tells what a close without anyone to answer could not do; standard
   // error by default.
   std::function<void(const QString&)> ReportUnattended;
+  // Runs the filled display-type editor; true after OK.
+  std::function<bool(TDisplayTypeForm&)> RunDisplayTypeForm;
 
   // --- controls ---
   QMenuBar* MainMenu1 = nullptr;
@@ -87,6 +79,10 @@ class TForm1 : public QMainWindow {
   QAction* BenutzerdefinierteZeichen1 = nullptr;
   QMenu* Displaytyp1 = nullptr;
   QAction* Beenden1 = nullptr;
+  // Under the display types (ui/MainWindowDisplayTypes.cpp).
+  QAction* NeuerDisplaytyp1 = nullptr;
+  QAction* DisplaytypBearbeiten1 = nullptr;
+  QAction* DisplaytypLoeschen1 = nullptr;
   QLabel* Label1 = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
   QCheckBox* CheckBox3 = nullptr;
@@ -118,6 +114,9 @@ class TForm1 : public QMainWindow {
   void CloseUnattended();
   void Druckerschnittstelle1Click();
   void BenutzerdefinierteZeichen1Click();
+  void NeuerDisplaytyp1Click();
+  void DisplaytypBearbeiten1Click();
+  void DisplaytypLoeschen1Click();
 
   // --- window operations ---
   void BuildDisplayTypeMenu();
@@ -144,14 +143,22 @@ class TForm1 : public QMainWindow {
   void ShowPortWarning();
   void ShowSettingsWarning();
   QString PortAccessLostText() const;
+  // Whether the link in use reaches its device.
+  bool AccessStarted() const;
   void ShowPortAccessLost();
   void PlaceSimulatedDisplay();
+  // The display-type commands (ui/MainWindowDisplayTypes.cpp).
+  void AddDisplayTypeCommands();
+  void EditDisplayType(const DisplayProfile& start, bool isNew);
+  void ShowPositionsPattern(const DisplayProfile& edited);
+  void MakeCurrentDisplayType(const std::string& name);
   // The steps of FormShow that follow the window's first paint.
   void AfterShown();
   // Before the first command and before the warning: the delay is known.
   void EnsureCalibrated();
 
   SimulatedModule* module_;
+  LineLink* link_;
   TracingPortIo* trace_;
   QString portWarning_;
   QString settingsWarning_;  // why the settings file was not read; shown once

@@ -3,6 +3,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -19,6 +20,11 @@ QString ApplicationTitle();
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, QMessageBox::Icon icon,
                                             const QString& text,
                                             QMessageBox::StandardButtons buttons);
+
+// How the main window shows a message: ShowMessageBox in the program, a
+// recorder in tests.
+using MessageFunction = std::function<QMessageBox::StandardButton(
+    QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons)>;
 
 // Shows that box modally and returns the button pressed.
 QMessageBox::StandardButton ShowMessageBox(QWidget* parent, QMessageBox::Icon icon,

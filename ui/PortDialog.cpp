@@ -43,8 +43,7 @@ std::optional<std::uint16_t> ConvertPortAddress(const QString& text) {
   if (!value) {
     return std::nullopt;
   }
-  // The unsigned detour makes the cut to 16 bits the two's complement one.
-  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(*value));
+  return LowSixteenBits(*value);
 }
 
 QString InvalidIntegerMessage(const QString& text) {

@@ -42,14 +42,8 @@ void CentreOnDesktop(QWidget& window) {
   if (shownOn == nullptr) {
     return;
   }
-  const QRect desktop = shownOn->availableGeometry();
-  if (window.isVisible()) {
-    // move() places the frame.
-    window.move(CentredOn(desktop, window.frameGeometry().size()));
-  } else {
-    // No frame yet: the client area goes to the centre.
-    window.setGeometry(QRect(CentredOn(desktop, window.size()), window.size()));
-  }
+  // move() places the frame.
+  window.move(CentredOn(shownOn->availableGeometry(), window.frameGeometry().size()));
 }
 
 }  // namespace lcdbench

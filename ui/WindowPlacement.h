@@ -18,8 +18,8 @@ QPoint CentredOn(const QRect& screen, const QSize& frame);
 // room.
 QPoint PlaceBeside(const QRect& main, const QSize& size, const QRect& screen);
 
-// Moves `window` to the centre of the desktop it (or its parent) is on: a
-// shown window by its frame, one not shown yet by its client area.
+// Moves the frame of `window` to the centre of the desktop it (or its parent)
+// is on. Called from a dialog's showEvent, when the frame is known.
 void CentreOnDesktop(QWidget& window);
 
 }  // namespace lcdbench

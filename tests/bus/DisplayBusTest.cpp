@@ -16,7 +16,7 @@ namespace lcdbench {
 namespace {
 
 using namespace std::chrono_literals;
-using Accesses = std::vector<PortAccess>;
+using Accesses = std::vector<RecordedAccess>;
 
 class DisplayBusTest : public ::testing::Test {
  protected:
@@ -28,12 +28,12 @@ class DisplayBusTest : public ::testing::Test {
 // One round of the busy-flag poll: enable (0 for none), read, idle.
 void AppendPoll(Accesses& out, std::uint16_t base, std::uint8_t enable, std::uint8_t status) {
   const auto control = static_cast<std::uint16_t>(base + 2);
-  out.push_back(PortAccess::W(control, 0x2F));
+  out.push_back(RecordedAccess::W(control, 0x2F));
   if (enable != 0) {
-    out.push_back(PortAccess::W(control, enable));
+    out.push_back(RecordedAccess::W(control, enable));
   }
-  out.push_back(PortAccess::R(base, status));
-  out.push_back(PortAccess::W(control, 0x2F));
+  out.push_back(RecordedAccess::R(base, status));
+  out.push_back(RecordedAccess::W(control, 0x2F));
 }
 
 TEST_F(DisplayBusTest, StartsWithLpt1NoReadBackAndNoCalibration) {
@@ -51,13 +51,13 @@ TEST_F(DisplayBusTest, BidirectionalSendCommandToController1IsExact) {
 
   bus.SendCommand(0xC5, 1);
 
-  Accesses expected = {PortAccess::R(0x77A, 0x95), PortAccess::W(0x77A, 0x35)};
+  Accesses expected = {RecordedAccess::R(0x77A, 0x95), RecordedAccess::W(0x77A, 0x35)};
   AppendPoll(expected, 0x378, 0x27, 0x80);
   AppendPoll(expected, 0x378, 0x27, 0xFF);
   AppendPoll(expected, 0x378, 0x27, 0x00);
-  expected.insert(expected.end(), {PortAccess::W(0x37A, 0x0B), PortAccess::W(0x378, 0xC5),
-                                   PortAccess::W(0x37A, 0x0B), PortAccess::W(0x37A, 0x03),
-                                   PortAccess::W(0x37A, 0x0B)});
+  expected.insert(expected.end(), {RecordedAccess::W(0x37A, 0x0B), RecordedAccess::W(0x378, 0xC5),
+                                   RecordedAccess::W(0x37A, 0x0B), RecordedAccess::W(0x37A, 0x03),
+                                   RecordedAccess::W(0x37A, 0x0B)});
   EXPECT_EQ(port.Accesses, expected);
 }
 
@@ -68,11 +68,11 @@ TEST_F(DisplayBusTest, BidirectionalSendDataToController0IsExact) {
 
   bus.SendData(0x41, 0);
 
-  Accesses expected = {PortAccess::R(0x77A, 0x00), PortAccess::W(0x77A, 0x20)};
+  Accesses expected = {RecordedAccess::R(0x77A, 0x00), RecordedAccess::W(0x77A, 0x20)};
   AppendPoll(expected, 0x378, 0x2E, 0x7F);
-  expected.insert(expected.end(), {PortAccess::W(0x37A, 0x0B), PortAccess::W(0x378, 0x41),
-                                   PortAccess::W(0x37A, 0x09), PortAccess::W(0x37A, 0x08),
-                                   PortAccess::W(0x37A, 0x09)});
+  expected.insert(expected.end(), {RecordedAccess::W(0x37A, 0x0B), RecordedAccess::W(0x378, 0x41),
+                                   RecordedAccess::W(0x37A, 0x09), RecordedAccess::W(0x37A, 0x08),
+                                   RecordedAccess::W(0x37A, 0x09)});
   EXPECT_EQ(port.Accesses, expected);
 }
 
@@ -81,12 +81,12 @@ TEST_F(DisplayBusTest, ExtendedControlIsSetBeforeEveryBidirectionalWait) {
   bus.SendData(0x41, 0);
   bus.SendCommand(0x80, 1);
   bus.WaitReady(0);
-  std::size_t ecr_reads = 0;
-  for (const PortAccess& access : port.Accesses) {
-    ecr_reads += access == PortAccess::R(0x77A, 0x00) ? 1 : 0;
+  std::size_t ecrReads = 0;
+  for (const RecordedAccess& access : port.Accesses) {
+    ecrReads += access == RecordedAccess::R(0x77A, 0x00) ? 1 : 0;
   }
-  EXPECT_EQ(ecr_reads, 3u);
-  EXPECT_EQ(port.WritesTo(0x77A), Accesses(3, PortAccess::W(0x77A, 0x20)));
+  EXPECT_EQ(ecrReads, 3u);
+  EXPECT_EQ(port.WritesTo(0x77A), Accesses(3, RecordedAccess::W(0x77A, 0x20)));
 }
 
 // --- non-bidirectional strobes ---------------------------------------------
@@ -130,8 +130,8 @@ TEST_P(StrobeTest, WritesExactlyTheStrobeAndNeverReads) {
 
 Accesses Strobe(std::uint16_t base, std::uint8_t idle, std::uint8_t enable) {
   const auto control = static_cast<std::uint16_t>(base + 2);
-  return {PortAccess::W(base, 0x38), PortAccess::W(control, idle), PortAccess::W(control, enable),
-          PortAccess::W(control, idle)};
+  return {RecordedAccess::W(base, 0x38), RecordedAccess::W(control, idle),
+          RecordedAccess::W(control, enable), RecordedAccess::W(control, idle)};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,10 +195,10 @@ TEST_P(NoControllerTest, BidirectionalPollsWithoutEnableAndWritesNoByte) {
   port.ScriptRead(0x378, 0x80);
   port.ScriptRead(0x378, 0x00);
   Send();
-  Accesses expected = {PortAccess::R(0x77A, 0x00), PortAccess::W(0x77A, 0x20)};
+  Accesses expected = {RecordedAccess::R(0x77A, 0x00), RecordedAccess::W(0x77A, 0x20)};
   AppendPoll(expected, 0x378, 0, 0x80);
   AppendPoll(expected, 0x378, 0, 0x00);
-  expected.push_back(PortAccess::W(0x37A, 0x0B));
+  expected.push_back(RecordedAccess::W(0x37A, 0x0B));
   EXPECT_EQ(port.Accesses, expected);
 }
 
@@ -228,15 +228,15 @@ TEST_F(DisplayBusTest, BusyControllerIsGivenUpAfterFiveSecondsAndTheByteStillGoe
   // Deadline read at 0 ms; the poll repeats while the clock reads <= 5000 ms,
   // so the round that reads 5001 ms is the last.
   std::size_t polls = 0;
-  for (const PortAccess& access : port.Accesses) {
-    polls += access.kind == PortAccess::Kind::Read && access.port == 0x378 ? 1 : 0;
+  for (const RecordedAccess& access : port.Accesses) {
+    polls += access.kind == RecordedAccess::Kind::Read && access.port == 0x378 ? 1 : 0;
   }
   EXPECT_EQ(polls, 5001u);
   EXPECT_EQ(clock.Current, 5002ms);
   const Accesses tail(port.Accesses.end() - 5, port.Accesses.end());
-  EXPECT_EQ(tail, (Accesses{PortAccess::W(0x37A, 0x0B), PortAccess::W(0x378, 0x01),
-                            PortAccess::W(0x37A, 0x0B), PortAccess::W(0x37A, 0x0A),
-                            PortAccess::W(0x37A, 0x0B)}));
+  EXPECT_EQ(tail, (Accesses{RecordedAccess::W(0x37A, 0x0B), RecordedAccess::W(0x378, 0x01),
+                            RecordedAccess::W(0x37A, 0x0B), RecordedAccess::W(0x37A, 0x0A),
+                            RecordedAccess::W(0x37A, 0x0B)}));
 }
 
 TEST_F(DisplayBusTest, HugeWaitEndsRightAfterFiveSecondsWithFewClockReads) {
@@ -274,10 +274,11 @@ TEST_F(DisplayBusTest, ControllerThatTimedOutGetsTheFixedWaitForTheRestOfTheComm
   bus.SendData(0x42, 1);
   bus.SendCommand(0xC0, 1);
   // No poll any more, exactly the strobes, each after at least 3 ms.
-  EXPECT_EQ(port.Accesses, (Accesses{PortAccess::W(0x378, 0x42), PortAccess::W(0x37A, 0x09),
-                                     PortAccess::W(0x37A, 0x01), PortAccess::W(0x37A, 0x09),
-                                     PortAccess::W(0x378, 0xC0), PortAccess::W(0x37A, 0x0B),
-                                     PortAccess::W(0x37A, 0x03), PortAccess::W(0x37A, 0x0B)}));
+  EXPECT_EQ(port.Accesses,
+            (Accesses{RecordedAccess::W(0x378, 0x42), RecordedAccess::W(0x37A, 0x09),
+                      RecordedAccess::W(0x37A, 0x01), RecordedAccess::W(0x37A, 0x09),
+                      RecordedAccess::W(0x378, 0xC0), RecordedAccess::W(0x37A, 0x0B),
+                      RecordedAccess::W(0x37A, 0x03), RecordedAccess::W(0x37A, 0x0B)}));
   EXPECT_GE(clock.Current - before, 6ms);
   EXPECT_LT(clock.Current - before, 20ms);
 
@@ -302,11 +303,11 @@ TEST_F(DisplayBusTest, NextCommandAsksTheBusyFlagAgain) {
   port.Clear();
   port.DefaultRead = 0x00;
   bus.SendData(0x41, 0);
-  Accesses expected = {PortAccess::R(0x77A, 0x00), PortAccess::W(0x77A, 0x20)};
+  Accesses expected = {RecordedAccess::R(0x77A, 0x00), RecordedAccess::W(0x77A, 0x20)};
   AppendPoll(expected, 0x378, 0x2E, 0x00);
-  expected.insert(expected.end(), {PortAccess::W(0x37A, 0x0B), PortAccess::W(0x378, 0x41),
-                                   PortAccess::W(0x37A, 0x09), PortAccess::W(0x37A, 0x08),
-                                   PortAccess::W(0x37A, 0x09)});
+  expected.insert(expected.end(), {RecordedAccess::W(0x37A, 0x0B), RecordedAccess::W(0x378, 0x41),
+                                   RecordedAccess::W(0x37A, 0x09), RecordedAccess::W(0x37A, 0x08),
+                                   RecordedAccess::W(0x37A, 0x09)});
   EXPECT_EQ(port.Accesses, expected);
   EXPECT_EQ(bus.SilentControllers(), 0);
 }
@@ -336,18 +337,18 @@ TEST_F(DisplayBusTest, NoControllerIsNeverNamedSilent) {
 
 struct ImmediateCase {
   std::int32_t count;
-  std::int64_t loops_per_ms;
+  std::int64_t loopsPerMs;
 };
 
 void PrintTo(const ImmediateCase& c, std::ostream* out) {
-  *out << "count " << c.count << " LoopsPerMs " << c.loops_per_ms;
+  *out << "count " << c.count << " LoopsPerMs " << c.loopsPerMs;
 }
 
 class WaitMsImmediateTest : public DisplayBusTest,
                             public ::testing::WithParamInterface<ImmediateCase> {};
 
 TEST_P(WaitMsImmediateTest, ReturnsAtOnce) {
-  bus.LoopsPerMs = GetParam().loops_per_ms;
+  bus.LoopsPerMs = GetParam().loopsPerMs;
   bus.LoopCounter = 77;
   bus.WaitMs(GetParam().count);
   EXPECT_LE(clock.Reads, 1);
@@ -473,8 +474,8 @@ TEST_P(EcrTest, ModeBecomesByteModeAndLowFiveBitsStay) {
   port.ScriptRead(0x77A, GetParam().read);
   bus.WaitReady(0);
   ASSERT_GE(port.Accesses.size(), 2u);
-  EXPECT_EQ(port.Accesses[0], PortAccess::R(0x77A, GetParam().read));
-  EXPECT_EQ(port.Accesses[1], PortAccess::W(0x77A, GetParam().written));
+  EXPECT_EQ(port.Accesses[0], RecordedAccess::R(0x77A, GetParam().read));
+  EXPECT_EQ(port.Accesses[1], RecordedAccess::W(0x77A, GetParam().written));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, EcrTest,
@@ -499,12 +500,13 @@ TEST_P(AddressTest, RegistersWrapAt16Bits) {
   bus.LptAddress = c.base;
   bus.LptBidir = true;
   bus.SendData(0x55, 1);
-  const Accesses expected = {PortAccess::R(c.extended, 0x00), PortAccess::W(c.extended, 0x20),
-                             PortAccess::W(c.control, 0x2F),  PortAccess::W(c.control, 0x27),
-                             PortAccess::R(c.base, 0x00),     PortAccess::W(c.control, 0x2F),
-                             PortAccess::W(c.control, 0x0B),  PortAccess::W(c.base, 0x55),
-                             PortAccess::W(c.control, 0x09),  PortAccess::W(c.control, 0x01),
-                             PortAccess::W(c.control, 0x09)};
+  const Accesses expected = {
+      RecordedAccess::R(c.extended, 0x00), RecordedAccess::W(c.extended, 0x20),
+      RecordedAccess::W(c.control, 0x2F),  RecordedAccess::W(c.control, 0x27),
+      RecordedAccess::R(c.base, 0x00),     RecordedAccess::W(c.control, 0x2F),
+      RecordedAccess::W(c.control, 0x0B),  RecordedAccess::W(c.base, 0x55),
+      RecordedAccess::W(c.control, 0x09),  RecordedAccess::W(c.control, 0x01),
+      RecordedAccess::W(c.control, 0x09)};
   EXPECT_EQ(port.Accesses, expected);
 }
 
@@ -521,8 +523,9 @@ TEST_F(DisplayBusTest, NextByteGoesToTheNewPortAndAddress) {
   bus.LptAddress = 0x278;
   bus.PutCommand(0x02, 1);
   EXPECT_EQ(port.Accesses.size(), 4u);
-  EXPECT_EQ(other.Accesses, (Accesses{PortAccess::W(0x278, 0x02), PortAccess::W(0x27A, 0x0B),
-                                      PortAccess::W(0x27A, 0x03), PortAccess::W(0x27A, 0x0B)}));
+  EXPECT_EQ(other.Accesses,
+            (Accesses{RecordedAccess::W(0x278, 0x02), RecordedAccess::W(0x27A, 0x0B),
+                      RecordedAccess::W(0x27A, 0x03), RecordedAccess::W(0x27A, 0x0B)}));
 }
 
 }  // namespace

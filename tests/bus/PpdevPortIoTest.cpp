@@ -124,7 +124,7 @@ TEST_F(PpdevPortIoTest, NoParportAtAllPointsToTheKernelModules) {
 
 struct OpenFailureCase {
   int error;
-  const char* reason_part;
+  const char* reasonPart;
 };
 
 void PrintTo(const OpenFailureCase& c, std::ostream* out) {
@@ -140,7 +140,7 @@ TEST_P(OpenFailureTest, GivesAGermanReasonAndTouchesNothing) {
   EXPECT_FALSE(port->Open(0x378));
   EXPECT_FALSE(port->PortDriverStarted());
   EXPECT_THAT(port->FailureReason(), HasSubstr("/dev/parport1"));
-  EXPECT_THAT(port->FailureReason(), HasSubstr(GetParam().reason_part));
+  EXPECT_THAT(port->FailureReason(), HasSubstr(GetParam().reasonPart));
   EXPECT_EQ(kernel.Log, (Log{"open /dev/parport1"}));
   // Later accesses to that base neither retry nor reach the device.
   port->PortWriteByte(0x378, 0x41);
@@ -261,42 +261,42 @@ TEST_F(PpdevPortIoTest, RegistersWrapForABaseNearTheTop) {
   EXPECT_EQ(kernel.Log, (Log{"PPWDATA 41", "PPWCONTROL 0A"}));
 }
 
-// --- opening on first use -----------------------------------------------------
+// --- the base in use -----------------------------------------------------------
 
-TEST_F(PpdevPortIoTest, FirstAccessOpensTheDeviceOfItsBase) {
+TEST_F(PpdevPortIoTest, BeforeAnyOpenNoAccessReachesTheKernel) {
   auto port = Make();
   port->PortWriteByte(0x378, 0x41);
-  Log expected = kOpened1;
-  expected.push_back("PPWDATA 41");
-  EXPECT_EQ(kernel.Log, expected);
-  EXPECT_TRUE(port->PortDriverStarted());
+  port->PortWriteByte(0x37A, 0x0A);
+  // No access: every read answers "ready".
+  EXPECT_EQ(port->PortReadByte(0x378), 0x00);
+  EXPECT_EQ(port->PortReadByte(0x77A), 0x00);
+  EXPECT_EQ(kernel.ListCalls, 0);
+  EXPECT_TRUE(kernel.Log.empty());
+  EXPECT_FALSE(port->PortDriverStarted());
+  EXPECT_FALSE(port->FailureReason().empty());
 }
 
-TEST_F(PpdevPortIoTest, FirstAccessToTheExtendedControlRegisterOpensToo) {
-  auto port = Make();
-  EXPECT_EQ(port->PortReadByte(0x67A), 0x34);
-  ASSERT_FALSE(kernel.Log.empty());
-  EXPECT_EQ(kernel.Log[0], "open /dev/parport0");
-}
-
-TEST_F(PpdevPortIoTest, AnotherBaseReopensOnFirstUse) {
+TEST_F(PpdevPortIoTest, AnotherBaseIsReachedOnlyThroughUseBase) {
   auto port = Opened();
-  port->PortWriteByte(0x27A, 0x0B);
+  port->PortWriteByte(0x27A, 0x0A);
+  EXPECT_EQ(port->PortReadByte(0x278), 0xFF);
+  EXPECT_TRUE(kernel.Log.empty());
+  port->UseBase(0x278);
+  port->PortWriteByte(0x27A, 0x0A);
   EXPECT_EQ(kernel.Log, (Log{"PPRELEASE", "close", "open /dev/parport0", "PPCLAIM", "PPWCONTROL 0B",
-                             "PPWCONTROL 0B"}));
+                             "PPWCONTROL 0A"}));
   EXPECT_EQ(kernel.OpenFds, 1);
 }
 
 TEST_F(PpdevPortIoTest, AddressesOfNoPortCostNoRescan) {
-  auto port = Make();
+  auto port = Opened();
   for (int i = 0; i < 100; ++i) {
     port->PortWriteByte(0x1234, 0x00);
-    EXPECT_EQ(port->PortReadByte(0x1234), 0x00);  // no access: "ready"
+    EXPECT_EQ(port->PortReadByte(0x1234), 0xFF);  // no register of the open port
   }
   EXPECT_EQ(kernel.ListCalls, 1);
   EXPECT_TRUE(kernel.Log.empty());
-  EXPECT_FALSE(port->PortDriverStarted());
-  EXPECT_FALSE(port->FailureReason().empty());
+  EXPECT_TRUE(port->PortDriverStarted());
 }
 
 // --- a device that fails later ------------------------------------------------

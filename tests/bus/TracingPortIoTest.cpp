@@ -64,9 +64,9 @@ TEST_F(TracingPortIoTest, LogsEveryAccessInOrderAndForwardsIt) {
             "2 R 0378 80\n"
             "3600000003 W 0001 AB\n"
             "3600000004 R 077A 00\n");
-  EXPECT_EQ(inner.Accesses,
-            (std::vector<PortAccess>{PortAccess::W(0x37A, 0x0B), PortAccess::R(0x378, 0x80),
-                                     PortAccess::W(0x0001, 0xAB), PortAccess::R(0x77A, 0x00)}));
+  EXPECT_EQ(inner.Accesses, (std::vector<RecordedAccess>{
+                                RecordedAccess::W(0x37A, 0x0B), RecordedAccess::R(0x378, 0x80),
+                                RecordedAccess::W(0x0001, 0xAB), RecordedAccess::R(0x77A, 0x00)}));
 }
 
 TEST_F(TracingPortIoTest, FlushMakesTheLinesSoFarReachTheFile) {
@@ -114,7 +114,7 @@ TEST_F(TracingPortIoTest, FileThatCannotBeOpenedStillPassesAccessesOn) {
   EXPECT_FALSE(trace.IsOpen());
   trace.PortWriteByte(0x378, 0x41);
   trace.Flush();
-  EXPECT_EQ(inner.Accesses, std::vector<PortAccess>{PortAccess::W(0x378, 0x41)});
+  EXPECT_EQ(inner.Accesses, std::vector<RecordedAccess>{RecordedAccess::W(0x378, 0x41)});
 }
 
 TEST_F(TracingPortIoTest, ReportsTheInnerBackendsState) {

@@ -61,5 +61,16 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"", std::nullopt}, ConversionCase{"   ", std::nullopt},
         ConversionCase{std::string("1\0", 2), std::nullopt}));
 
+TEST(LowSixteenBitsTest, KeepsTheLowBitsOfTheTwosComplement) {
+  const struct {
+    std::int32_t value;
+    std::uint16_t expected;
+  } cases[] = {{888, 0x378}, {0xFFFF, 0xFFFF}, {0x10000, 0},         {0x10378, 0x378},
+               {-1, 0xFFFF}, {-65536, 0},      {-2147483647 - 1, 0}, {2147483647, 0xFFFF}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(LowSixteenBits(c.value), c.expected) << c.value;
+  }
+}
+
 }  // namespace
 }  // namespace lcdbench

@@ -15,45 +15,12 @@
 #include "sim/SimulatedModule.h"
 #include "sim/SimulatedPcf8574.h"
 #include "tests/fixtures/FakeClock.h"
+#include "tests/sim/LinkScene.h"
 
 namespace lcdbench {
 namespace {
 
 using namespace std::chrono_literals;
-
-struct Scene {
-  DisplayProfile profile = BuiltInProfile();
-  DisplayChoices choices;
-  UserCharSet userChars{};
-  std::vector<std::string> lines = {"#3#1 Kavrek \xE4\xF6\xFC\xDF", "B#8", "",
-                                    "123456789012345678901234567890"};
-  Scene() {
-    for (int i = 0; i < 64; ++i) {
-      userChars[i] = static_cast<std::uint8_t>(0xA0 + i);
-    }
-    choices.CursorRow = 3;
-    choices.CursorColumn = 5;
-    choices.LineCursor = true;
-  }
-  void Run(DisplayLink& link) const {
-    const DisplayContext context{link, profile, choices, userChars};
-    InitialiseDisplay(context);
-    SendText(context, lines);
-    UploadUserChars(context);
-    SetCursorPosition(context);
-  }
-};
-
-// The same scene over the parallel port, for comparison.
-struct ParallelRig {
-  FakeClock clock;
-  SimulatedModule module{clock};
-  DisplayBus bus{module, clock};
-  explicit ParallelRig(const Scene& scene) {
-    bus.LoopsPerMs = 1000;
-    scene.Run(bus);
-  }
-};
 
 struct I2cRig {
   FakeClock clock;
@@ -75,22 +42,6 @@ struct I2cRig {
     return wiring;
   }
 };
-
-void ExpectSameState(const Hd44780& expected, const Hd44780& actual, int c) {
-  EXPECT_EQ(actual.Ddram(), expected.Ddram()) << "controller " << c;
-  EXPECT_EQ(actual.Cgram(), expected.Cgram()) << "controller " << c;
-  EXPECT_EQ(actual.DisplayOn(), expected.DisplayOn()) << "controller " << c;
-  EXPECT_EQ(actual.CursorOn(), expected.CursorOn()) << "controller " << c;
-  EXPECT_EQ(actual.BlinkOn(), expected.BlinkOn()) << "controller " << c;
-  EXPECT_EQ(actual.AddressCounter(), expected.AddressCounter()) << "controller " << c;
-  EXPECT_EQ(actual.AddressInCgram(), expected.AddressInCgram()) << "controller " << c;
-  EXPECT_EQ(actual.TwoLineMode(), expected.TwoLineMode()) << "controller " << c;
-  EXPECT_EQ(actual.LargeFont(), expected.LargeFont()) << "controller " << c;
-  EXPECT_EQ(actual.Increment(), expected.Increment()) << "controller " << c;
-  EXPECT_EQ(actual.LostBytes(), 0) << "controller " << c;
-  EXPECT_FALSE(actual.EightBitInterface()) << "controller " << c;
-  EXPECT_FALSE(actual.AwaitingLowNibble()) << "controller " << c;
-}
 
 struct MapCase {
   const char* name;

@@ -54,7 +54,7 @@ TEST_F(SimulatedModuleTest, RegisterFile) {
 }
 
 TEST_F(SimulatedModuleTest, MovesWithItsBaseAddress) {
-  module.SetBaseAddress(0x278);
+  module.UseBase(0x278);
   EXPECT_EQ(module.BaseAddress(), 0x278);
   Strobe(0x85, 0x0B, 0x0A);  // the old address: nothing happens
   EXPECT_EQ(module.Controller(0).AddressCounter(), 0);

@@ -30,9 +30,22 @@ const char* const kProfiles =
     "Text2=Zeile zwei\n"
     "[klein]\n";
 
+// The profile entries: everything before the separator above the
+// display-type commands.
+QList<QAction*> ProfileItems(const QMenu& menu) {
+  QList<QAction*> items;
+  for (QAction* item : menu.actions()) {
+    if (item->isSeparator()) {
+      break;
+    }
+    items.append(item);
+  }
+  return items;
+}
+
 QStringList MenuTexts(const QMenu& menu) {
   QStringList texts;
-  for (const QAction* item : menu.actions()) {
+  for (const QAction* item : ProfileItems(menu)) {
     texts.append(item->text());
   }
   return texts;
@@ -40,7 +53,7 @@ QStringList MenuTexts(const QMenu& menu) {
 
 std::vector<bool> CheckMarks(const QMenu& menu) {
   std::vector<bool> marks;
-  for (const QAction* item : menu.actions()) {
+  for (const QAction* item : ProfileItems(menu)) {
     marks.push_back(item->isChecked());
   }
   return marks;
@@ -71,7 +84,7 @@ TEST_F(MainWindowTest, StartsWithoutSettingsFileOnTheBuiltInProfileAndSendsNothi
   Create();
   Show();
   EXPECT_EQ(form->windowTitle(), QStringLiteral("WD-C2704M-1HNN Display-Testprogramm"));
-  EXPECT_TRUE(form->Displaytyp1->actions().isEmpty());
+  EXPECT_TRUE(ProfileItems(*form->Displaytyp1).isEmpty());
   EXPECT_EQ(form->SpinEdit1->minimum(), 1);
   EXPECT_EQ(form->SpinEdit1->maximum(), 27);
   EXPECT_EQ(form->SpinEdit2->minimum(), 1);
@@ -95,7 +108,7 @@ TEST_F(MainWindowTest, ProfilesFillTheMenuInFileOrderAndCheckTheOneInUse) {
       MenuTexts(*form->Displaytyp1),
       (QStringList{QStringLiteral("Gross"), QStringLiteral("Klein"), QStringLiteral("klein")}));
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(form->Displaytyp1->actions()[i]->data().toInt(), i);
+    EXPECT_EQ(ProfileItems(*form->Displaytyp1)[i]->data().toInt(), i);
   }
   EXPECT_EQ(CheckMarks(*form->Displaytyp1), (std::vector<bool>{false, true, false}));
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Klein Display-Testprogramm"));

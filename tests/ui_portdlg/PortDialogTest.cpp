@@ -228,11 +228,13 @@ TEST(ApplyTest, NextCommandGoesToTheNewAddressAndReadsTheBusyFlag) {
   port.DefaultRead = 0x00;  // not busy
   port.ScriptRead(0x3BC + 0x402, 0xE5);
   bus.SendCommand(0x01, 1);
-  const std::vector<PortAccess> expected = {
-      PortAccess::R(0x7BE, 0xE5), PortAccess::W(0x7BE, 0x25), PortAccess::W(0x3BE, 0x2F),
-      PortAccess::W(0x3BE, 0x27), PortAccess::R(0x3BC, 0x00), PortAccess::W(0x3BE, 0x2F),
-      PortAccess::W(0x3BE, 0x0B), PortAccess::W(0x3BC, 0x01), PortAccess::W(0x3BE, 0x0B),
-      PortAccess::W(0x3BE, 0x03), PortAccess::W(0x3BE, 0x0B)};
+  const std::vector<RecordedAccess> expected = {
+      RecordedAccess::R(0x7BE, 0xE5), RecordedAccess::W(0x7BE, 0x25),
+      RecordedAccess::W(0x3BE, 0x2F), RecordedAccess::W(0x3BE, 0x27),
+      RecordedAccess::R(0x3BC, 0x00), RecordedAccess::W(0x3BE, 0x2F),
+      RecordedAccess::W(0x3BE, 0x0B), RecordedAccess::W(0x3BC, 0x01),
+      RecordedAccess::W(0x3BE, 0x0B), RecordedAccess::W(0x3BE, 0x03),
+      RecordedAccess::W(0x3BE, 0x0B)};
   EXPECT_EQ(port.Accesses, expected);
 }
 

@@ -1,0 +1,186 @@
+#include "bus/GpioLines.h"
+
+#include <cerrno>
+
+#include "bus/GpioSystem.h"
+#include "bus/SystemErrorText.h"
+
+namespace lcdbench {
+
+GpioLines::GpioLines(GpioSystem& system, GpioLinkSettings settings)
+    : system_(&system), settings_(std::move(settings)) {}
+
+GpioLines::~GpioLines() {
+  Close();
+}
+
+bool GpioLines::Open() {
+  Close();
+  reason_.clear();
+  const std::string& chip = settings_.Chip;
+  if (const int error = system_->OpenChip(chip); error != 0) {
+    if (error == EACCES || error == EPERM) {
+      reason_ = chip +
+                " darf nicht geöffnet werden (keine Berechtigung). Die Mitgliedschaft in der "
+                "Gruppe gpio (oder der Gruppe, die die Distribution dafür vorsieht) gewährt den "
+                "Zugriff.";
+    } else {
+      reason_ =
+          "Der GPIO-Chip " + chip + " kann nicht geöffnet werden (" + SystemErrorText(error) + ").";
+    }
+    return false;
+  }
+  open_ = true;
+  std::vector<int> lines = settings_.Data;
+  lines.insert(lines.end(), {settings_.Rs, settings_.E, settings_.SecondEnable, settings_.Rw});
+  for (int line : lines) {
+    if (line == kNoPin) {
+      continue;
+    }
+    if (const int error = system_->RequestOutput(line, 0); error != 0) {
+      reason_ = "Die Leitung " + std::to_string(line) + " von " + chip +
+                " lässt sich nicht belegen (" + SystemErrorText(error) + ")" +
+                (error == EBUSY ? "; ein anderes Programm oder ein Treiber hält sie." : ".");
+      Close();
+      return false;
+    }
+  }
+  dataInput_ = false;
+  return true;
+}
+
+void GpioLines::Close() {
+  if (open_) {
+    system_->CloseChip();
+    open_ = false;
+  }
+}
+
+std::string GpioLines::FailureReason() const {
+  if (Started()) {
+    return {};
+  }
+  return reason_.empty() ? "Noch kein GPIO-Chip geöffnet." : reason_;
+}
+
+void GpioLines::Fail(const char* call, int error) {
+  reason_ = "Zugriff auf " + settings_.Chip + " fehlgeschlagen (" + call + ": " +
+            SystemErrorText(error) + "); die GPIO-Leitungen werden nicht mehr angesprochen.";
+  Close();
+}
+
+int GpioLines::EnableLine(std::uint8_t ctrl) const {
+  if (ctrl == 0) {
+    return settings_.E;
+  }
+  return ctrl == 1 ? settings_.SecondEnable : kNoPin;
+}
+
+bool GpioLines::Set(int line, bool level) {
+  if (!open_ || line == kNoPin) {
+    return open_;
+  }
+  if (const int error = system_->SetValue(line, level ? 1 : 0); error != 0) {
+    Fail("set_value", error);
+    return false;
+  }
+  return true;
+}
+
+bool GpioLines::DriveData(std::uint8_t bits) {
+  const int first = EightBit() ? 0 : 4;
+  if (dataInput_) {
+    if (!Set(settings_.Rw, false)) {
+      return false;
+    }
+    for (std::size_t i = 0; i < settings_.Data.size(); ++i) {
+      const bool level = ((bits >> (first + i)) & 1u) != 0;
+      if (const int error = system_->SetDirection(settings_.Data[i], true, level ? 1 : 0);
+          error != 0) {
+        Fail("set_direction_output", error);
+        return false;
+      }
+    }
+    dataInput_ = false;
+    return true;
+  }
+  for (std::size_t i = 0; i < settings_.Data.size(); ++i) {
+    if (!Set(settings_.Data[i], ((bits >> (first + i)) & 1u) != 0)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::uint8_t GpioLines::Pulse(int enable, bool read) {
+  std::uint8_t value = 0;
+  if (!Set(enable, true)) {
+    return 0;
+  }
+  if (read) {
+    const int first = EightBit() ? 0 : 4;
+    for (std::size_t i = 0; i < settings_.Data.size(); ++i) {
+      const int level = system_->GetValue(settings_.Data[i]);
+      if (level < 0) {
+        Fail("get_value", -level);
+        return 0;
+      }
+      if (level != 0) {
+        value |= static_cast<std::uint8_t>(1u << (first + i));
+      }
+    }
+  }
+  Set(enable, false);
+  return value;
+}
+
+void GpioLines::WriteByte(bool dataRegister, std::uint8_t value, std::uint8_t ctrl) {
+  const int enable = EnableLine(ctrl);
+  if (enable == kNoPin || !open_) {
+    return;
+  }
+  if (!DriveData(value) || !Set(settings_.Rs, dataRegister)) {
+    return;
+  }
+  Pulse(enable, false);
+  if (!EightBit() && DriveData(static_cast<std::uint8_t>(value << 4))) {
+    Pulse(enable, false);
+  }
+}
+
+void GpioLines::WriteNibble(std::uint8_t value, std::uint8_t ctrl) {
+  const int enable = EnableLine(ctrl);
+  if (enable == kNoPin || !open_) {
+    return;
+  }
+  if (DriveData(value) && Set(settings_.Rs, false)) {
+    Pulse(enable, false);
+  }
+}
+
+std::uint8_t GpioLines::ReadByte(bool dataRegister, std::uint8_t ctrl) {
+  const int enable = EnableLine(ctrl);
+  if (enable == kNoPin || !open_ || !HasReadWrite()) {
+    return 0x00;
+  }
+  if (!dataInput_) {
+    // Release the data lines before R/W lets the controller drive them.
+    for (int line : settings_.Data) {
+      if (const int error = system_->SetDirection(line, false, 0); error != 0) {
+        Fail("set_direction_input", error);
+        return 0x00;
+      }
+    }
+    dataInput_ = true;
+  }
+  if (!Set(settings_.Rs, dataRegister) || !Set(settings_.Rw, true)) {
+    return 0x00;
+  }
+  std::uint8_t value = Pulse(enable, true);
+  if (!EightBit()) {
+    value = static_cast<std::uint8_t>(value | (Pulse(enable, true) >> 4));
+  }
+  return open_ ? value : 0x00;
+}
+
+}  // namespace lcdbench

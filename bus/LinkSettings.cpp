@@ -1,0 +1,335 @@
+#include "bus/LinkSettings.h"
+
+#include <cstdio>
+
+#include "bus/Pcf8574Lines.h"
+
+namespace lcdbench {
+namespace {
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) {
+      return parts;
+    }
+    start = end + 1;
+  }
+}
+
+// Decimal, or hexadecimal after 0x; nothing else.
+std::optional<long> ParseNumber(std::string_view text) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty() || text.size() > 6) {
+    return std::nullopt;
+  }
+  long value = 0;
+  for (char c : text) {
+    int digit = -1;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (base == 16 && c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else if (base == 16 && c >= 'A' && c <= 'F') {
+      digit = c - 'A' + 10;
+    }
+    if (digit < 0) {
+      return std::nullopt;
+    }
+    value = value * base + digit;
+  }
+  return value;
+}
+
+std::optional<bool> ParseSwitch(std::string_view text, std::string_view on, std::string_view off) {
+  if (text == on) {
+    return true;
+  }
+  if (text == off) {
+    return false;
+  }
+  return std::nullopt;
+}
+
+// An expander pin: 0-7 or P0-P7, or "none".
+std::optional<int> ParseExpanderPin(std::string_view text) {
+  if (text == "none") {
+    return kNoPin;
+  }
+  if (!text.empty() && (text[0] == 'P' || text[0] == 'p')) {
+    text.remove_prefix(1);
+  }
+  const std::optional<long> pin = ParseNumber(text);
+  if (!pin || *pin > 7) {
+    return std::nullopt;
+  }
+  return static_cast<int>(*pin);
+}
+
+std::optional<int> ParseLine(std::string_view text) {
+  const std::optional<long> line = ParseNumber(text);
+  if (!line || *line > 1023) {
+    return std::nullopt;
+  }
+  return static_cast<int>(*line);
+}
+
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+// Options "key=value" after the fixed fields; false with `error` set on the
+// first that does not fit.
+bool ApplyI2cOption(std::string_view option, I2cLinkSettings& settings, std::string& error) {
+  const std::size_t equals = option.find('=');
+  const std::string_view key = option.substr(0, equals);
+  const std::string_view value =
+      equals == std::string_view::npos ? std::string_view() : option.substr(equals + 1);
+  if (key == "map") {
+    const Pcf8574PinMap* map = FindPcf8574PinMap(value);
+    if (map == nullptr) {
+      std::string names;
+      for (const Pcf8574PinMap& known : KnownPcf8574PinMaps()) {
+        names += (names.empty() ? "" : ", ") + std::string(known.Name);
+      }
+      error = "unbekannte Pin-Belegung " + Quoted(value) + "; bekannt sind: " + names;
+      return false;
+    }
+    settings.Wiring.Map = *map;
+    return true;
+  }
+  if (key == "e2") {
+    const std::optional<int> pin = ParseExpanderPin(value);
+    if (!pin) {
+      error = "e2 braucht einen Anschluss P0 bis P7 oder none, nicht " + Quoted(value);
+      return false;
+    }
+    settings.Wiring.SecondEnable = *pin;
+    return true;
+  }
+  std::optional<bool> flag;
+  if (key == "backlight" && (flag = ParseSwitch(value, "on", "off"))) {
+    settings.Wiring.BacklightOn = *flag;
+    return true;
+  }
+  if (key == "polarity" && (flag = ParseSwitch(value, "low", "high"))) {
+    settings.Wiring.BacklightActiveLow = *flag;
+    return true;
+  }
+  if (key == "readback" && (flag = ParseSwitch(value, "on", "off"))) {
+    settings.ReadBack = *flag;
+    return true;
+  }
+  error = "unbekannte oder ungültige Angabe " + Quoted(option);
+  return false;
+}
+
+bool ApplyGpioOption(std::string_view option, GpioLinkSettings& settings, std::string& error) {
+  const std::size_t equals = option.find('=');
+  const std::string_view key = option.substr(0, equals);
+  const std::string_view value =
+      equals == std::string_view::npos ? std::string_view() : option.substr(equals + 1);
+  if (key == "d") {
+    std::vector<int> lines;
+    for (std::string_view item : Split(value, ',')) {
+      const std::optional<int> line = ParseLine(item);
+      if (!line) {
+        error = "d braucht vier oder acht Leitungsnummern, nicht " + Quoted(value);
+        return false;
+      }
+      lines.push_back(*line);
+    }
+    if (lines.size() != 4 && lines.size() != 8) {
+      error = "d braucht vier (D4-D7) oder acht (D0-D7) Leitungsnummern, nicht " + Quoted(value);
+      return false;
+    }
+    settings.Data = lines;
+    return true;
+  }
+  if (key == "readback") {
+    if (const std::optional<bool> flag = ParseSwitch(value, "on", "off")) {
+      settings.ReadBack = *flag;
+      return true;
+    }
+  }
+  int* target = key == "rs"   ? &settings.Rs
+                : key == "e"  ? &settings.E
+                : key == "e2" ? &settings.SecondEnable
+                : key == "rw" ? &settings.Rw
+                              : nullptr;
+  if (target != nullptr) {
+    const bool optional = target == &settings.SecondEnable || target == &settings.Rw;
+    if (optional && value == "none") {
+      *target = kNoPin;
+      return true;
+    }
+    if (const std::optional<int> line = ParseLine(value)) {
+      *target = *line;
+      return true;
+    }
+  }
+  error = "unbekannte oder ungültige Angabe " + Quoted(option);
+  return false;
+}
+
+bool GpioLinesDistinct(const GpioLinkSettings& gpio) {
+  std::vector<int> used = gpio.Data;
+  used.push_back(gpio.Rs);
+  used.push_back(gpio.E);
+  for (int optional : {gpio.SecondEnable, gpio.Rw}) {
+    if (optional != kNoPin) {
+      used.push_back(optional);
+    }
+  }
+  for (std::size_t i = 0; i < used.size(); ++i) {
+    for (std::size_t j = i + 1; j < used.size(); ++j) {
+      if (used[i] == used[j]) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+LinkSettings SimulatedI2cLink() {
+  LinkSettings settings;
+  settings.Kind = LinkKind::I2c;
+  settings.Simulated = true;
+  settings.I2c.Adapter = "/dev/i2c-sim";
+  settings.I2c.Address = 0x27;
+  settings.I2c.Wiring.SecondEnable = settings.I2c.Wiring.Map.Backlight;
+  return settings;
+}
+
+LinkSettings SimulatedGpioLink(bool eightBit) {
+  LinkSettings settings;
+  settings.Kind = LinkKind::Gpio;
+  settings.Simulated = true;
+  settings.Gpio.Chip = "gpiochip-sim";
+  settings.Gpio.Rs = 0;
+  settings.Gpio.Rw = 1;
+  settings.Gpio.E = 2;
+  settings.Gpio.SecondEnable = 3;
+  settings.Gpio.Data =
+      eightBit ? std::vector<int>{4, 5, 6, 7, 8, 9, 10, 11} : std::vector<int>{8, 9, 10, 11};
+  return settings;
+}
+
+LinkParse ParseLinkSpec(std::string_view text) {
+  LinkParse result;
+  const std::vector<std::string_view> fields = Split(text, ':');
+  std::size_t options = 0;
+  LinkSettings settings;
+  if (fields[0] == "sim" && fields.size() >= 2) {
+    if (fields[1] == "i2c") {
+      settings = SimulatedI2cLink();
+      options = 2;
+    } else if ((fields[1] == "gpio4" || fields[1] == "gpio8") && fields.size() == 2) {
+      settings = SimulatedGpioLink(fields[1] == "gpio8");
+      options = 2;
+    } else {
+      result.Error = "unbekannte simulierte Verbindung " + Quoted(fields[1]) +
+                     "; möglich sind sim:i2c, sim:gpio4 und sim:gpio8";
+      return result;
+    }
+  } else if (fields[0] == "i2c") {
+    if (fields.size() < 3 || fields[1].empty()) {
+      result.Error = "i2c braucht Bus und Adresse, etwa i2c:/dev/i2c-1:0x27";
+      return result;
+    }
+    settings.Kind = LinkKind::I2c;
+    settings.I2c.Adapter = std::string(fields[1]);
+    const std::optional<long> address = ParseNumber(fields[2]);
+    if (!address || !IsPcf8574Address(static_cast<int>(*address))) {
+      result.Error = "die Adresse " + Quoted(fields[2]) +
+                     " ist keine eines PCF8574 (0x20-0x27) oder PCF8574A (0x38-0x3F)";
+      return result;
+    }
+    settings.I2c.Address = static_cast<std::uint16_t>(*address);
+    options = 3;
+  } else if (fields[0] == "gpio") {
+    if (fields.size() < 2 || fields[1].empty()) {
+      result.Error =
+          "gpio braucht einen Chip und die Leitungen, etwa gpio:gpiochip0:rs=25:e=24:d=23,17,18,22";
+      return result;
+    }
+    settings.Kind = LinkKind::Gpio;
+    settings.Gpio.Chip = std::string(fields[1]);
+    options = 2;
+  } else {
+    result.Error = "unbekannte Verbindung " + Quoted(fields[0]);
+    return result;
+  }
+  for (std::size_t i = options; i < fields.size(); ++i) {
+    const bool fits = settings.Kind == LinkKind::I2c
+                          ? ApplyI2cOption(fields[i], settings.I2c, result.Error)
+                          : ApplyGpioOption(fields[i], settings.Gpio, result.Error);
+    if (!fits) {
+      return result;
+    }
+  }
+  if (settings.Kind == LinkKind::I2c && !settings.I2c.Wiring.Valid()) {
+    result.Error = "das zweite E braucht einen Anschluss, den die Pin-Belegung frei lässt";
+    return result;
+  }
+  if (settings.Kind == LinkKind::Gpio && !GpioLinesDistinct(settings.Gpio)) {
+    result.Error = "jede GPIO-Leitung darf nur einmal vorkommen";
+    return result;
+  }
+  result.Settings = settings;
+  return result;
+}
+
+std::string FormatLinkSpec(const LinkSettings& settings) {
+  char number[16];
+  switch (settings.Kind) {
+    case LinkKind::ParallelPort:
+      return "lpt";
+    case LinkKind::I2c: {
+      const I2cLinkSettings& i2c = settings.I2c;
+      std::snprintf(number, sizeof number, "0x%02X", i2c.Address);
+      std::string text =
+          settings.Simulated ? std::string("sim:i2c") : "i2c:" + i2c.Adapter + ":" + number;
+      text += ":map=" + std::string(i2c.Wiring.Map.Name);
+      text += ":e2=" + (i2c.Wiring.SecondEnable == kNoPin
+                            ? std::string("none")
+                            : "P" + std::to_string(i2c.Wiring.SecondEnable));
+      text += std::string(":backlight=") + (i2c.Wiring.BacklightOn ? "on" : "off");
+      text += std::string(":polarity=") + (i2c.Wiring.BacklightActiveLow ? "low" : "high");
+      text += std::string(":readback=") + (i2c.ReadBack ? "on" : "off");
+      return text;
+    }
+    case LinkKind::Gpio: {
+      const GpioLinkSettings& gpio = settings.Gpio;
+      if (settings.Simulated) {
+        return gpio.Data.size() == 8 ? "sim:gpio8" : "sim:gpio4";
+      }
+      std::string text =
+          "gpio:" + gpio.Chip + ":rs=" + std::to_string(gpio.Rs) + ":e=" + std::to_string(gpio.E);
+      if (gpio.SecondEnable != kNoPin) {
+        text += ":e2=" + std::to_string(gpio.SecondEnable);
+      }
+      if (gpio.Rw != kNoPin) {
+        text += ":rw=" + std::to_string(gpio.Rw);
+      }
+      text += ":d=";
+      for (std::size_t i = 0; i < gpio.Data.size(); ++i) {
+        text += (i == 0 ? "" : ",") + std::to_string(gpio.Data[i]);
+      }
+      text += std::string(":readback=") + (gpio.ReadBack ? "on" : "off");
+      return text;
+    }
+  }
+  return {};
+}
+
+}  // namespace lcdbench

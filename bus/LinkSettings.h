@@ -1,0 +1,64 @@
+// Which link reaches the module, and its settings, as one value: the
+// parallel port (whose own settings stay with the bus), an I2C backpack or
+// GPIO lines, real or simulated. Written and read as the text of the --port
+// option:
+//   i2c:ADAPTER:ADDRESS[:map=NAME][:e2=PIN|none][:backlight=on|off]
+//       [:polarity=high|low][:readback=on|off]
+//   gpio:CHIP:rs=N:e=N[:e2=N][:rw=N]:d=N,N,N,N[,N,N,N,N][:readback=on|off]
+//   sim:i2c[:option...], sim:gpio4, sim:gpio8
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bus/Pcf8574PinMap.h"
+
+namespace lcdbench {
+
+enum class LinkKind { ParallelPort, I2c, Gpio };
+
+struct I2cLinkSettings {
+  std::string Adapter = "/dev/i2c-1";
+  std::uint16_t Address = 0x27;
+  Pcf8574Wiring Wiring;
+  bool ReadBack = true;  // the busy flag through R/W
+};
+
+struct GpioLinkSettings {
+  std::string Chip = "gpiochip0";
+  int Rs = 0;
+  int E = 1;
+  int SecondEnable = kNoPin;
+  int Rw = kNoPin;                       // not wired: R/W tied to writing
+  std::vector<int> Data = {2, 3, 4, 5};  // D4-D7, or D0-D7
+  bool ReadBack = true;
+};
+
+struct LinkSettings {
+  LinkKind Kind = LinkKind::ParallelPort;
+  bool Simulated = false;
+  I2cLinkSettings I2c;
+  GpioLinkSettings Gpio;
+};
+
+// A --port value naming a link (it holds a colon), or the reason in German
+// why it does not.
+struct LinkParse {
+  std::optional<LinkSettings> Settings;
+  std::string Error;
+};
+LinkParse ParseLinkSpec(std::string_view text);
+// The text ParseLinkSpec reads back to the same settings.
+std::string FormatLinkSpec(const LinkSettings& settings);
+
+// The simulated links' defaults: the common map with the second enable on
+// the backlight pin, so that a two-controller module shows whole; GPIO
+// lines numbered from 0.
+LinkSettings SimulatedI2cLink();
+LinkSettings SimulatedGpioLink(bool eightBit);
+
+}  // namespace lcdbench

@@ -1,0 +1,149 @@
+// The editor as a user sees it: every text whole, access keys everywhere,
+// the tab order down the form.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <cstdlib>
+#include <set>
+
+#include "display/DisplayProfile.h"
+#include "ui/DisplayTypeForm.h"
+#include "ui/FittingFont.h"
+#include "ui/LcdView.h"
+
+namespace lcdbench {
+namespace {
+
+// "&Name:" -> 'n'; none when the text has no access key.
+QChar AccessKey(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] == u'&') {
+      if (text[i + 1] == u'&') {
+        ++i;
+        continue;
+      }
+      return text[i + 1].toLower();
+    }
+  }
+  return {};
+}
+
+// Where a picture of the dialog goes for a person to look at, when asked.
+void SavePicture(QWidget& widget, const char* name) {
+  if (const char* folder = std::getenv("LCDBENCH_PICTURES")) {
+    widget.grab().save(QString::fromUtf8(folder) + u'/' + QString::fromUtf8(name));
+  }
+}
+
+class DisplayTypeFormLookTest : public ::testing::Test {
+ protected:
+  void Show(const DisplayProfile& profile) {
+    form.Fill(profile, {}, false);
+    form.show();
+    QApplication::processEvents();
+  }
+  TDisplayTypeForm form;
+};
+
+TEST_F(DisplayTypeFormLookTest, EveryTextFitsForEveryLayout) {
+  Show(BuiltInProfile());
+  SavePicture(form, "displaytype-27x4.png");
+  EXPECT_TRUE(TextsFit(form));
+  for (int i = 0; i < form.LayoutBox->count(); ++i) {
+    form.LayoutBox->setCurrentIndex(i);
+    QApplication::processEvents();
+    EXPECT_TRUE(TextsFit(form)) << form.LayoutBox->currentText().toStdString();
+    // The whole glass is there: the preview is no smaller than its minimum.
+    EXPECT_GE(form.Preview->width(), form.Preview->minimumSizeHint().width());
+  }
+  form.LayoutBox->setCurrentIndex(
+      form.LayoutBox->findText(QStringLiteral("40x4 (zwei Controller)")));
+  QApplication::processEvents();
+  SavePicture(form, "displaytype-40x4.png");
+  form.LayoutBox->setCurrentIndex(form.LayoutBox->count() - 1);
+  QApplication::processEvents();
+  SavePicture(form, "displaytype-eigene.png");
+}
+
+TEST_F(DisplayTypeFormLookTest, EveryControlHasItsOwnAccessKey) {
+  Show(BuiltInProfile());
+  std::set<QChar> keys;
+  std::set<const QWidget*> reached;
+  for (const QLabel* label : form.findChildren<QLabel*>()) {
+    if (label->buddy() == nullptr) {
+      continue;
+    }
+    const QChar key = AccessKey(label->text());
+    EXPECT_FALSE(key.isNull()) << label->text().toStdString();
+    EXPECT_TRUE(keys.insert(key).second) << "twice: " << QString(key).toStdString();
+    reached.insert(label->buddy());
+  }
+  for (const QAbstractButton* button : form.findChildren<QAbstractButton*>()) {
+    // OK and Abbrechen answer Enter and Esc, as in every dialog of the
+    // program.
+    if (button == form.OkButton || button == form.CancelButton ||
+        form.PositionsTable->isAncestorOf(button)) {
+      continue;
+    }
+    const QChar key = AccessKey(button->text());
+    EXPECT_FALSE(key.isNull()) << button->text().toStdString();
+    EXPECT_TRUE(keys.insert(key).second) << "twice: " << QString(key).toStdString();
+    reached.insert(button);
+  }
+  // Every field a user types or chooses in is reached by one of them.
+  for (const QWidget* field : form.findChildren<QWidget*>()) {
+    if (qobject_cast<const QLineEdit*>(field) != nullptr &&
+        qobject_cast<const QSpinBox*>(field->parentWidget()) != nullptr) {
+      continue;  // the spin field's own edit
+    }
+    const bool input = qobject_cast<const QLineEdit*>(field) != nullptr ||
+                       qobject_cast<const QComboBox*>(field) != nullptr ||
+                       qobject_cast<const QSpinBox*>(field) != nullptr ||
+                       qobject_cast<const QTableWidget*>(field) != nullptr;
+    if (input && field->parentWidget() != nullptr &&
+        qobject_cast<const QTableWidget*>(field->parentWidget()->parentWidget()) == nullptr) {
+      EXPECT_TRUE(reached.count(field)) << field->objectName().toStdString();
+    }
+  }
+}
+
+TEST_F(DisplayTypeFormLookTest, TabGoesDownTheFormThenToTheButtons) {
+  DisplayProfile custom = BuiltInProfile();
+  custom.CharAdr[0] = 0x10;  // "eigene": every field takes the focus
+  Show(custom);
+  std::vector<QWidget*> expected = {form.NameEdit,    form.LayoutBox,      form.ColumnsSpin,
+                                    form.RowsSpin,    form.ControllersBox, form.EightBitBox,
+                                    form.TwoLinesBox, form.LargeFontBox};
+  expected.insert(expected.end(), form.TextEdits.begin(), form.TextEdits.end());
+  expected.insert(expected.end(),
+                  {form.PositionsTable, form.ShowButton, form.OkButton, form.CancelButton});
+  form.NameEdit->setFocus();
+  QApplication::processEvents();
+  std::vector<QWidget*> visited;
+  QWidget* current = form.NameEdit;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    visited.push_back(current);
+    do {
+      current = current->nextInFocusChain();
+    } while (current->focusPolicy() == Qt::NoFocus || !current->isEnabled() ||
+             !current->isVisible() ||
+             (current->parentWidget() != nullptr &&
+              qobject_cast<QSpinBox*>(current->parentWidget()) != nullptr) ||
+             current->parentWidget() == form.PositionsTable->viewport() ||
+             (current->parentWidget() != nullptr &&
+              current->parentWidget()->parentWidget() == form.PositionsTable));
+  }
+  EXPECT_EQ(visited, expected);
+}
+
+}  // namespace
+}  // namespace lcdbench

@@ -1,0 +1,12 @@
+// Texts written in the source as UTF-8 literals, as a QString.
+#pragma once
+
+#include <QString>
+
+namespace lcdbench {
+
+inline QString Text(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+}  // namespace lcdbench
