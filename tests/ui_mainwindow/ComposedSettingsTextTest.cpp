@@ -4,7 +4,10 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "settings/DisplayTypeSection.h"
+#include "settings/Settings.h"
 #include "tests/ui_mainwindow/MainWindowFixture.h"
+#include "ui/MemoText.h"
 
 namespace lcdbench {
 namespace {
@@ -40,6 +43,22 @@ TEST_F(MainWindowTest, ADecomposedSectionNameMatchesItsComposedSpelling) {
   EXPECT_EQ(form->DisplayTypes, std::vector<std::string>{"T\xE4st"});
   EXPECT_EQ(form->Profile.TxtResX, 16);
   EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Täst Display-Testprogramm"));
+}
+
+// The writers find a section as the reader does: saving the display type
+// "Täst" replaces its decomposed section rather than adding a second one.
+TEST_F(MainWindowTest, WritersFindADecomposedSectionByItsComposedName) {
+  WriteSettings("[Ta\xCC\x88st]\nTxtResX=16\n[Other]\n");
+  DisplayProfile profile = BuiltInProfile();
+  profile.DisplayType = "T\xE4st";
+  profile.TxtResX = 20;
+  SaveDisplayType(SettingsPath(), profile, "T\xE4st", &Utf8ToComposedCp1252);
+  const std::string saved = ReadSettings();
+  EXPECT_EQ(saved.find("[Ta\xCC\x88st]"), std::string::npos) << "renamed to the composed name";
+  EXPECT_EQ(ListDisplayTypes(SettingsPath(), &Utf8ToComposedCp1252),
+            (std::vector<std::string>{"T\xE4st", "Other"}));
+  EXPECT_TRUE(DeleteDisplayType(SettingsPath(), "T\xE4st", &Utf8ToComposedCp1252));
+  EXPECT_EQ(ListDisplayTypes(SettingsPath()), std::vector<std::string>{"Other"});
 }
 
 }  // namespace
