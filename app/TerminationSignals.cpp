@@ -56,9 +56,11 @@ TerminationSignals::TerminationSignals(std::function<void(int)> onSignal) {
   struct sigaction action {};
   action.sa_handler = &OnSignal;
   sigemptyset(&action.sa_mask);
-  // SA_RESETHAND: the second signal finds the default again. SA_RESTART:
-  // no system call of the program is cut short by the first.
-  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  // SA_RESTART: no system call of the program is cut short. A signal that
+  // comes again is handled again, not by the default: a closed terminal,
+  // timeout(1) and kill of a process group deliver the same signal twice
+  // in a row, and the second must not end the save the first began.
+  action.sa_flags = SA_RESTART;
   for (std::size_t i = 0; i < kTerminationSignals.size(); ++i) {
     ::sigaction(kTerminationSignals[i], &action, &formerActions_[i]);
   }

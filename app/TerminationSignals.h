@@ -15,9 +15,8 @@ inline constexpr std::array<int, 3> kTerminationSignals = {SIGTERM, SIGHUP, SIGI
 
 // While it lives, each of the three signals runs `onSignal` (with the
 // signal's number) from the event loop. The handler itself only writes the
-// number into a pipe, the one thing a signal handler may safely do; a
-// second signal of the same kind ends the program at once, should the close
-// hang. One instance at a time.
+// number into a pipe, the one thing a signal handler may safely do. One
+// instance at a time.
 class TerminationSignals {
  public:
   explicit TerminationSignals(std::function<void(int)> onSignal);

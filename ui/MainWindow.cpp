@@ -323,7 +323,11 @@ void TForm1::FormClose(QCloseEvent* event) {
 }
 
 void TForm1::CloseUnattended() {
-  unattended_ = true;
+  // Once: a signal often comes twice in a row, and the first close always
+  // ends (it asks nothing).
+  if (std::exchange(unattended_, true)) {
+    return;
+  }
   // Dialogs and message boxes first, so that every modal loop returns.
   for (int i = 0; i < 16; ++i) {
     QWidget* modal = QApplication::activeModalWidget();

@@ -70,6 +70,9 @@ TEST_P(TerminationSignalsTest, TheSignalClosesTheWindowAndTheSettingsAreSaved) {
       received = number;
       form.CloseUnattended();
     });
+    // Twice, as a closed terminal or timeout(1) sends it: the second must
+    // not end the program in the middle of the close.
+    ASSERT_EQ(std::raise(GetParam().number), 0);
     ASSERT_EQ(std::raise(GetParam().number), 0);
     RunUntil([&] { return !form.isVisible(); });
   }
