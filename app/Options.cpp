@@ -73,11 +73,16 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
       QStringLiteral("settings"),
       Text("Liest und speichert die Einstellungen in <datei> statt in der üblichen Datei."),
       QStringLiteral("datei"));
+  const QCommandLineOption selfTest(
+      QStringLiteral("selftest"),
+      Text("Prüft das Display ohne Fenster (liest es zurück, braucht „Bidirektional“), "
+           "schreibt den Bericht auf die Standardausgabe und endet mit 0, wenn das Modul in "
+           "Ordnung ist, 1, wenn nicht, 3, wenn die Schnittstelle nicht zurücklesen kann."));
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                 Text("Zeigt diese Hilfe."));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    Text("Zeigt die Versionsnummer."));
-  parser.addOptions({port, trace, settings, simFault, help, version});
+  parser.addOptions({port, trace, settings, simFault, selfTest, help, version});
   // The options are read before the application object exists, so that
   // --help and a bad value need no display; Qt's own options are let
   // through for it, hidden from the help.
@@ -160,6 +165,7 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
     return outcome;
   }
   options.Port = *choice;
+  options.PortGiven = parser.isSet(port);
   if (parser.isSet(trace)) {
     const QString file = parser.value(trace);
     if (file.isEmpty()) {
@@ -196,6 +202,7 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
     // The bytes as given, as for the trace.
     options.SettingsFile = std::filesystem::path(EncodeArgument(file));
   }
+  options.SelfTest = parser.isSet(selfTest);
   outcome.Run = options;
   return outcome;
 }

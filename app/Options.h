@@ -1,4 +1,5 @@
-// The command line: --port, --trace, --settings, --sim-fault, --help, --version.
+// The command line: --port, --trace, --settings, --sim-fault, --selftest, --help,
+// --version.
 #pragma once
 
 #include <QString>
@@ -17,10 +18,14 @@ struct Options {
   // --port naming another link than the parallel port (i2c:..., gpio:...,
   // sim:i2c, sim:gpio4, sim:gpio8); Port is then not used.
   std::optional<LinkSettings> Link;
+  // Whether --port was given at all; if not, the settings file may name a link.
+  bool PortGiven = false;
   std::optional<std::filesystem::path> TraceFile;
   // Faults of the simulated module; a healthy module without the option.
   SimFaults SimFault;
   std::optional<std::filesystem::path> SettingsFile;  // --settings; else chosen at start
+  // --selftest: the self-test without a window, then exit.
+  bool SelfTest = false;
 };
 
 inline constexpr int kExitUsage = 2;

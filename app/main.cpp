@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "app/ArgumentText.h"
+#include "app/HeadlessSelfTest.h"
 #include "app/LinkAccess.h"
+#include "app/LinkChoice.h"
 #include "app/Options.h"
 #include "app/PortAccess.h"
 #include "app/SettingsStart.h"
@@ -58,9 +60,10 @@ int main(int argc, char** argv) {
   SteadyClock clock;
   std::unique_ptr<PortAccess> port;
   std::unique_ptr<LinkAccess> link;
+  const LinkChoice linkChoice = ChooseLink(*options.Run, settingsFile);
   try {
-    if (options.Run->Link) {
-      link = std::make_unique<LinkAccess>(*options.Run->Link, clock, LinkSystems::System());
+    if (linkChoice.Link) {
+      link = std::make_unique<LinkAccess>(*linkChoice.Link, clock, LinkSystems::System());
     } else {
       port = std::make_unique<PortAccess>(options.Run->Port, SettingsPortAddress(settingsFile),
                                           clock, PortBackends::System(), options.Run->TraceFile);
@@ -70,6 +73,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (link && options.Run->TraceFile) {
+    std::fputs("lcdbench: --trace zeichnet nur die Zugriffe auf die Druckerschnittstelle auf\n",
+               stderr);
+  }
   if (options.Run->SimFault.Any()) {
     SimulatedModule* simulated = link ? link->Module() : port->Module();
     if (simulated != nullptr) {
@@ -78,6 +85,12 @@ int main(int argc, char** argv) {
       std::fputs("lcdbench: --sim-fault gilt nur für die simulierte Anzeige (--port sim)\n",
                  stderr);
     }
+  }
+
+  // Incoming inspection: no window, no display server.
+  if (options.Run->SelfTest) {
+    return SelfTestCommand(settingsFile, port.get(), link.get(),
+                           options.Run->Link ? &*options.Run->Link : nullptr, clock);
   }
 
   // 2. The application. Its title is the message boxes' title and the name
@@ -93,7 +106,13 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     // 3. The main window (FormCreate), then the two dialogs, hidden and reused.
-    TForm1 form(settingsFile, link ? link->Connection() : port->Connection(), clock);
+    PortConnection connection = link ? link->Connection() : port->Connection();
+    if (!linkChoice.Problem.isEmpty()) {
+      connection.Warning =
+          linkChoice.Problem +
+          (connection.Warning.isEmpty() ? QString() : QStringLiteral("\n\n") + connection.Warning);
+    }
+    TForm1 form(settingsFile, connection, clock);
     auto* charDefForm = new TCharDefForm(&form);
     auto* portDialog = new TForm3(&form);
     form.SetDialogs(charDefForm, portDialog);

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "bus/Clock.h"
-#include "bus/NullPortIo.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -57,27 +55,19 @@ std::string HugeLine() {
 
 void Load(benchmark::State& state, const std::string& bytes) {
   const BenchFile file(bytes);
-  NullPortIo port;
-  SteadyClock clock;
-  DisplayBus bus(port, clock);
-  UserCharSet chars{};
-  std::vector<std::string> types;
-  DisplayProfile profile;
   for (auto _ : state) {
-    LoadSettings(file.path, bus, chars, types, profile);
-    benchmark::DoNotOptimize(profile);
+    LoadedSettings settings = LoadSettings(file.path);
+    benchmark::DoNotOptimize(settings);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
 void Save(benchmark::State& state, const std::string& bytes) {
   const BenchFile file(bytes);
-  NullPortIo port;
-  SteadyClock clock;
-  DisplayBus bus(port, clock);
-  UserCharSet chars{};
+  const PortSettings port;
+  const UserCharSet chars{};
   for (auto _ : state) {
-    SaveSettings(file.path, bus, chars);
+    SaveSettings(file.path, port, chars);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }

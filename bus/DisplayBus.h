@@ -12,6 +12,7 @@
 #include "bus/DisplayLink.h"
 #include "bus/ParallelPortWiring.h"
 #include "bus/PortIo.h"
+#include "bus/PortSettings.h"
 
 namespace lcdbench {
 
@@ -28,6 +29,14 @@ class DisplayBus final : public DisplayLink {
   std::int64_t LoopsPerMs = 0;
   // Work counter of the delay loop.
   std::int64_t LoopCounter = 0;
+
+  // The port settings in use, and new ones, which take effect with the next
+  // byte.
+  PortSettings Settings() const { return {LptAddress, LptBidir}; }
+  void Apply(const PortSettings& settings) {
+    LptAddress = settings.LptAddress;
+    LptBidir = settings.LptBidir;
+  }
 
   void CalibrateDelay();
   // `count` runs of the calibrated loop, and never less than `count` ms on

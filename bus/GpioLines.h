@@ -33,6 +33,7 @@ class GpioLines final : public ModuleLines {
   std::uint8_t ReadByte(bool dataRegister, std::uint8_t ctrl) override;
   bool Started() const override { return open_; }
   std::string FailureReason() const override;
+  std::string Describe() const override { return "GPIO " + settings_.Chip; }
 
  private:
   int EnableLine(std::uint8_t ctrl) const;

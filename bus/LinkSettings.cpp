@@ -270,23 +270,38 @@ LinkParse ParseLinkSpec(std::string_view text) {
     return result;
   }
   for (std::size_t i = options; i < fields.size(); ++i) {
-    const bool fits = settings.Kind == LinkKind::I2c
-                          ? ApplyI2cOption(fields[i], settings.I2c, result.Error)
-                          : ApplyGpioOption(fields[i], settings.Gpio, result.Error);
-    if (!fits) {
+    if (!ApplyLinkOption(fields[i], settings, result.Error)) {
       return result;
     }
   }
+  result.Error = LinkSettingsProblem(settings);
+  if (result.Error.empty()) {
+    result.Settings = settings;
+  }
+  return result;
+}
+
+bool ApplyLinkOption(std::string_view option, LinkSettings& settings, std::string& error) {
+  switch (settings.Kind) {
+    case LinkKind::I2c:
+      return ApplyI2cOption(option, settings.I2c, error);
+    case LinkKind::Gpio:
+      return ApplyGpioOption(option, settings.Gpio, error);
+    case LinkKind::ParallelPort:
+      break;
+  }
+  error = "die Druckerschnittstelle hat hier keine Angaben";
+  return false;
+}
+
+std::string LinkSettingsProblem(const LinkSettings& settings) {
   if (settings.Kind == LinkKind::I2c && !settings.I2c.Wiring.Valid()) {
-    result.Error = "das zweite E braucht einen Anschluss, den die Pin-Belegung frei lässt";
-    return result;
+    return "das zweite E braucht einen Anschluss, den die Pin-Belegung frei lässt";
   }
   if (settings.Kind == LinkKind::Gpio && !GpioLinesDistinct(settings.Gpio)) {
-    result.Error = "jede GPIO-Leitung darf nur einmal vorkommen";
-    return result;
+    return "jede GPIO-Leitung darf nur einmal vorkommen";
   }
-  result.Settings = settings;
-  return result;
+  return {};
 }
 
 std::string FormatLinkSpec(const LinkSettings& settings) {

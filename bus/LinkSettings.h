@@ -52,6 +52,13 @@ struct LinkParse {
   std::string Error;
 };
 LinkParse ParseLinkSpec(std::string_view text);
+// One "key=value" option of the link's kind (as after the fixed fields of
+// the text) applied to `settings`; false, with `error` set, when it does not
+// fit.
+bool ApplyLinkOption(std::string_view option, LinkSettings& settings, std::string& error);
+// Whether the settings can be used as they stand (a free pin for the second
+// enable, no GPIO line twice); otherwise the reason.
+std::string LinkSettingsProblem(const LinkSettings& settings);
 // The text ParseLinkSpec reads back to the same settings.
 std::string FormatLinkSpec(const LinkSettings& settings);
 

@@ -36,6 +36,8 @@ class ModuleLines {
   virtual bool Started() const = 0;
   // Why it is not, in German for the user; empty when it is.
   virtual std::string FailureReason() const = 0;
+  // What the bytes go through, for the user: the device and its address.
+  virtual std::string Describe() const { return {}; }
 };
 
 }  // namespace lcdbench

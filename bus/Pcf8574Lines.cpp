@@ -88,6 +88,10 @@ void Pcf8574Lines::SetWiring(const Pcf8574Wiring& wiring) {
   Send({PinLevels(false, false, 0, kNoPin)});
 }
 
+std::string Pcf8574Lines::Describe() const {
+  return "PCF8574 " + adapter_ + " (Adresse " + Hex(address_) + ")";
+}
+
 std::string Pcf8574Lines::FailureReason() const {
   if (Started()) {
     return {};

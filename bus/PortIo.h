@@ -20,6 +20,9 @@ class PortIo {
   virtual bool PortDriverStarted() const = 0;
   // Why access is not available, in German for the user; empty when it is.
   virtual std::string FailureReason() const { return {}; }
+  // What the bytes go through, for the user: the kind of access and its
+  // device ("ppdev /dev/parport0"), without the address; empty for none.
+  virtual std::string Describe() const { return {}; }
   // The port address in use has changed. A backend tied to one base (direct
   // I/O, the simulated module) follows it; the others find the new base on
   // first use.

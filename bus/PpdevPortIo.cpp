@@ -285,6 +285,10 @@ bool PpdevPortIo::PortDriverStarted() const {
   return fd_ >= 0 && claimed_;
 }
 
+std::string PpdevPortIo::Describe() const {
+  return path_.empty() ? std::string("ppdev") : "ppdev " + path_;
+}
+
 std::string PpdevPortIo::FailureReason() const {
   if (PortDriverStarted()) {
     return {};

@@ -225,6 +225,10 @@ void TracingPortIo::UseBase(std::uint16_t base) {
   inner_.UseBase(base);
 }
 
+std::string TracingPortIo::Describe() const {
+  return inner_.Describe();
+}
+
 std::string TracingPortIo::FailureReason() const {
   return inner_.FailureReason();
 }

@@ -26,17 +26,6 @@ std::int64_t CursorPosition(const DisplayContext& context) {
   return context.Profile.PositionOf(context.Choices.CursorRow, context.Choices.CursorColumn);
 }
 
-// A cursor outside the tables (a number still being typed, or 0) gets no
-// address: nothing sensible could be sent for it.
-void SendCursorAddress(const DisplayContext& context) {
-  const std::int64_t q = CursorPosition(context);
-  if (!IsTablePosition(q)) {
-    return;
-  }
-  context.Link.SendCommand(SetDisplayAddress(context.Profile.CharAdr[q]),
-                           context.Profile.CharCtrl[q]);
-}
-
 // The characters of the text positions inside the tables, row by row, each
 // line expanded, padded with blanks and cut to TxtResX. Positions beyond the
 // tables are never sent, so they are not built either: a profile of
@@ -65,6 +54,17 @@ std::string BuildTextBuffer(const DisplayProfile& profile, const std::vector<std
 
 }  // namespace
 
+// A cursor outside the tables (a number still being typed, or 0) gets no
+// address: nothing sensible could be sent for it.
+void SendCursorAddress(const DisplayContext& context) {
+  const std::int64_t q = CursorPosition(context);
+  if (!IsTablePosition(q)) {
+    return;
+  }
+  context.Link.SendCommand(SetDisplayAddress(context.Profile.CharAdr[q]),
+                           context.Profile.CharCtrl[q]);
+}
+
 void InitialiseDisplay(const DisplayContext& context) {
   DisplayLink& bus = context.Link;
   bus.InitialiseInterface(context.Profile.DispInit);
@@ -76,7 +76,7 @@ void InitialiseDisplay(const DisplayContext& context) {
   }
   UpdateDisplayControl(context);
   SetCursorPosition(context);
-  UploadUserChars(context);
+  UploadUserCharsAndPlaceCursor(context);
 }
 
 void SendText(const DisplayContext& context, const std::vector<std::string>& lines) {
@@ -145,6 +145,13 @@ void UploadUserChars(const DisplayContext& context) {
     bus.SendData(row, 0);
     bus.SendData(row, 1);
   }
+}
+
+void UploadUserCharsAndPlaceCursor(const DisplayContext& context) {
+  UploadUserChars(context);
+  // The upload leaves the address counters in CGRAM, where the cursor and
+  // the blinking block stand at no meaningful place.
+  SendCursorAddress(context);
 }
 
 }  // namespace lcdbench

@@ -41,6 +41,13 @@ void SendCodes(const DisplayContext& context, const std::vector<std::uint8_t>& c
 void UpdateDisplayControl(const DisplayContext& context);
 void SetCursorPosition(const DisplayContext& context);
 void UploadUserChars(const DisplayContext& context);
+// The last instruction of SetCursorPosition: the cursor's display address to
+// its controller; nothing when the cursor is outside the tables.
+void SendCursorAddress(const DisplayContext& context);
+// UploadUserChars, then SendCursorAddress, so that the cursor stands where
+// the fields say again: the end of InitialiseDisplay and of the character
+// editor's OK.
+void UploadUserCharsAndPlaceCursor(const DisplayContext& context);
 
 // "#0" ... "#7" become the single characters 0 ... 7.
 std::string ExpandPlaceholders(std::string_view s);

@@ -148,6 +148,7 @@ class DisplayReference {
     UpdateDisplayControl();
     SetCursorPosition();
     UploadUserChars(chars);
+    CursorAddress();
   }
 
  private:

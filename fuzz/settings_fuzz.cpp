@@ -19,10 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "bus/NullPortIo.h"
 #include "fuzz/Check.h"
 #include "fuzz/IniLines.h"
-#include "fuzz/StepClock.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -172,13 +170,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WriteFile(original, bytes);
   WriteFile(copy, bytes);
 
-  lcdbench::NullPortIo port;
-  lcdbench::fuzz::StepClock clock;
-  lcdbench::DisplayBus bus(port, clock);
-  lcdbench::UserCharSet chars{};
-  std::vector<std::string> types;
-  lcdbench::DisplayProfile current;
-  lcdbench::LoadSettings(original, bus, chars, types, current);
+  lcdbench::LoadedSettings loaded = lcdbench::LoadSettings(original);
+  lcdbench::PortSettings port = loaded.Port;
+  lcdbench::UserCharSet chars = loaded.UserChars;
+  const std::vector<std::string> types = loaded.DisplayTypes;
+  const lcdbench::DisplayProfile current = loaded.Profile;
   std::vector<lcdbench::DisplayProfile> profiles;
   for (const std::string& name : types) {
     profiles.push_back(lcdbench::LoadDisplayType(original, name));
@@ -190,26 +186,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (char c : bytes) {
     hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
   }
-  bus.LptAddress = static_cast<std::uint16_t>(bus.LptAddress ^ hash);
-  bus.LptBidir = ((hash >> 16) & 1) != 0;
+  port.LptAddress = static_cast<std::uint16_t>(port.LptAddress ^ hash);
+  port.LptBidir = ((hash >> 16) & 1) != 0;
   for (std::size_t i = 0; i < chars.size(); ++i) {
     chars[i] = static_cast<std::uint8_t>(chars[i] ^ (hash >> (i % 24)));
   }
-  lcdbench::SaveSettings(copy, bus, chars);
+  lcdbench::SaveSettings(copy, port, chars);
   const std::string saved = ReadFile(copy);
   CheckSurvivors(bytes, saved);
 
-  lcdbench::NullPortIo port2;
-  lcdbench::DisplayBus reread(port2, clock);
-  lcdbench::UserCharSet rereadChars{};
-  std::vector<std::string> rereadTypes;
-  lcdbench::DisplayProfile rereadCurrent;
-  lcdbench::LoadSettings(copy, reread, rereadChars, rereadTypes, rereadCurrent);
-  LCDBENCH_FUZZ_CHECK(reread.LptAddress == bus.LptAddress, "LPTADDRESS reads back");
-  LCDBENCH_FUZZ_CHECK(reread.LptBidir == bus.LptBidir, "LPTBIDIR reads back");
-  LCDBENCH_FUZZ_CHECK(rereadChars == chars, "the user characters read back");
-  LCDBENCH_FUZZ_CHECK(rereadTypes == types, "the display types read back");
-  LCDBENCH_FUZZ_CHECK(SameProfile(rereadCurrent, current), "the current profile reads back");
+  const lcdbench::LoadedSettings reread = lcdbench::LoadSettings(copy);
+  LCDBENCH_FUZZ_CHECK(reread.Port.LptAddress == port.LptAddress, "LPTADDRESS reads back");
+  LCDBENCH_FUZZ_CHECK(reread.Port.LptBidir == port.LptBidir, "LPTBIDIR reads back");
+  LCDBENCH_FUZZ_CHECK(reread.UserChars == chars, "the user characters read back");
+  LCDBENCH_FUZZ_CHECK(reread.DisplayTypes == types, "the display types read back");
+  LCDBENCH_FUZZ_CHECK(SameProfile(reread.Profile, current), "the current profile reads back");
   // Each reading parses the whole file again: the first profiles stand for
   // the rest, which the display types and the current profile cover too.
   for (std::size_t i = 0; i < types.size() && i < kProfilesReread; ++i) {

@@ -29,8 +29,7 @@ void ParseByteList(std::string_view text, std::uint8_t first, std::uint8_t last,
       return;
     }
     const std::optional<std::int32_t> value = ConvertInteger(item);
-    table[static_cast<std::size_t>(i)] =
-        static_cast<std::uint8_t>(static_cast<std::uint32_t>(value.value_or(0)) & 0xFFu);
+    table[static_cast<std::size_t>(i)] = LowByte(value.value_or(0));
   }
 }
 

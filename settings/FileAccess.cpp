@@ -250,6 +250,11 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file,
   }
 }
 
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
+  std::error_code error;
+  return ReadWholeFile(file, error);
+}
+
 std::filesystem::path FollowLinks(const std::filesystem::path& file) {
   std::filesystem::path current = file;
   // The kernel's own limit of links in a row; past it the open fails (ELOOP).
@@ -267,8 +272,10 @@ std::filesystem::path FollowLinks(const std::filesystem::path& file) {
   return current;
 }
 
-std::error_code ReplaceFileAtomically(const std::filesystem::path& file, std::string_view bytes,
-                                      TemporaryKind kind) {
+namespace {
+
+std::error_code Replace(const std::filesystem::path& file, std::string_view bytes,
+                        TemporaryKind kind) {
   const std::filesystem::path target = FollowLinks(file);
   struct stat old {};
   const bool hasOld = ::stat(target.c_str(), &old) == 0;
@@ -309,6 +316,19 @@ std::error_code ReplaceFileAtomically(const std::filesystem::path& file, std::st
     ::fsync(folder.Get());
   }
   return {};
+}
+
+}  // namespace
+
+bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                           std::error_code& error, TemporaryKind kind) {
+  error = Replace(file, bytes, kind);
+  return !error;
+}
+
+bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
+  std::error_code error;
+  return ReplaceFileAtomically(file, bytes, error);
 }
 
 }  // namespace lcdbench

@@ -33,6 +33,8 @@ inline constexpr std::uintmax_t kMaxReadableFileSize = std::uintmax_t{256} << 20
 // folder, a pipe, a device: never waited on) or is larger than
 // kMaxReadableFileSize.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::error_code& error);
+// The same, for callers that need no reason.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 
 // `file` with every symbolic link in its last component followed, also to a
 // target that does not exist yet: the file that opening `file` for writing
@@ -50,10 +52,12 @@ enum class TemporaryKind {
 // owner and group. Symbolic links are followed, also to a target that does
 // not exist yet, so that the link stays. An existing file that the user may
 // not write is refused. Temporary files of earlier saves whose process has
-// ended are removed. On failure the error is returned, the temporary file is
-// gone and the old file is untouched.
-std::error_code ReplaceFileAtomically(const std::filesystem::path& file, std::string_view bytes,
-                                      TemporaryKind kind = TemporaryKind::Unnamed);
+// ended are removed. On failure (false, with `error` set) the temporary file
+// is gone and the old file is untouched.
+bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                           std::error_code& error, TemporaryKind kind = TemporaryKind::Unnamed);
+// The same, for callers that need no reason.
+bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view bytes);
 
 }  // namespace lcdbench
 

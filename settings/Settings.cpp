@@ -143,8 +143,11 @@ class SettingsReader {
   TextConversion convert_;
 };
 
-std::uint8_t LowByte(std::int32_t value) {
-  return static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFFu);
+PortSettings ReadPortSettings(const SettingsReader& reader, std::optional<std::size_t> common) {
+  PortSettings port;
+  port.LptAddress = LowSixteenBits(reader.Integer(common, "LPTADDRESS", kDefaultLptAddress));
+  port.LptBidir = reader.Integer(common, "LPTBIDIR", 0) != 0;
+  return port;
 }
 
 DisplayProfile ReadProfile(const SettingsReader& reader, const std::string& name) {
@@ -223,22 +226,26 @@ std::filesystem::path IniFileName() {
   return IniFileNameFor(ec ? std::filesystem::path("lcdbench") : executable);
 }
 
-void LoadSettings(const std::filesystem::path& file, DisplayBus& bus, UserCharSet& userChars,
-                  std::vector<std::string>& displayTypes, DisplayProfile& profile,
-                  TextConversion convert) {
+LoadedSettings LoadSettings(const std::filesystem::path& file, TextConversion convert) {
   const SettingsReader reader(file, convert);
   const std::optional<std::size_t> common = reader.FindSection(kCommon);
-  bus.LptAddress = LowSixteenBits(reader.Integer(common, "LPTADDRESS", kDefaultLptAddress));
-  bus.LptBidir = reader.Integer(common, "LPTBIDIR", 0) != 0;
+  LoadedSettings settings;
+  settings.Port = ReadPortSettings(reader, common);
   const std::optional<std::size_t> chars = reader.FindSection(kUserdefChars);
   for (int c = 0; c < kUserCharCount; ++c) {
     for (int r = 0; r < kUserCharRows; ++r) {
-      userChars[static_cast<std::size_t>(8 * c + r)] =
+      settings.UserChars[static_cast<std::size_t>(8 * c + r)] =
           LowByte(reader.Integer(chars, UserCharKey(c, r), 0));
     }
   }
-  displayTypes = reader.DisplayTypes();
-  profile = ReadProfile(reader, reader.Text(common, "DISPLAYTYPE", kBuiltInDisplayType));
+  settings.DisplayTypes = reader.DisplayTypes();
+  settings.Profile = ReadProfile(reader, reader.Text(common, "DISPLAYTYPE", kBuiltInDisplayType));
+  return settings;
+}
+
+PortSettings LoadPortSettings(const std::filesystem::path& file) {
+  const SettingsReader reader(file, &Utf8ToCp1252);  // no text is read
+  return ReadPortSettings(reader, reader.FindSection(kCommon));
 }
 
 DisplayProfile LoadDisplayType(const std::filesystem::path& file, const std::string& name,
@@ -269,17 +276,16 @@ void RewriteSettingsFile(const std::filesystem::path& file,
   // All changes in one replacement: a failure leaves the old file as a whole.
   IniDocument document(std::move(*old));
   if (edit(document)) {
-    error = ReplaceFileAtomically(file, document.Text());
-    if (error) {
+    if (!ReplaceFileAtomically(file, document.Text(), error)) {
       throw SettingsWriteError(file, error);
     }
   }
 }
 
-void SaveSettings(const std::filesystem::path& file, const DisplayBus& bus,
+void SaveSettings(const std::filesystem::path& file, const PortSettings& port,
                   const UserCharSet& userChars) {
   RewriteSettingsFile(file, [&](IniDocument& document) {
-    SetOwnedKeys(document, bus.LptAddress, bus.LptBidir, userChars);
+    SetOwnedKeys(document, port.LptAddress, port.LptBidir, userChars);
     return true;
   });
 }

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "bus/DisplayBus.h"
+#include "bus/PortSettings.h"
 #include "display/DisplayProfile.h"
 #include "display/TextCodec.h"
 #include "display/UserChars.h"
@@ -42,12 +42,22 @@ std::filesystem::path IniFileNameFor(const std::filesystem::path& executable);
 // bytes. Without one, a combining mark becomes "?".
 using TextConversion = std::string (*)(std::string_view utf8);
 
-// Fills LptAddress, LptBidir, the user characters and the list of display
-// types, then loads the profile that DISPLAYTYPE names. Never fails: a
-// missing or unreadable file reads as empty.
-void LoadSettings(const std::filesystem::path& file, DisplayBus& bus, UserCharSet& userChars,
-                  std::vector<std::string>& displayTypes, DisplayProfile& profile,
-                  TextConversion convert = &Utf8ToCp1252);
+// What the settings file holds for the main window.
+struct LoadedSettings {
+  PortSettings Port;
+  UserCharSet UserChars{};
+  std::vector<std::string> DisplayTypes;
+  // The profile that DISPLAYTYPE names.
+  DisplayProfile Profile;
+};
+
+// The port settings, the user characters, the list of display types and the
+// profile that DISPLAYTYPE names. Never fails: a missing or unreadable file
+// reads as empty.
+LoadedSettings LoadSettings(const std::filesystem::path& file,
+                            TextConversion convert = &Utf8ToCp1252);
+// The port settings alone, for start-up before any window.
+PortSettings LoadPortSettings(const std::filesystem::path& file);
 
 // The profile of section `name` (matched without regard to case), every
 // value the file does not give taken from the built-in profile.
@@ -65,7 +75,7 @@ std::vector<std::string> ListDisplayTypes(const std::filesystem::path& file,
 
 // Writes LPTADDRESS, LPTBIDIR and the 64 user-character keys in one atomic
 // replacement of the file; every other byte stays. Throws SettingsWriteError.
-void SaveSettings(const std::filesystem::path& file, const DisplayBus& bus,
+void SaveSettings(const std::filesystem::path& file, const PortSettings& port,
                   const UserCharSet& userChars);
 
 // Fills table[first ... last] from a comma-separated list; indices beyond

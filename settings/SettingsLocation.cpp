@@ -70,8 +70,8 @@ void CreateFolders(const std::filesystem::path& folder) {
 void CreateOnce(const std::filesystem::path& file, std::string_view bytes) {
   const std::filesystem::path temporary =
       file.parent_path() / ("." + file.filename().string() + ".seed-" + std::to_string(::getpid()));
-  if (ReplaceFileAtomically(temporary, bytes)) {
-    return;  // failed: the program starts without the shipped profiles
+  if (!ReplaceFileAtomically(temporary, bytes)) {
+    return;
   }
   if (::link(temporary.c_str(), file.c_str()) != 0 && errno != EEXIST) {
     // A file system without hard links: the name is still free, so a
@@ -145,7 +145,7 @@ void PrepareSettingsFile(const SettingsChoice& choice) {
     if (!std::filesystem::is_regular_file(shipped, ec)) {
       continue;
     }
-    if (const std::optional<std::string> bytes = ReadWholeFile(shipped, ec)) {
+    if (const std::optional<std::string> bytes = ReadWholeFile(shipped)) {
       CreateOnce(choice.File, *bytes);
       return;
     }

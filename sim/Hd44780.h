@@ -57,6 +57,14 @@ class Hd44780 {
   // The DDRAM address shown at the glass position that shows `address`
   // while the display is not shifted.
   std::uint8_t ShownAddress(std::uint8_t address) const;
+  // Whether the cursor and the blinking block stand at the glass position
+  // that shows `address` while the display is not shifted: at the address
+  // counter, moving with the shifted text. While the counter points into
+  // CGRAM the datasheet calls the position meaningless; they stand where the
+  // DDRAM address equals the counter's value, as on the usual part.
+  bool CursorShownAt(std::uint8_t address) const {
+    return addressCounter_ == ShownAddress(address);
+  }
   // The character code the glass shows there, display shift applied.
   std::uint8_t ShownCode(std::uint8_t address) const {
     return ddram_[DdramIndex(ShownAddress(address))];

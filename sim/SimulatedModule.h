@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "bus/Clock.h"
 #include "bus/ParallelPortWiring.h"
@@ -27,6 +28,7 @@ class SimulatedModule final : public PortIo {
   std::uint8_t PortReadByte(std::uint16_t port) override;
   bool PortDriverStarted() const override { return true; }
   void UseBase(std::uint16_t base) override { base_ = base; }
+  std::string Describe() const override { return "Simulierte Anzeige"; }
 
   // Faults at the module's pins, from now on.
   void SetFaults(const SimFaults& faults);

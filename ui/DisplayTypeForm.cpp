@@ -22,6 +22,7 @@
 #include "display/ProfileChecks.h"
 #include "settings/DisplayTypeName.h"
 #include "ui/FittingFont.h"
+#include "ui/GroupBoxStyle.h"
 #include "ui/Icons.h"
 #include "ui/LcdView.h"
 #include "ui/MemoText.h"
@@ -59,11 +60,9 @@ Widget* Named(Widget* widget, const char* name) {
   return widget;
 }
 
+// "0x4F": lower-case prefix, upper-case digits, as the datasheet writes them.
 QString Hex(int value) {
-  return QStringLiteral("0x%1")
-      .arg(value, 2, 16, QLatin1Char('0'))
-      .toUpper()
-      .replace(QStringLiteral("0X"), QStringLiteral("0x"));
+  return QStringLiteral("0x") + QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
 }
 
 }  // namespace
@@ -213,6 +212,14 @@ void TDisplayTypeForm::CreateControls() {
   CancelButton = Named(new QPushButton(Text("Abbrechen"), this), "CancelButton");
   CancelButton->setIcon(CancelButtonIcon(*style()));
   CancelButton->setAutoDefault(false);
+
+  // The titles sit on the frames, as in the main window. Owned by the dialog
+  // and made after the boxes, so it outlives them.
+  auto* groupStyle = new TitleOnFrameStyle;
+  groupStyle->setParent(this);
+  for (QGroupBox* group : {initGroup, textGroup}) {
+    group->setStyle(groupStyle);
+  }
 
   auto* top = new QHBoxLayout;
   top->addLayout(left);
@@ -510,11 +517,12 @@ bool TDisplayTypeForm::CheckGeometry() {
   if (GeometryFitsTables(result.TxtResX, result.TxtResY)) {
     return true;
   }
+  const qint64 positions = qint64{result.TxtResX} * result.TxtResY;
   ShowMessage(QMessageBox::Warning,
-              Text("Ein Displaytyp hat höchstens 160 Positionen: %1 Spalten × %2 Zeilen sind %3.")
+              Text("Ein Displaytyp hat 1 bis 160 Positionen: %1 Spalten × %2 Zeilen sind %3.")
                   .arg(result.TxtResX)
                   .arg(result.TxtResY)
-                  .arg(result.TxtResX * result.TxtResY),
+                  .arg(positions),
               QMessageBox::Ok);
   ColumnsSpin->setFocus();
   return false;

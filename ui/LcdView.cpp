@@ -137,10 +137,7 @@ void LcdView::ShownRows(int position, std::uint8_t rows[kDotRows]) const {
   for (int r = 0; r < kDotRows; ++r) {
     rows[r] = controller.GlyphRow(code, r);
   }
-  // The cursor sits on the address counter and moves with the shifted text.
-  const bool atCursor = !controller.AddressInCgram() &&
-                        controller.AddressCounter() == controller.ShownAddress(address);
-  if (!atCursor) {
+  if (!controller.CursorShownAt(address)) {
     return;
   }
   if (controller.CursorOn()) {

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@
 #include "bus/LineLink.h"
 #include "bus/PortIo.h"
 #include "bus/TracingPortIo.h"
+#include "display/CountingLink.h"
 #include "settings/Settings.h"
 #include "sim/SimulatedModule.h"
 #include "ui/AfterFirstPaint.h"
@@ -36,6 +38,7 @@
 #include "ui/SilentControllers.h"
 #include "ui/SimulatedDisplayWindow.h"
 #include "ui/SpinEdit.h"
+#include "ui/StatusLine.h"
 #include "ui/Utf8Text.h"
 #include "ui/WindowPlacement.h"
 
@@ -69,6 +72,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
       SettingsFile(std::move(settingsFile)),
       Bus(*connection.Port, clock),
       Profile(BuiltInProfile()),
+      clock_(clock),
       module_(connection.Module),
       link_(connection.Link),
       trace_(connection.Trace),
@@ -99,6 +103,14 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
   const QFont font = ApplyFormFont(*centralWidget());
   MainMenu1->setFont(font);
   Displaytyp1->setFont(font);
+  StatusBar1 = Named(new StatusLine(this), "StatusBar1");
+  StatusBar1->setFont(font);
+  setStatusBar(StatusBar1);
+  // Its height fixed now, from the font it shows, so the window's fixed size
+  // below holds once the window is laid out.
+  StatusBar1->ensurePolished();
+  StatusBar1->layout()->activate();
+  StatusBar1->setFixedHeight(StatusBar1->sizeHint().height());
   FixWindowSize();
   if (module_ != nullptr) {
     SimulatedDisplay = new SimulatedDisplayWindow(*module_, this);
@@ -235,11 +247,16 @@ void TForm1::FixWindowSize() {
   if (menuHeight <= 0) {
     menuHeight = MainMenu1->sizeHint().height();
   }
-  setFixedSize(kClientWidth, kClientHeight + menuHeight);
+  // The status line adds its height below the client area.
+  setFixedSize(kClientWidth, kClientHeight + menuHeight + StatusBar1->height());
 }
 
 void TForm1::FormCreate() {
-  LoadSettings(SettingsFile, Bus, UserChars, DisplayTypes, Profile, &Utf8ToComposedCp1252);
+  LoadedSettings settings = LoadSettings(SettingsFile, &Utf8ToComposedCp1252);
+  Bus.Apply(settings.Port);
+  UserChars = settings.UserChars;
+  DisplayTypes = std::move(settings.DisplayTypes);
+  Profile = std::move(settings.Profile);
   // Said once, after the window is up; the save at close refuses the same
   // file, so nothing of it is lost.
   if (const std::error_code problem = SettingsReadProblem(SettingsFile)) {
@@ -254,6 +271,7 @@ void TForm1::FormCreate() {
   // The port (the simulated module, direct I/O) answers wherever the
   // window sends.
   Bus.Port().UseBase(Bus.LptAddress);
+  ShowPortStatus();
   BuildDisplayTypeMenu();
   ShowProfile();
 }
@@ -291,7 +309,7 @@ void TForm1::EnsureCalibrated() {
 void TForm1::FormClose(QCloseEvent* event) {
   QString text;
   try {
-    SaveSettings(SettingsFile, Bus, UserChars);
+    SaveSettings(SettingsFile, Bus.Settings(), UserChars);
     event->accept();
     return;
   } catch (const SettingsWriteError& error) {
@@ -347,24 +365,25 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::BitBtn1Click() {
-  RunCommand(InitialiseDisplay);
+  RunCommand(InitialiseDisplay, Text("Display initialisiert"));
 }
 
 void TForm1::BitBtn2Click() {
   const std::vector<std::string> lines = DisplayLinesFromMemo(Memo1->document()->toRawText());
-  RunCommand([&lines](const DisplayContext& context) { SendText(context, lines); });
+  RunCommand([&lines](const DisplayContext& context) { SendText(context, lines); },
+             Text("Text übertragen"));
 }
 
 void TForm1::CheckBox1Click() {
-  RunCommand(UpdateDisplayControl);
+  RunCommand(UpdateDisplayControl, Text("Anzeige und Cursor eingestellt"));
 }
 
 void TForm1::SpinEdit1Change() {
-  RunCommand(SetCursorPosition);
+  RunCommand(SetCursorPosition, Text("Cursor gesetzt"));
 }
 
 void TForm1::SpinEdit2Change() {
-  RunCommand(SetCursorPosition);
+  RunCommand(SetCursorPosition, Text("Cursor gesetzt"));
 }
 
 void TForm1::DisplaytypClick(QAction* item) {
@@ -386,18 +405,21 @@ void TForm1::Druckerschnittstelle1Click() {
   if (portDialog_ == nullptr) {
     return;
   }
-  portDialog_->Fill(Bus.LptAddress, Bus.LptBidir);
+  const PortSettings before = Bus.Settings();
+  portDialog_->Fill(before);
   if (!RunPortDialog(*portDialog_)) {
     return;
   }
-  const std::uint16_t before = Bus.LptAddress;
   const bool wasStarted = Bus.Port().PortDriverStarted();
-  if (const std::optional<QString> error = portDialog_->Apply(Bus.LptAddress, Bus.LptBidir)) {
-    ShowMessage(QMessageBox::Critical, *error, QMessageBox::Ok);
+  const PortDialogResult chosen = portDialog_->Chosen(before);
+  if (chosen.Error) {
+    ShowMessage(QMessageBox::Critical, *chosen.Error, QMessageBox::Ok);
   }
+  Bus.Apply(chosen.Settings);
   Bus.Port().UseBase(Bus.LptAddress);
   // Said now, not found out through a display that stays dark.
-  if ((wasStarted || Bus.LptAddress != before) && !Bus.Port().PortDriverStarted()) {
+  ShowPortStatus();
+  if ((wasStarted || Bus.LptAddress != before.LptAddress) && !Bus.Port().PortDriverStarted()) {
     ShowPortAccessLost();
   }
   if (SimulatedDisplay != nullptr) {
@@ -407,7 +429,7 @@ void TForm1::Druckerschnittstelle1Click() {
 
 void TForm1::BenutzerdefinierteZeichen1Click() {
   if (RunCharDefForm(UserChars)) {
-    RunCommand(UploadUserChars);
+    RunCommand(UploadUserCharsAndPlaceCursor, Text("Benutzerdefinierte Zeichen geladen"));
   }
 }
 
@@ -426,13 +448,11 @@ void TForm1::BuildDisplayTypeMenu() {
 void TForm1::ShowProfile() {
   Memo1->setPlainText(MemoTextFromProfile(Profile.Texts));
   setWindowTitle(FromCp1252(Profile.DisplayType) + QStringLiteral(" Display-Testprogramm"));
-  {
-    // A new maximum alone sends nothing; only the values set below do.
-    const QSignalBlocker blockColumn(SpinEdit1);
-    const QSignalBlocker blockRow(SpinEdit2);
-    SpinEdit1->SetMaximum(std::max(1, Profile.TxtResX));
-    SpinEdit2->SetMaximum(std::max(1, Profile.TxtResY));
-  }
+  // A new maximum alone sends nothing; the values set below send, once for
+  // each field whose text changed, also when the maximum already clamped it
+  // to 1.
+  SpinEdit1->SetMaximumUnreported(std::max(1, Profile.TxtResX));
+  SpinEdit2->SetMaximumUnreported(std::max(1, Profile.TxtResY));
   SpinEdit1->SetValue(1);
   SpinEdit2->SetValue(1);
   for (QAction* item : Displaytyp1->actions()) {
@@ -501,13 +521,21 @@ void TForm1::ReadChoices() {
   Choices.BlinkingCursor = CheckBox2->isChecked();
 }
 
-void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operation) {
+void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operation,
+                        const QString& done) {
   EnsureCalibrated();
   ReadChoices();
   const bool wasStarted = AccessStarted();
   const DisplayContext context = Context();
+  const bool readBack = context.Link.CanReadBack();
   context.Link.BeginCommand();
-  operation(context);
+  CountingLink counting(context.Link);
+  const Clock::Duration start = clock_.Now();
+  operation(DisplayContext{counting, Profile, Choices, UserChars});
+  const Clock::Duration took = clock_.Now() - start;
+  ShowPortStatus();
+  StatusBar1->ShowCommand(
+      CommandStatus({done, counting.Count(), took, readBack, context.Link.SilentControllers()}));
   // A device that went away during the command (unplugged, driver gone)
   // is said once, when it happens.
   if (wasStarted && !AccessStarted()) {
@@ -537,6 +565,18 @@ void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operat
                               "nicht alle Zeilen konnten geschrieben werden (Datenträger voll?)."),
                 QMessageBox::Ok);
   }
+}
+
+void TForm1::ShowPortStatus() {
+  if (link_ != nullptr) {
+    const ModuleLines& lines = link_->Lines();
+    StatusBar1->ShowPort(
+        PortStatus({lines.Describe(), lines.Started(), lines.FailureReason(), 0, false, true}));
+    return;
+  }
+  const PortIo& port = Bus.Port();
+  StatusBar1->ShowPort(PortStatus({port.Describe(), port.PortDriverStarted(), port.FailureReason(),
+                                   Bus.LptAddress, Bus.LptBidir}));
 }
 
 void TForm1::Guarded(const std::function<void()>& handler) {

@@ -34,6 +34,7 @@ class PortIo;
 class SimulatedDisplayWindow;
 class SimulatedModule;
 class SpinEdit;
+class StatusLine;
 class TCharDefForm;
 class TDisplayTypeForm;
 class TForm3;
@@ -95,6 +96,7 @@ class TForm1 : public QMainWindow {
   QCheckBox* CheckBox2 = nullptr;
   QPushButton* BitBtn1 = nullptr;
   QPushButton* BitBtn2 = nullptr;
+  StatusLine* StatusBar1 = nullptr;  // under the client area: port and last command
   SimulatedDisplayWindow* SimulatedDisplay = nullptr;  // with the simulated module only
 
   // --- handlers ---
@@ -136,8 +138,10 @@ class TForm1 : public QMainWindow {
   DisplayContext Context();
   void ReadChoices();
   // Runs a display operation, then lets the simulated glass and the trace
-  // catch up.
-  void RunCommand(const std::function<void(const DisplayContext&)>& operation);
+  // catch up; the status line says what went out (`done`: what happened).
+  void RunCommand(const std::function<void(const DisplayContext&)>& operation,
+                  const QString& done = QString::fromUtf8("Befehl ausgeführt"));
+  void ShowPortStatus();
   // The framework's last resort: an exception's message in a box.
   void Guarded(const std::function<void()>& handler);
   void ShowPortWarning();
@@ -157,6 +161,7 @@ class TForm1 : public QMainWindow {
   // Before the first command and before the warning: the delay is known.
   void EnsureCalibrated();
 
+  Clock& clock_;  // times each command for the status line
   SimulatedModule* module_;
   LineLink* link_;
   TracingPortIo* trace_;

@@ -52,7 +52,9 @@ void TForm1::EditDisplayType(const DisplayProfile& start, bool isNew) {
   TDisplayTypeForm form(this);
   form.ShowMessage = ShowMessage;
   form.ShowOnDisplay = [this](const DisplayProfile& edited) { ShowPositionsPattern(edited); };
-  form.Fill(start, DisplayTypes, isNew);
+  // The names as the file has them now: one added by hand since the start
+  // must not be overwritten by a new type of that name.
+  form.Fill(start, ListDisplayTypes(SettingsFile), isNew);
   // A save that fails leaves the file as it was and the dialog with the
   // user's edits, to try again or to cancel.
   while (RunDisplayTypeForm(form)) {

@@ -121,39 +121,40 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
   setTabOrder(BitBtn1, BitBtn2);
 
   connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm3::ComboBox1Change);
-  Fill(lpt::kLpt1Base, false);
+  Fill(PortSettings{});
 }
 
-void TForm3::Fill(std::uint16_t LptAddress, bool LptBidir) {
+void TForm3::Fill(const PortSettings& settings) {
   {
     // Filling is not a choice of the user: the text below is the one shown.
     const QSignalBlocker blocker(ComboBox1);
-    SelectChoice(PortChoiceFor(LptAddress));
+    SelectChoice(PortChoiceFor(settings.LptAddress));
   }
-  Edit1->setText(PortAddressText(LptAddress));
+  Edit1->setText(PortAddressText(settings.LptAddress));
   UpdateEdit1State();
-  CheckBox1->setChecked(LptBidir);
+  CheckBox1->setChecked(settings.LptBidir);
 }
 
-std::optional<QString> TForm3::Apply(std::uint16_t& LptAddress, bool& LptBidir) const {
-  LptBidir = CheckBox1->isChecked();
+PortDialogResult TForm3::Chosen(const PortSettings& current) const {
+  PortDialogResult result{current, std::nullopt};
+  result.Settings.LptBidir = CheckBox1->isChecked();
   switch (Choice()) {
     case PortChoice::Lpt1:
-      LptAddress = lpt::kLpt1Base;
-      return std::nullopt;
+      result.Settings.LptAddress = lpt::kLpt1Base;
+      return result;
     case PortChoice::Lpt2:
-      LptAddress = lpt::kLpt2Base;
-      return std::nullopt;
+      result.Settings.LptAddress = lpt::kLpt2Base;
+      return result;
     case PortChoice::Other:
       break;
   }
   const QString text = Edit1->text();
-  const auto address = ConvertPortAddress(text);
-  if (!address) {
-    return InvalidIntegerMessage(text);
+  if (const auto address = ConvertPortAddress(text)) {
+    result.Settings.LptAddress = *address;
+  } else {
+    result.Error = InvalidIntegerMessage(text);
   }
-  LptAddress = *address;
-  return std::nullopt;
+  return result;
 }
 
 PortChoice TForm3::Choice() const {

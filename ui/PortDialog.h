@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "bus/PortSettings.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -16,6 +18,13 @@ class QPushButton;
 class QShowEvent;
 
 namespace lcdbench {
+
+// What the dialog hands back after OK.
+struct PortDialogResult {
+  PortSettings Settings;
+  // The message for a typed address that is not an integer.
+  std::optional<QString> Error;
+};
 
 // The entries of ComboBox1, in list order.
 enum class PortChoice { Lpt1, Lpt2, Other };
@@ -38,10 +47,11 @@ class TForm3 : public QDialog {
   explicit TForm3(QWidget* parent = nullptr);
 
   // Selection, address text, field state and check box from the settings.
-  void Fill(std::uint16_t LptAddress, bool LptBidir);
-  // After OK: LptBidir first, then the address. Returns the message for the
-  // user when the typed address does not convert; LptAddress is then kept.
-  std::optional<QString> Apply(std::uint16_t& LptAddress, bool& LptBidir) const;
+  void Fill(const PortSettings& settings);
+  // After OK: the settings chosen, for the main window to apply. A typed
+  // address that does not convert keeps the address of `current` and gives
+  // the message for the user; LptBidir is taken either way.
+  PortDialogResult Chosen(const PortSettings& current) const;
 
   // The entry selected in ComboBox1.
   PortChoice Choice() const;

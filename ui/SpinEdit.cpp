@@ -1,6 +1,7 @@
 #include "ui/SpinEdit.h"
 
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <algorithm>
 
 namespace lcdbench {
@@ -41,6 +42,15 @@ void SpinEdit::SetValue(int value) {
 void SpinEdit::SetMaximum(int maximum) {
   setMaximum(maximum);
   ReportTextChange();
+}
+
+void SpinEdit::SetMaximumUnreported(int maximum) {
+  const QString reported = reportedText_;
+  {
+    const QSignalBlocker quiet(this);
+    setMaximum(maximum);
+  }
+  reportedText_ = reported;
 }
 
 bool SpinEdit::event(QEvent* event) {

@@ -23,6 +23,10 @@ class SpinEdit : public QSpinBox {
   // without any signal when only the text changes.
   void SetValue(int value);
   void SetMaximum(int maximum);
+  // A new maximum that reports nothing itself: a text it clamps is reported
+  // with the next change check (the next SetValue), as one change together
+  // with whatever that changes, or as none when the text ends as it began.
+  void SetMaximumUnreported(int maximum);
 
  signals:
   // Every change of the text, typed or set.

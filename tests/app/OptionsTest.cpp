@@ -123,8 +123,8 @@ TEST(Options, HelpListsTheOptionsAndEndsWell) {
   EXPECT_FALSE(outcome.Run);
   EXPECT_EQ(outcome.ExitCode, 0);
   EXPECT_TRUE(outcome.Output.contains(QStringLiteral("lcdbench"))) << outcome.Output.toStdString();
-  for (const char* option : {"--port", "--trace", "--settings", "--sim-fault", "d<N>=d<M>",
-                             "clock=<kHz>khz", "--help", "--version"}) {
+  for (const char* option : {"--port", "--trace", "--settings", "--sim-fault", "--selftest",
+                             "d<N>=d<M>", "clock=<kHz>khz", "--help", "--version"}) {
     EXPECT_TRUE(outcome.Output.contains(QString::fromUtf8(option))) << option;
   }
 }

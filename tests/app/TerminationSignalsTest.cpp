@@ -113,7 +113,8 @@ TEST(FileSizeSignalTest, AWritePastTheLimitFailsAndLeavesNothing) {
         IgnoreFileSizeSignal();
         rlimit limit{4096, RLIM_INFINITY};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        const std::error_code error = ReplaceFileAtomically(file, std::string(65536, 'x'));
+        std::error_code error;
+        ReplaceFileAtomically(file, std::string(65536, 'x'), error);
         return std::to_string(error.value()) + " " + error.category().name();
       },
       false);

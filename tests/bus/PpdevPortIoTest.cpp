@@ -54,6 +54,9 @@ TEST_F(PpdevPortIoTest, OpensTheDeviceWhoseBaseMatchesAndSetsIdleRightAfterTheCl
   EXPECT_TRUE(second->Open(0x278));
   ASSERT_FALSE(kernel.Log.empty());
   EXPECT_EQ(kernel.Log[0], "open /dev/parport0");
+  // The user is told which device the bytes go through.
+  EXPECT_EQ(second->Describe(), "ppdev /dev/parport0");
+  EXPECT_EQ(Make()->Describe(), "ppdev") << "no device opened yet";
 }
 
 TEST_F(PpdevPortIoTest, DestructorReleasesAndCloses) {

@@ -117,6 +117,17 @@ TEST_F(TracingPortIoTest, FileThatCannotBeOpenedStillPassesAccessesOn) {
   EXPECT_EQ(inner.Accesses, std::vector<RecordedAccess>{RecordedAccess::W(0x378, 0x41)});
 }
 
+TEST_F(TracingPortIoTest, IsDescribedAsTheBackendItTraces) {
+  struct Named final : PortIo {
+    void PortWriteByte(std::uint16_t, std::uint8_t) override {}
+    std::uint8_t PortReadByte(std::uint16_t) override { return 0; }
+    bool PortDriverStarted() const override { return true; }
+    std::string Describe() const override { return "ppdev /dev/parport1"; }
+  } named;
+  TracingPortIo trace(named, clock, path);
+  EXPECT_EQ(trace.Describe(), "ppdev /dev/parport1");
+}
+
 TEST_F(TracingPortIoTest, ReportsTheInnerBackendsState) {
   NullPortIo none("kein Zugriff");
   TracingPortIo trace(none, clock, path);

@@ -24,6 +24,8 @@ std::vector<BusEvent> ExpectedStrobes(const UserCharSet& userChars) {
     expected.push_back(Data(row, 0));
     expected.push_back(Data(row, 1));
   }
+  // The upload left the address counters in CGRAM: the cursor's address again.
+  expected.push_back(Instr(0x81, 1));
   return expected;
 }
 

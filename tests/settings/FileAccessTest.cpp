@@ -53,7 +53,10 @@ class FileAccessTest : public ::testing::TestWithParam<TemporaryKind> {
     return names;
   }
   std::error_code Replace(const fs::path& file, std::string_view bytes) const {
-    return ReplaceFileAtomically(file, bytes, GetParam());
+    std::error_code error;
+    const bool replaced = ReplaceFileAtomically(file, bytes, error, GetParam());
+    EXPECT_EQ(replaced, !error);
+    return error;
   }
 
   TempFolder folder_;

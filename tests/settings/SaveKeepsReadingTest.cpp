@@ -7,10 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "bus/NullPortIo.h"
 #include "settings/IniDocument.h"
 #include "settings/Settings.h"
-#include "tests/fixtures/FakeClock.h"
 #include "tests/settings/CaseLabel.h"
 #include "tests/settings/TempFolder.h"
 
@@ -62,13 +60,17 @@ void PrintTo(const EncodingCase& c, std::ostream* os) {
 
 class SaveKeepsEncodingTest : public ::testing::TestWithParam<EncodingCase> {
  protected:
-  void Load() { LoadSettings(file_, bus_, userChars_, displayTypes_, profile_); }
+  void Load() {
+    LoadedSettings loaded = LoadSettings(file_);
+    port_ = loaded.Port;
+    userChars_ = loaded.UserChars;
+    displayTypes_ = std::move(loaded.DisplayTypes);
+    profile_ = std::move(loaded.Profile);
+  }
 
   testing::TempFolder folder_;
   std::filesystem::path file_ = folder_ / "lcdbench.INI";
-  NullPortIo port_;
-  FakeClock clock_;
-  DisplayBus bus_{port_, clock_};
+  PortSettings port_;
   UserCharSet userChars_{};
   std::vector<std::string> displayTypes_;
   DisplayProfile profile_;
@@ -85,7 +87,7 @@ TEST_P(SaveKeepsEncodingTest, NamesAndTextsReadTheSameAfterASave) {
     ASSERT_FALSE(displayTypes_.empty());
     EXPECT_EQ(LoadDisplayType(file_, displayTypes_[0]).Texts[0], GetParam().text1)
         << "pass " << pass;
-    SaveSettings(file_, bus_, userChars_);
+    SaveSettings(file_, port_, userChars_);
   }
 }
 

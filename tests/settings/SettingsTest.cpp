@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "bus/NullPortIo.h"
 #include "settings/FileAccess.h"
 #include "settings/Settings.h"
-#include "tests/fixtures/FakeClock.h"
 #include "tests/settings/CaseLabel.h"
 #include "tests/settings/SameProfile.h"
 #include "tests/settings/TempFolder.h"
@@ -28,7 +26,13 @@ using testing::WriteBytes;
 // The state the main window keeps, read from and written to one file.
 class SettingsTest : public ::testing::Test {
  protected:
-  void Load() { LoadSettings(file_, bus_, userChars_, displayTypes_, profile_); }
+  void Load() {
+    LoadedSettings loaded = LoadSettings(file_);
+    port_ = loaded.Port;
+    userChars_ = loaded.UserChars;
+    displayTypes_ = std::move(loaded.DisplayTypes);
+    profile_ = std::move(loaded.Profile);
+  }
   void Load(const std::string& bytes) {
     WriteBytes(file_, bytes);
     Load();
@@ -44,21 +48,19 @@ class SettingsTest : public ::testing::Test {
 
   TempFolder folder_;
   std::filesystem::path file_ = folder_ / "lcdbench.INI";
-  NullPortIo port_;
-  FakeClock clock_;
-  DisplayBus bus_{port_, clock_};
+  PortSettings port_;
   UserCharSet userChars_{};
   std::vector<std::string> displayTypes_{"stale"};
   DisplayProfile profile_;
 };
 
 TEST_F(SettingsTest, NoFileGivesTheDefaults) {
-  bus_.LptAddress = 0x278;
-  bus_.LptBidir = true;
+  port_.LptAddress = 0x278;
+  port_.LptBidir = true;
   userChars_.fill(0x1F);
   Load();
-  EXPECT_EQ(bus_.LptAddress, 0x378);
-  EXPECT_FALSE(bus_.LptBidir);
+  EXPECT_EQ(port_.LptAddress, 0x378);
+  EXPECT_FALSE(port_.LptBidir);
   EXPECT_EQ(userChars_, UserCharSet{});
   EXPECT_TRUE(displayTypes_.empty());
   ExpectSameProfile(profile_, BuiltInProfile());
@@ -68,7 +70,7 @@ TEST_F(SettingsTest, NoFileGivesTheDefaults) {
 TEST_F(SettingsTest, UnreadableOrGarbageFilesReadAsDefaults) {
   std::filesystem::create_directory(file_);  // a folder where the file should be
   Load();
-  EXPECT_EQ(bus_.LptAddress, 0x378);
+  EXPECT_EQ(port_.LptAddress, 0x378);
   std::filesystem::remove(file_);
 
   std::string garbage = "\0\xFF[\n=\n[COMMON\r\rLPTADDRESS\n"s;
@@ -76,7 +78,7 @@ TEST_F(SettingsTest, UnreadableOrGarbageFilesReadAsDefaults) {
     garbage.push_back(static_cast<char>(i * 31));
   }
   Load(garbage);
-  EXPECT_EQ(bus_.LptAddress, 0x378);
+  EXPECT_EQ(port_.LptAddress, 0x378);
   EXPECT_EQ(profile_.TxtResX, 27);
 }
 
@@ -85,8 +87,8 @@ TEST_F(SettingsTest, UnreadableOrGarbageFilesReadAsDefaults) {
 TEST_F(SettingsTest, APipeIsNeitherWaitedOnNorReplaced) {
   ASSERT_EQ(::mkfifo(file_.c_str(), 0644), 0);
   Load();
-  EXPECT_EQ(bus_.LptAddress, 0x378);
-  EXPECT_THROW(SaveSettings(file_, bus_, userChars_), SettingsWriteError);
+  EXPECT_EQ(port_.LptAddress, 0x378);
+  EXPECT_THROW(SaveSettings(file_, port_, userChars_), SettingsWriteError);
   EXPECT_TRUE(std::filesystem::is_fifo(file_));
 }
 
@@ -104,8 +106,14 @@ class CommonKeysTest : public SettingsTest, public ::testing::WithParamInterface
 
 TEST_P(CommonKeysTest, ReadsPortSettings) {
   Load("[COMMON]\n" + GetParam().common + "\n");
-  EXPECT_EQ(bus_.LptAddress, GetParam().address);
-  EXPECT_EQ(bus_.LptBidir, GetParam().bidir);
+  EXPECT_EQ(port_.LptAddress, GetParam().address);
+  EXPECT_EQ(port_.LptBidir, GetParam().bidir);
+}
+
+// Start-up reads the port alone, and must read it as the whole load does.
+TEST_P(CommonKeysTest, LoadPortSettingsReadsTheSame) {
+  WriteBytes(file_, "[COMMON]\n" + GetParam().common + "\n[P]\nTxtResX=8\n");
+  EXPECT_EQ(LoadPortSettings(file_), (PortSettings{GetParam().address, GetParam().bidir}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -281,12 +289,12 @@ TEST_F(SettingsTest, TextValuesAreCutAt2047Characters) {
 }
 
 TEST_F(SettingsTest, SavingANewFileWritesCommonAndUserdefCharsOnly) {
-  bus_.LptAddress = 0x278;
-  bus_.LptBidir = true;
+  port_.LptAddress = 0x278;
+  port_.LptBidir = true;
   for (std::size_t i = 0; i < userChars_.size(); ++i) {
     userChars_[i] = static_cast<std::uint8_t>(i * 4);
   }
-  SaveSettings(file_, bus_, userChars_);
+  SaveSettings(file_, port_, userChars_);
   std::string expected = "[COMMON]\nLPTADDRESS=632\nLPTBIDIR=1\n\n[UserdefChars]\n";
   for (int c = 0; c < 8; ++c) {
     for (int r = 0; r < 8; ++r) {
@@ -299,11 +307,11 @@ TEST_F(SettingsTest, SavingANewFileWritesCommonAndUserdefCharsOnly) {
 
   const UserCharSet saved = userChars_;
   userChars_.fill(0);
-  bus_.LptAddress = 0;
-  bus_.LptBidir = false;
+  port_.LptAddress = 0;
+  port_.LptBidir = false;
   Load();
-  EXPECT_EQ(bus_.LptAddress, 0x278);
-  EXPECT_TRUE(bus_.LptBidir);
+  EXPECT_EQ(port_.LptAddress, 0x278);
+  EXPECT_TRUE(port_.LptBidir);
   EXPECT_EQ(userChars_, saved);
   EXPECT_TRUE(displayTypes_.empty());
 }
@@ -329,11 +337,11 @@ TEST_F(SettingsTest, SavingKeepsEveryOtherByte) {
       "TxtResX=40\r\n"
       "Text1=\xC3\xA4\xC3\xB6\xC3\xBC";
   WriteBytes(file_, before);
-  bus_.LptAddress = 0x3BC;
-  bus_.LptBidir = false;
+  port_.LptAddress = 0x3BC;
+  port_.LptBidir = false;
   userChars_.fill(0);
   userChars_[63] = 0x0E;
-  SaveSettings(file_, bus_, userChars_);
+  SaveSettings(file_, port_, userChars_);
 
   std::string chars;
   for (int c = 0; c < 8; ++c) {
@@ -366,7 +374,7 @@ TEST_F(SettingsTest, SavingKeepsEveryOtherByte) {
   EXPECT_EQ(ReadBytes(file_), after);
 
   // Saving the same state again changes nothing more.
-  SaveSettings(file_, bus_, userChars_);
+  SaveSettings(file_, port_, userChars_);
   EXPECT_EQ(ReadBytes(file_), after);
   Load();
   EXPECT_EQ(profile_.DisplayType, "Gro\xDF");
@@ -377,7 +385,7 @@ TEST_F(SettingsTest, SavingKeepsEveryOtherByte) {
 TEST_F(SettingsTest, SavingKeepsPermissionBits) {
   WriteBytes(file_, "[COMMON]\nLPTADDRESS=1\n");
   std::filesystem::permissions(file_, std::filesystem::perms(0640));
-  SaveSettings(file_, bus_, userChars_);
+  SaveSettings(file_, port_, userChars_);
   EXPECT_EQ(std::filesystem::status(file_).permissions(), std::filesystem::perms(0640));
 }
 
@@ -385,15 +393,15 @@ TEST_F(SettingsTest, SavingThroughALinkKeepsTheLink) {
   const std::filesystem::path real = folder_ / "real.INI";
   WriteBytes(real, "[P]\nTxtResX=8\n");
   std::filesystem::create_symlink(real, file_);
-  SaveSettings(file_, bus_, userChars_);
+  SaveSettings(file_, port_, userChars_);
   EXPECT_TRUE(std::filesystem::is_symlink(file_));
   EXPECT_TRUE(ReadBytes(real).starts_with("[P]\nTxtResX=8\n\n[COMMON]\nLPTADDRESS=888\n"));
 }
 
-std::string WriteErrorMessage(const std::filesystem::path& file, const DisplayBus& bus,
+std::string WriteErrorMessage(const std::filesystem::path& file, const PortSettings& port,
                               const UserCharSet& userChars) {
   try {
-    SaveSettings(file, bus, userChars);
+    SaveSettings(file, port, userChars);
   } catch (const SettingsWriteError& error) {
     return error.what();
   }
@@ -405,7 +413,7 @@ TEST_F(SettingsTest, SaveIntoAFolderThatIsAFileFails) {
   const std::filesystem::path notAFolder = folder_ / "plain";
   WriteBytes(notAFolder, "x");
   const std::filesystem::path file = notAFolder / "lcdbench.INI";
-  EXPECT_EQ(WriteErrorMessage(file, bus_, userChars_),
+  EXPECT_EQ(WriteErrorMessage(file, port_, userChars_),
             "nach " + file.string() + " kann nicht geschrieben werden");
   EXPECT_EQ(ReadBytes(notAFolder), "x");
   EXPECT_EQ(Files(), std::vector<std::string>{"plain"});
@@ -414,7 +422,7 @@ TEST_F(SettingsTest, SaveIntoAFolderThatIsAFileFails) {
 TEST_F(SettingsTest, SaveOverAFolderFailsAndLeavesIt) {
   std::filesystem::create_directory(file_);
   WriteBytes(file_ / "inside", "y");
-  EXPECT_EQ(WriteErrorMessage(file_, bus_, userChars_),
+  EXPECT_EQ(WriteErrorMessage(file_, port_, userChars_),
             "nach " + file_.string() + " kann nicht geschrieben werden");
   EXPECT_EQ(ReadBytes(file_ / "inside"), "y");
   EXPECT_EQ(Files(), std::vector<std::string>{"lcdbench.INI"});
@@ -431,7 +439,7 @@ TEST_F(SettingsTest, SaveThatCannotWriteItAllLeavesTheOldFile) {
   small.rlim_cur = 100;
   const auto previous = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::string message = WriteErrorMessage(file_, bus_, userChars_);
+  const std::string message = WriteErrorMessage(file_, port_, userChars_);
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
 
@@ -446,11 +454,11 @@ TEST_F(SettingsTest, AFileTooLargeToReadStartsOnDefaultsAndIsNotReplaced) {
   WriteBytes(file_, "[COMMON]\nLPTADDRESS=632\n");
   std::filesystem::resize_file(file_, kMaxReadableFileSize + 1);
   Load();
-  EXPECT_EQ(bus_.LptAddress, 0x378);
+  EXPECT_EQ(port_.LptAddress, 0x378);
   EXPECT_TRUE(displayTypes_.empty());
   EXPECT_EQ(SettingsReadProblem(file_), make_error_code(FileError::TooLargeToRead));
   try {
-    SaveSettings(file_, bus_, userChars_);
+    SaveSettings(file_, port_, userChars_);
     ADD_FAILURE() << "saved";
   } catch (const SettingsWriteError& error) {
     EXPECT_EQ(error.Reason(), make_error_code(FileError::TooLargeToRead));
@@ -463,7 +471,7 @@ TEST_F(SettingsTest, AFailingSaveCarriesTheSystemsReason) {
   std::filesystem::create_directory(file_);
   EXPECT_EQ(SettingsReadProblem(file_), make_error_code(FileError::NotARegularFile));
   try {
-    SaveSettings(folder_ / "missing" / "lcdbench.INI", bus_, userChars_);
+    SaveSettings(folder_ / "missing" / "lcdbench.INI", port_, userChars_);
     ADD_FAILURE() << "saved";
   } catch (const SettingsWriteError& error) {
     EXPECT_EQ(error.Reason(), std::error_code(ENOENT, std::generic_category()));
@@ -481,12 +489,12 @@ TEST_F(SettingsTest, TextsAndNamesOfAUtf8FileGoThroughTheGivenConversion) {
   WriteBytes(file_,
              "[COMMON]\nDISPLAYTYPE=\xC3\xA4\n[\xC3\xA4]\nText1=\xC3\xB6\nText2=plain\n"
              "CharAdr1=1,2\n");
-  LoadSettings(file_, bus_, userChars_, displayTypes_, profile_, &Marked);
-  EXPECT_EQ(displayTypes_, std::vector<std::string>{"<\xC3\xA4>"});
-  EXPECT_EQ(profile_.DisplayType, "<\xC3\xA4>");
-  EXPECT_EQ(profile_.Texts[0], "<\xC3\xB6>");
-  EXPECT_EQ(profile_.Texts[1], "plain") << "ASCII needs no conversion";
-  EXPECT_EQ(profile_.CharAdr[1], 2);
+  const LoadedSettings loaded = LoadSettings(file_, &Marked);
+  EXPECT_EQ(loaded.DisplayTypes, std::vector<std::string>{"<\xC3\xA4>"});
+  EXPECT_EQ(loaded.Profile.DisplayType, "<\xC3\xA4>");
+  EXPECT_EQ(loaded.Profile.Texts[0], "<\xC3\xB6>");
+  EXPECT_EQ(loaded.Profile.Texts[1], "plain") << "ASCII needs no conversion";
+  EXPECT_EQ(loaded.Profile.CharAdr[1], 2);
   EXPECT_EQ(LoadDisplayType(file_, "<\xC3\xA4>", &Marked).Texts[0], "<\xC3\xB6>");
   EXPECT_EQ(ListDisplayTypes(file_, &Marked), std::vector<std::string>{"<\xC3\xA4>"});
 }

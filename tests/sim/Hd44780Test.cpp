@@ -522,6 +522,37 @@ INSTANTIATE_TEST_SUITE_P(
                     ShownCase{"FoldedGlassAddress", {C(0x38)}, 0x2A, 0x02}),
     [](const auto& info) { return info.param.name; });
 
+struct CursorCase {
+  std::string name;
+  std::vector<Op> ops;
+  std::uint8_t glassAddress;
+  bool shown;
+};
+
+void PrintTo(const CursorCase& tc, std::ostream* out) {
+  *out << tc.name;
+}
+
+class Hd44780Cursor : public testing::TestWithParam<CursorCase> {};
+
+TEST_P(Hd44780Cursor, StandsAtTheAddressCounter) {
+  const CursorCase& tc = GetParam();
+  Controller c;
+  c.RunAll(tc.ops);
+  EXPECT_EQ(c.lcd.CursorShownAt(tc.glassAddress), tc.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, Hd44780Cursor,
+    testing::Values(
+        CursorCase{"InDdram", {C(0x38), C(0xC3)}, 0x43, true},
+        CursorCase{"InDdramElsewhere", {C(0x38), C(0xC3)}, 0x03, false},
+        CursorCase{"InCgramAtTheEqualDdramAddress", {C(0x38), C(0x45), D(0x1F)}, 0x06, true},
+        CursorCase{"InCgramNotAtTheCgramAddressWritten", {C(0x38), C(0x45), D(0x1F)}, 0x05, false},
+        CursorCase{"InCgramAtTheTopOfItsRange", {C(0x30), C(0x7F)}, 0x3F, true},
+        CursorCase{"MovesWithTheShiftedText", {C(0x38), C(0x82), C(0x18)}, 0x01, true}),
+    [](const auto& info) { return info.param.name; });
+
 TEST(Hd44780Shown, CodeFollowsShift) {
   Controller c;
   c.RunAll({C(0x38), C(0x80), D('A'), D('B'), C(0x18)});

@@ -215,7 +215,7 @@ TEST_F(DisplayTypeFormTest, MoreThan160PositionsAreRefused) {
   form.RowsSpin->setValue(6);
   EXPECT_FALSE(Ok());
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, QString::fromUtf8("Ein Displaytyp hat höchstens 160 Positionen: "
+  EXPECT_EQ(messages[0].text, QString::fromUtf8("Ein Displaytyp hat 1 bis 160 Positionen: "
                                                 "27 Spalten × 6 Zeilen sind 162."));
   // 135 positions pass this check; the usual tables of 27 columns run past
   // the map, which the user may keep.

@@ -113,6 +113,23 @@ TEST_F(LcdViewTest, UnderlineCursorLightsTheEighthRow) {
   EXPECT_FALSE(Lit(54 + 30, 7, 0));  // the other controller shows no cursor
 }
 
+TEST_F(LcdViewTest, CursorWithTheCounterInCgramStandsAtTheEqualDdramAddress) {
+  Command(0x0F, 1);         // cursor and blink on
+  Command(0x40 + 0x05, 1);  // CGRAM address 5
+  Data(0x1F, 1);            // the counter moves on to 6
+  ASSERT_TRUE(module.Controller(1).AddressInCgram());
+  const int p = 2 * 27 + 6;  // row 3, column 7: DDRAM address 6 of controller 1
+  view.SetBlinkPhase(false);
+  for (int column = 0; column < 5; ++column) {
+    EXPECT_TRUE(Lit(p, 7, column)) << column;
+  }
+  EXPECT_FALSE(Lit(p, 0, 0));
+  view.SetBlinkPhase(true);
+  EXPECT_TRUE(Lit(p, 0, 0));
+  EXPECT_FALSE(Lit(p - 1, 7, 0));
+  EXPECT_FALSE(Lit(6, 7, 0)) << "controller 0 shows no cursor";
+}
+
 TEST_F(LcdViewTest, BlinkingBlockAlternatesWithCharacter) {
   Command(0x80, 0);
   Data('A', 0);

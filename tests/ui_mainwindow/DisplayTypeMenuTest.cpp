@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTextBlock>
 #include <csignal>
+#include <cstdlib>
 
 #include "display/ModuleLayouts.h"
 #include "tests/ui_mainwindow/MainWindowFixture.h"
@@ -91,6 +92,13 @@ TEST_F(DisplayTypeMenuTest, TheCommandsFollowTheProfilesAfterASeparator) {
                          QString::fromUtf8("Displaytyp löschen...")}));
   EXPECT_EQ(Checked(*form->Displaytyp1), QStringList{QStringLiteral("Klein")});
   EXPECT_EQ(form->NeuerDisplaytyp1, form->Displaytyp1->actions()[3]);
+  // A picture of the open menu for a person to look at, when asked.
+  if (const char* folder = std::getenv("LCDBENCH_PICTURES")) {
+    form->Displaytyp1->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    form->Displaytyp1->grab().save(QString::fromUtf8(folder) + QStringLiteral("/menu.png"));
+    form->Displaytyp1->hide();
+  }
 }
 
 TEST_F(DisplayTypeMenuTest, ANewTypeIsSavedAtOnceAndBecomesCurrent) {
@@ -140,6 +148,22 @@ TEST_F(DisplayTypeMenuTest, EditingRenamesTheCurrentTypeInItsPlace) {
             (QStringList{QStringLiteral("Gross"), QStringLiteral("Mittel")}));
   EXPECT_EQ(Checked(*form->Displaytyp1), QStringList{QStringLiteral("Mittel")});
   EXPECT_EQ(form->Profile.Texts[0], "Zeile eins");
+}
+
+// A section added by hand while the program runs is not in the menu yet,
+// but a new type of its name would overwrite it: the name is refused.
+TEST_F(DisplayTypeMenuTest, ANewNameIsCheckedAgainstTheFileAsItIsNow) {
+  WriteSettings(kFile);
+  Create({[](TDisplayTypeForm& dialog) {
+    dialog.NameEdit->setText(QStringLiteral("von hand"));
+    return true;
+  }});
+  WriteSettings(kFile + "[Von Hand]\r\nTxtResX=8\r\n");
+  form->NeuerDisplaytyp1->trigger();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(
+      messages[0].text.startsWith(QString::fromUtf8("Einen Displaytyp „von hand“ gibt es")));
+  EXPECT_EQ(ReadSettings(), kFile + "[Von Hand]\r\nTxtResX=8\r\n");
 }
 
 TEST_F(DisplayTypeMenuTest, CancellingWritesNothing) {

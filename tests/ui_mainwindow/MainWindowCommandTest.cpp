@@ -226,16 +226,17 @@ TEST_F(MainWindowTest, EnterOnTheInitialiseButtonInitialises) {
   EXPECT_EQ(sent[1], Instr(0x38, 1));
 }
 
-TEST_F(MainWindowTest, InitialiseSendsTheUserCharactersLast) {
+TEST_F(MainWindowTest, InitialiseSendsTheUserCharactersThenTheCursorAddressAgain) {
   Create();
   Show();
   form->UserChars[63] = 0x15;
   port.Clear();
   QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
   const std::vector<BusEvent> sent = Sent();
-  ASSERT_GE(sent.size(), 2u);
-  EXPECT_EQ(sent[sent.size() - 2], Data(0x15, 0));
-  EXPECT_EQ(sent.back(), Data(0x15, 1));
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_EQ(sent[sent.size() - 3], Data(0x15, 0));
+  EXPECT_EQ(sent[sent.size() - 2], Data(0x15, 1));
+  EXPECT_EQ(sent.back(), Instr(0x80, 0)) << "row 1, column 1";
 }
 
 struct CheckBoxCase {
@@ -286,13 +287,38 @@ TEST_F(MainWindowTest, UserCharactersAfterOkAreUploadedToBothControllers) {
   port.Clear();
   form->BenutzerdefinierteZeichen1->trigger();
   const std::vector<BusEvent> sent = Sent();
-  ASSERT_EQ(sent.size(), 2u + 128u);
+  ASSERT_EQ(sent.size(), 2u + 128u + 1u);
   EXPECT_EQ(sent[0], Instr(0x40, 0));
   EXPECT_EQ(sent[1], Instr(0x40, 1));
   EXPECT_EQ(sent[2], Data(0x11, 0));
   EXPECT_EQ(sent[3], Data(0x11, 1));
   EXPECT_EQ(sent[4], Data(0x0A, 0));
+  // The counters are back in DDRAM, at the cursor.
+  EXPECT_EQ(sent.back(), Instr(0x80, 0));
   EXPECT_EQ(form->UserChars[0], 0x11);
+}
+
+TEST_F(MainWindowTest, UserCharactersAfterOkReturnTheCursorWhereTheFieldsSay) {
+  struct Case {
+    int column, row;
+    std::vector<BusEvent> tail;  // after the 64th pair of rows
+  };
+  const Case cases[] = {
+      {5, 2, {Instr(0xC4, 0)}},
+      {27, 4, {Instr(0xDA, 1)}},
+  };
+  Create();
+  Show();
+  form->RunCharDefForm = [](UserCharSet&) { return true; };
+  for (const Case& c : cases) {
+    form->SpinEdit1->SetValue(c.column);
+    form->SpinEdit2->SetValue(c.row);
+    port.Clear();
+    form->BenutzerdefinierteZeichen1->trigger();
+    const std::vector<BusEvent> sent = Sent();
+    ASSERT_EQ(sent.size(), 2u + 128u + c.tail.size()) << c.column << "/" << c.row;
+    EXPECT_EQ(std::vector<BusEvent>(sent.begin() + 130, sent.end()), c.tail);
+  }
 }
 
 TEST_F(MainWindowTest, UserCharactersAfterCancelSendNothing) {

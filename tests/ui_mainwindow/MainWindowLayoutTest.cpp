@@ -9,11 +9,13 @@
 #include <QPushButton>
 #include <QRect>
 #include <QScreen>
+#include <QStatusBar>
 #include <cstdlib>
 
 #include "tests/ui_mainwindow/MainWindowFixture.h"
 #include "ui/FittingFont.h"
 #include "ui/SpinEdit.h"
+#include "ui/StatusLine.h"
 
 namespace lcdbench {
 namespace {
@@ -105,7 +107,13 @@ TEST_F(MainWindowTest, ClientAreaBelowTheMenuBarIsFixedAt391By197) {
   EXPECT_EQ(client->size(), QSize(391, 197));
   EXPECT_EQ(client->y(), form->MainMenu1->height());
   EXPECT_EQ(form->minimumSize(), form->maximumSize());
-  EXPECT_EQ(form->height(), 197 + form->MainMenu1->height());
+  // The status line adds its own height below, and nothing more.
+  const QWidget* status = form->statusBar();
+  ASSERT_EQ(status, static_cast<const QWidget*>(form->StatusBar1));
+  EXPECT_TRUE(status->isVisible());
+  EXPECT_EQ(status->geometry(), QRect(0, client->geometry().bottom() + 1, 391, status->height()));
+  EXPECT_GT(status->height(), 0);
+  EXPECT_EQ(form->height(), 197 + form->MainMenu1->height() + status->height());
   const Qt::WindowFlags flags = form->windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));

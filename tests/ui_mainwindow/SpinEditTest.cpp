@@ -46,6 +46,27 @@ TEST(SpinEdit, ProgramSetTextChangesFireChangeOnlyWhenTheTextChanges) {
   EXPECT_EQ(changes.count(), 2);
 }
 
+TEST(SpinEdit, AnUnreportedMaximumLeavesItsClampToTheNextSetValue) {
+  struct Case {
+    int before, maximum, after;
+    int changes;
+  };
+  // From 5: clamped to 1 and set to 1; clamped to 3, then set to 1; not
+  // clamped, set to 1; set back to where it was.
+  const Case cases[] = {{5, 1, 1, 1}, {5, 3, 1, 1}, {5, 20, 1, 1}, {5, 1, 5, 0}};
+  for (const Case& c : cases) {
+    SpinEdit field;
+    field.setRange(1, 20);
+    field.SetValue(c.before);
+    QSignalSpy changes(&field, &SpinEdit::Change);
+    field.SetMaximumUnreported(c.maximum);
+    EXPECT_EQ(changes.count(), 0) << "the maximum alone reports nothing";
+    field.setMaximum(20);  // so that the value can return
+    field.SetValue(c.after);
+    EXPECT_EQ(changes.count(), c.changes) << c.before << " max " << c.maximum << " to " << c.after;
+  }
+}
+
 TEST(SpinEdit, AnyNumberOfDigitsUpToNineValidates) {
   SpinEdit field;
   field.setRange(1, 20);

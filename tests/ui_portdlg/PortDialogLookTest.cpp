@@ -77,7 +77,7 @@ class ControlTest : public testing::TestWithParam<ControlCase> {};
 
 TEST_P(ControlTest, PlaceTextAndHint) {
   TForm3 dialog;
-  dialog.Fill(0x3BC, false);
+  dialog.Fill({0x3BC, false});
   const auto* control = dialog.findChild<QWidget*>(QLatin1String(GetParam().name));
   ASSERT_NE(control, nullptr);
   EXPECT_EQ(control->parentWidget(), &dialog);
@@ -136,7 +136,7 @@ TEST(PortDialogLookTest, AccessKeysLeadToTheirFields) {
 
 TEST(PortDialogLookTest, TabOrder) {
   TForm3 dialog;
-  dialog.Fill(0x3BC, false);
+  dialog.Fill({0x3BC, false});
   const QList<QWidget*> expected = {dialog.ComboBox1, dialog.Edit1, dialog.CheckBox1,
                                     dialog.BitBtn1, dialog.BitBtn2};
   QList<QWidget*> stops;
@@ -158,7 +158,7 @@ TEST(PortDialogLookTest, ButtonsCarryIcons) {
 
 TEST(PortDialogLookTest, EnterPressesOk) {
   TForm3 dialog;
-  dialog.Fill(0x3BC, false);
+  dialog.Fill({0x3BC, false});
   dialog.show();
   EXPECT_TRUE(dialog.BitBtn1->isDefault());
   EXPECT_FALSE(dialog.BitBtn2->isDefault());
@@ -169,7 +169,7 @@ TEST(PortDialogLookTest, EnterPressesOk) {
 
 TEST(PortDialogLookTest, EscCancels) {
   TForm3 dialog;
-  dialog.Fill(0x3BC, false);
+  dialog.Fill({0x3BC, false});
   dialog.show();
   dialog.setResult(QDialog::Accepted);
   QTest::keyClick(dialog.Edit1, Qt::Key_Escape);
@@ -195,9 +195,9 @@ TEST(PortDialogLookTest, AddressFieldIsWhiteOnlyWhileEditable) {
   {
     TForm3 dialog;
 
-    dialog.Fill(0x3BC, false);
+    dialog.Fill({0x3BC, false});
     EXPECT_EQ(FieldColour(dialog.Edit1), "#ffffff");
-    dialog.Fill(0x378, false);
+    dialog.Fill({0x378, false});
     EXPECT_EQ(FieldColour(dialog.Edit1), "#506070");  // the button colour
     QTest::keyClick(dialog.ComboBox1, Qt::Key_End);
     EXPECT_EQ(FieldColour(dialog.Edit1), "#ffffff");
@@ -232,9 +232,9 @@ TEST(PortDialogLookTest, EveryTextFits) {
 TEST(PortDialogLookTest, PictureShowsBothStatesOfTheAddressField) {
   TForm3 dialog;
   dialog.show();
-  dialog.Fill(0x3BC, true);
+  dialog.Fill({0x3BC, true});
   const QImage editable = dialog.grab().toImage();
-  dialog.Fill(0x378, false);
+  dialog.Fill({0x378, false});
   const QImage locked = dialog.grab().toImage();
 
   const qreal ratio = dialog.devicePixelRatio();

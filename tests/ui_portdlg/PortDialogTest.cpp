@@ -47,10 +47,10 @@ TEST_P(FillTest, ShowsTheSettings) {
   TForm3 dialog;
   // The dialog lives for the whole run: what a former opening left must not
   // show through.
-  dialog.Fill(0x3BC, !GetParam().bidir);
+  dialog.Fill({0x3BC, !GetParam().bidir});
   Type(dialog, QStringLiteral("left over"));
 
-  dialog.Fill(GetParam().address, GetParam().bidir);
+  dialog.Fill({GetParam().address, GetParam().bidir});
 
   EXPECT_EQ(dialog.ComboBox1->currentText(), QString::fromLatin1(GetParam().entry));
   EXPECT_EQ(dialog.Edit1->text(), QString::fromLatin1(GetParam().text));
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Addresses, FillTest,
 
 TEST(ComboBox1ChangeTest, Lpt2ThenOtherLeaves278Editable) {
   TForm3 dialog;
-  dialog.Fill(0x378, false);
+  dialog.Fill({0x378, false});
 
   QTest::keyClick(dialog.ComboBox1, Qt::Key_Down);
   EXPECT_EQ(dialog.Choice(), PortChoice::Lpt2);
@@ -79,15 +79,14 @@ TEST(ComboBox1ChangeTest, Lpt2ThenOtherLeaves278Editable) {
   EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("$278"));
   EXPECT_TRUE(dialog.Edit1->isEnabled());
 
-  std::uint16_t address = 0x378;
-  bool bidir = false;
-  EXPECT_EQ(dialog.Apply(address, bidir), std::nullopt);
-  EXPECT_EQ(address, 0x278);
+  const PortDialogResult chosen = dialog.Chosen({0x378, false});
+  EXPECT_EQ(chosen.Error, std::nullopt);
+  EXPECT_EQ(chosen.Settings.LptAddress, 0x278);
 }
 
 TEST(ComboBox1ChangeTest, Lpt1SetsItsAddressAndLocksTheField) {
   TForm3 dialog;
-  dialog.Fill(0x3BC, false);
+  dialog.Fill({0x3BC, false});
 
   QTest::keyClick(dialog.ComboBox1, Qt::Key_Home);
   EXPECT_EQ(dialog.Choice(), PortChoice::Lpt1);
@@ -108,16 +107,14 @@ class ApplyFixedTest : public testing::TestWithParam<FixedCase> {};
 
 TEST_P(ApplyFixedTest, TakesTheEntrysAddressNotTheText) {
   TForm3 dialog;
-  dialog.Fill(0x3BC, false);
+  dialog.Fill({0x3BC, false});
   Choose(dialog, GetParam().choice);
   dialog.Edit1->setText(QStringLiteral("abc"));
   dialog.CheckBox1->setChecked(true);
 
-  std::uint16_t address = 0x3BC;
-  bool bidir = false;
-  EXPECT_EQ(dialog.Apply(address, bidir), std::nullopt);
-  EXPECT_EQ(address, GetParam().address);
-  EXPECT_TRUE(bidir);
+  const PortDialogResult chosen = dialog.Chosen({0x3BC, false});
+  EXPECT_EQ(chosen.Error, std::nullopt);
+  EXPECT_EQ(chosen.Settings, (PortSettings{GetParam().address, true}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, ApplyFixedTest,
@@ -128,15 +125,13 @@ class ApplyTypedTest : public testing::TestWithParam<const char*> {};
 
 TEST_P(ApplyTypedTest, GivesLpt1Address) {
   TForm3 dialog;
-  dialog.Fill(0x3BC, true);
+  dialog.Fill({0x3BC, true});
   Type(dialog, QString::fromLatin1(GetParam()));
   dialog.CheckBox1->setChecked(false);
 
-  std::uint16_t address = 0x3BC;
-  bool bidir = true;
-  EXPECT_EQ(dialog.Apply(address, bidir), std::nullopt);
-  EXPECT_EQ(address, 0x378);
-  EXPECT_FALSE(bidir);
+  const PortDialogResult chosen = dialog.Chosen({0x3BC, true});
+  EXPECT_EQ(chosen.Error, std::nullopt);
+  EXPECT_EQ(chosen.Settings, (PortSettings{0x378, false}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, ApplyTypedTest,
@@ -148,17 +143,14 @@ class ApplyInvalidTest : public testing::TestWithParam<const char*> {};
 TEST_P(ApplyInvalidTest, ReportsTheTextKeepsTheAddressTakesBidirectional) {
   const QString text = QString::fromUtf8(GetParam());
   TForm3 dialog;
-  dialog.Fill(0x3BC, false);
+  dialog.Fill({0x3BC, false});
   dialog.Edit1->setText(text);
   dialog.CheckBox1->setChecked(true);
 
-  std::uint16_t address = 0x3BC;
-  bool bidir = false;
-  const auto error = dialog.Apply(address, bidir);
-  ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(*error, QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text));
-  EXPECT_EQ(address, 0x3BC);
-  EXPECT_TRUE(bidir);
+  const PortDialogResult chosen = dialog.Chosen({0x3BC, false});
+  ASSERT_TRUE(chosen.Error.has_value());
+  EXPECT_EQ(*chosen.Error, QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text));
+  EXPECT_EQ(chosen.Settings, (PortSettings{0x3BC, true}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ApplyInvalidTest,
@@ -172,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, ApplyInvalidTest,
 // box ticked, OK.
 TEST(ApplyTest, AbcShowsTheMessageKeepsTheAddressTakesBidirectional) {
   TForm3 dialog;
-  dialog.Fill(0x378, false);
+  dialog.Fill({0x378, false});
   QTest::keyClick(dialog.ComboBox1, Qt::Key_Down);
   QTest::keyClick(dialog.ComboBox1, Qt::Key_Down);
   Type(dialog, QStringLiteral("abc"));
@@ -180,18 +172,16 @@ TEST(ApplyTest, AbcShowsTheMessageKeepsTheAddressTakesBidirectional) {
   dialog.BitBtn1->click();
   ASSERT_EQ(dialog.result(), QDialog::Accepted);
 
-  std::uint16_t address = 0x378;
-  bool bidir = false;
-  EXPECT_EQ(dialog.Apply(address, bidir), QStringLiteral("'abc' ist kein gültiger Integerwert"));
-  EXPECT_EQ(address, 0x378);
-  EXPECT_TRUE(bidir);
+  const PortDialogResult chosen = dialog.Chosen({0x378, false});
+  EXPECT_EQ(chosen.Error, QStringLiteral("'abc' ist kein gültiger Integerwert"));
+  EXPECT_EQ(chosen.Settings, (PortSettings{0x378, true}));
 }
 
 TEST(CancelTest, RejectsAndTheNextOpeningShowsTheOldSettings) {
   std::uint16_t address = 0x378;
   bool bidir = false;
   TForm3 dialog;
-  dialog.Fill(address, bidir);
+  dialog.Fill({address, bidir});
   Choose(dialog, PortChoice::Other);
   Type(dialog, QStringLiteral("$3BC"));
   dialog.CheckBox1->setChecked(true);
@@ -201,7 +191,7 @@ TEST(CancelTest, RejectsAndTheNextOpeningShowsTheOldSettings) {
   EXPECT_EQ(address, 0x378);
   EXPECT_FALSE(bidir);
 
-  dialog.Fill(address, bidir);
+  dialog.Fill({address, bidir});
   EXPECT_EQ(dialog.Choice(), PortChoice::Lpt1);
   EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("$0378"));
   EXPECT_FALSE(dialog.CheckBox1->isChecked());
@@ -217,13 +207,15 @@ TEST(ApplyTest, NextCommandGoesToTheNewAddressAndReadsTheBusyFlag) {
   bus.LptBidir = false;
 
   TForm3 dialog;
-  dialog.Fill(bus.LptAddress, bus.LptBidir);
+  dialog.Fill({bus.LptAddress, bus.LptBidir});
   Choose(dialog, PortChoice::Other);
   Type(dialog, QStringLiteral("$3BC"));
   dialog.CheckBox1->setChecked(true);
   dialog.BitBtn1->click();
   ASSERT_EQ(dialog.result(), QDialog::Accepted);
-  ASSERT_EQ(dialog.Apply(bus.LptAddress, bus.LptBidir), std::nullopt);
+  const PortDialogResult chosen = dialog.Chosen(bus.Settings());
+  ASSERT_EQ(chosen.Error, std::nullopt);
+  bus.Apply(chosen.Settings);
 
   port.DefaultRead = 0x00;  // not busy
   port.ScriptRead(0x3BC + 0x402, 0xE5);

@@ -1,0 +1,92 @@
+#include "app/HeadlessSelfTest.h"
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "app/LinkAccess.h"
+#include "app/PortAccess.h"
+#include "bus/DisplayBus.h"
+#include "bus/LineLink.h"
+#include "bus/LinkSettings.h"
+#include "display/DisplayOperations.h"
+#include "selftest/SelfTest.h"
+
+namespace lcdbench {
+namespace {
+
+// Nobody watches and nobody cancels.
+class Unattended final : public SelfTestObserver {
+ public:
+  bool Progress(int /*done*/, int /*total*/) override { return true; }
+};
+
+std::string Now() {
+  const std::time_t now = std::time(nullptr);
+  char text[32];
+  std::strftime(text, sizeof text, "%d.%m.%Y %H:%M:%S", std::localtime(&now));
+  return text;
+}
+
+std::string PortText(const PortAccess& port, std::uint16_t base) {
+  char address[8];
+  std::snprintf(address, sizeof address, "0x%03X", base);
+  if (port.Module() != nullptr) {
+    return std::string("Simulierte Anzeige (") + address + ")";
+  }
+  return std::string("Druckerschnittstelle ") + address;
+}
+
+}  // namespace
+
+HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
+                                     const LoadedSettings& settings, const ReportHeader& header) {
+  const DisplayChoices choices;
+  const std::vector<std::string> lines(settings.Profile.Texts.begin(),
+                                       settings.Profile.Texts.end());
+  const SelfTestSetup setup{
+      link, clock, {link, settings.Profile, choices, settings.UserChars}, lines};
+  Unattended observer;
+  const SelfTestResult result = RunSelfTest(setup, observer);
+
+  HeadlessSelfTest outcome;
+  outcome.Report = ReportText(header, result);
+  if (!result.ReadBack) {
+    outcome.ExitCode = kSelfTestNoReadBack;
+  } else {
+    outcome.ExitCode = result.ModuleOk() ? kSelfTestModuleOk : kSelfTestModuleFaulty;
+  }
+  return outcome;
+}
+
+int SelfTestCommand(const std::filesystem::path& settingsFile, PortAccess* port, LinkAccess* link,
+                    const LinkSettings* linkSettings, Clock& clock) {
+  const LoadedSettings settings = LoadSettings(settingsFile);
+  ReportHeader header;
+  header.Program = "lcdbench " LCDBENCH_VERSION;
+  header.Date = Now();
+  header.Profile = settings.Profile.DisplayType + " (" + std::to_string(settings.Profile.TxtResX) +
+                   "x" + std::to_string(settings.Profile.TxtResY) + ")";
+
+  std::unique_ptr<DisplayBus> bus;
+  DisplayLink* target = nullptr;
+  if (link != nullptr) {
+    target = &link->Link();
+    header.Port = linkSettings != nullptr ? FormatLinkSpec(*linkSettings) : "";
+  } else {
+    bus = std::make_unique<DisplayBus>(port->Port(), clock);
+    bus->Apply(settings.Port);
+    // The restore's waits need the calibrated delay.
+    bus->CalibrateDelay();
+    target = bus.get();
+    header.Port = PortText(*port, settings.Port.LptAddress);
+  }
+  header.Mode = target->CanReadBack() ? "bidirektional" : "nur schreiben";
+
+  const HeadlessSelfTest outcome = RunHeadlessSelfTest(*target, clock, settings, header);
+  std::fputs(outcome.Report.c_str(), stdout);
+  return outcome.ExitCode;
+}
+
+}  // namespace lcdbench

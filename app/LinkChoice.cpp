@@ -1,0 +1,24 @@
+#include "app/LinkChoice.h"
+
+#include "settings/LinkSettingsFile.h"
+
+namespace lcdbench {
+
+LinkChoice ChooseLink(const Options& options, const std::filesystem::path& settingsFile) {
+  LinkChoice choice;
+  if (options.Link) {
+    choice.Link = options.Link;
+    return choice;
+  }
+  if (options.PortGiven) {
+    return choice;
+  }
+  const LinkSettingsRead read = LoadLinkSettings(settingsFile);
+  if (read.Settings.Kind != LinkKind::ParallelPort) {
+    choice.Link = read.Settings;
+  }
+  choice.Problem = QString::fromStdString(read.Problem);
+  return choice;
+}
+
+}  // namespace lcdbench

@@ -1,0 +1,40 @@
+// The self-test: reads both controllers back (busy flag, clock, DDRAM,
+// CGRAM, address counter), names what is wrong, and brings the display back
+// as it was. Runs over any DisplayLink that can read back; the dialog and
+// the headless --selftest drive it through SelfTestObserver.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bus/Clock.h"
+#include "bus/DisplayLink.h"
+#include "display/DisplayOperations.h"
+#include "selftest/SelfTestResult.h"
+
+namespace lcdbench {
+
+class SelfTestObserver {
+ public:
+  virtual ~SelfTestObserver() = default;
+  // After each step: `done` of `total` steps are finished. Returns whether
+  // to go on; false cancels (the display is restored all the same).
+  virtual bool Progress(int done, int total) = 0;
+};
+
+struct SelfTestSetup {
+  DisplayLink& Link;
+  Clock& Time;
+  // What the display is restored with afterwards: InitialiseDisplay, then
+  // the memo's text.
+  DisplayContext Restore;
+  std::vector<std::string> Lines;
+};
+
+// The number of steps Progress counts to.
+int SelfTestSteps();
+
+// Without read-back the result says so and nothing is sent.
+SelfTestResult RunSelfTest(const SelfTestSetup& setup, SelfTestObserver& observer);
+
+}  // namespace lcdbench

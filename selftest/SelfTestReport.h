@@ -1,0 +1,42 @@
+// The self-test's result in words: the one-line verdict, the findings, a
+// table of checks per controller and the plain-text report. Shared by the
+// dialog and --selftest, so both say the same. UTF-8.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "selftest/SelfTestResult.h"
+
+namespace lcdbench {
+
+// What the report says about where it ran.
+struct ReportHeader {
+  std::string Program;  // "lcdbench 1.0.0"
+  std::string Date;     // local date and time
+  std::string Port;     // e.g. "Simulierte Anzeige (0x378)"
+  std::string Mode;     // e.g. "bidirektional"
+  std::string Profile;  // the display type's name and geometry
+};
+
+// "Modul in Ordnung", or what is wrong.
+std::string Verdict(const SelfTestResult& result);
+// Each thing found wrong, lines named first ("D5 hängt auf 0").
+std::vector<std::string> Findings(const SelfTestResult& result);
+
+// "Controller 1", "Controller 2".
+std::string ControllerName(int index);
+
+struct CheckRow {
+  std::string Check;    // "Busy-Flag", "Takt", ...
+  std::string Outcome;  // "OK", "Fehler", "nicht geprüft", "nicht verwendet"
+  std::string Figures;
+};
+std::vector<CheckRow> CheckRows(const ControllerResult& controller);
+
+std::string ReportText(const ReportHeader& header, const SelfTestResult& result);
+
+// Without read-back: what the user can do instead.
+std::string NoReadBackText();
+
+}  // namespace lcdbench

@@ -1,0 +1,92 @@
+// lcdbench --selftest: the report on standard output and the exit code, on
+// the simulated module, with and without read-back, healthy and faulty.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <string>
+
+#include "app/HeadlessSelfTest.h"
+#include "app/Options.h"
+#include "app/PortAccess.h"
+#include "sim/SimulatedModule.h"
+#include "tests/fixtures/FakeClock.h"
+
+namespace lcdbench {
+namespace {
+
+PortBackends NoHardware() {
+  PortBackends backends;
+  backends.OpenPpdev = [](std::uint16_t) -> std::unique_ptr<PortIo> {
+    ADD_FAILURE() << "ppdev opened";
+    return nullptr;
+  };
+  backends.OpenDirect = backends.OpenPpdev;
+  return backends;
+}
+
+struct HeadlessCase {
+  const char* name;
+  const char* settings;  // the settings file's text
+  const char* faults;    // --sim-fault, or ""
+  int exitCode;
+  const char* verdictLine;
+};
+
+void PrintTo(const HeadlessCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class HeadlessSelfTestCommand : public testing::TestWithParam<HeadlessCase> {};
+
+TEST_P(HeadlessSelfTestCommand, PrintsTheReportAndExitsWithTheVerdict) {
+  const HeadlessCase& c = GetParam();
+  QTemporaryDir dir;
+  const std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
+  std::ofstream(settings) << c.settings;
+
+  QStringList arguments{QStringLiteral("lcdbench"), QStringLiteral("--port"), QStringLiteral("sim"),
+                        QStringLiteral("--selftest")};
+  if (*c.faults != '\0') {
+    arguments << QStringLiteral("--sim-fault") << QString::fromUtf8(c.faults);
+  }
+  const OptionsOutcome options = ParseOptions(arguments);
+  ASSERT_TRUE(options.Run);
+  ASSERT_TRUE(options.Run->SelfTest);
+
+  FakeClock clock;
+  PortAccess port(options.Run->Port, 0x378, clock, NoHardware());
+  ASSERT_NE(port.Module(), nullptr);
+  port.Module()->SetFaults(options.Run->SimFault);
+
+  testing::internal::CaptureStdout();
+  const int exitCode = SelfTestCommand(settings, &port, nullptr, nullptr, clock);
+  const std::string report = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(exitCode, c.exitCode);
+  EXPECT_NE(report.find(std::string("Ergebnis: ") + c.verdictLine + "\n"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("Schnittstelle: Simulierte Anzeige (0x378)"), std::string::npos) << report;
+  EXPECT_NE(report.find("Displaytyp:    WD-C2704M-1HNN (27x4)"), std::string::npos) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeadlessSelfTestCommand,
+    testing::Values(HeadlessCase{"Healthy", "[COMMON]\nLPTBIDIR=1\n", "", 0, "Modul in Ordnung"},
+                    HeadlessCase{"StuckLine", "[COMMON]\nLPTBIDIR=1\n", "d5=0", 1,
+                                 "D5 hängt auf 0"},
+                    HeadlessCase{"MissingEnable", "[COMMON]\nLPTBIDIR=1\n", "e2=none", 1,
+                                 "E2 (Controller 2) fehlt"},
+                    HeadlessCase{"NotBidirectional", "[COMMON]\nLPTBIDIR=0\n", "", 3,
+                                 "Zurücklesen nicht möglich (keine bidirektionale Schnittstelle)"}),
+    [](const testing::TestParamInfo<HeadlessCase>& info) { return std::string(info.param.name); });
+
+TEST(Options, SelfTestIsAFlagAndABadCommandLineStaysExitTwo) {
+  EXPECT_FALSE(ParseOptions({QStringLiteral("lcdbench")}).Run->SelfTest);
+  const OptionsOutcome bad = ParseOptions({QStringLiteral("lcdbench"), QStringLiteral("--selftest"),
+                                           QStringLiteral("--sim-fault=d9=0")});
+  EXPECT_FALSE(bad.Run);
+  EXPECT_EQ(bad.ExitCode, 2);
+}
+
+}  // namespace
+}  // namespace lcdbench

@@ -1,0 +1,165 @@
+// The self-test's run: the clock figure, progress and cancelling, the
+// display brought back afterwards, and no read-back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "selftest/LineDiagnosis.h"
+#include "selftest/SelfTestReport.h"
+#include "tests/selftest/SelfTestFixture.h"
+
+namespace lcdbench {
+namespace {
+
+SimFaults Faults(const char* text) {
+  SimFaultError error;
+  return ParseSimFaults(text, error).value();
+}
+
+TEST(SelfTestClock, SlowClockMeasuredWithinFivePercent) {
+  for (int khz : {150, 190, 270, 350}) {
+    SelfTestHarness harness;
+    SimFaults faults;
+    faults.ClockKhz = khz;
+    harness.module.SetFaults(faults);
+    const SelfTestResult result = harness.Run();
+    for (const ControllerResult& c : result.Controllers) {
+      EXPECT_NEAR(c.ClockKhz, khz, khz * 0.05) << khz;
+      EXPECT_NEAR(c.ClearMicros, 1520.0 * 270 / khz, 1520.0 * 270 / khz * 0.05) << khz;
+      EXPECT_NEAR(c.WriteMicros, 37.0 * 270 / khz, 37.0 * 270 / khz * 0.1) << khz;
+    }
+  }
+}
+
+TEST(SelfTestRun, HealthyModuleRunsEveryCheckInTheTimeAllowed) {
+  SelfTestHarness harness;
+  RecordingObserver observer;
+  const SelfTestResult result = harness.Run(observer);
+  ASSERT_TRUE(result.ModuleOk());
+  for (const ControllerResult& c : result.Controllers) {
+    EXPECT_EQ(c.Ddram.CellsChecked, 5 * 80);
+    EXPECT_EQ(c.Cgram.CellsChecked, 5 * 64);
+    EXPECT_EQ(c.Counter.Steps, 5);
+  }
+  // Progress counts up one step at a time to the end.
+  ASSERT_EQ(static_cast<int>(observer.Done.size()), SelfTestSteps());
+  for (int i = 0; i < SelfTestSteps(); ++i) {
+    EXPECT_EQ(observer.Done[i], i + 1);
+  }
+  // Simulated time: well under the second the whole test may take.
+  EXPECT_LT(result.Milliseconds, 500);
+  EXPECT_EQ(harness.module.Controller(0).LostBytes(), 0);
+  EXPECT_EQ(harness.module.Controller(1).LostBytes(), 0);
+}
+
+// What a fresh module holds after InitialiseDisplay and the memo's text.
+struct Reference {
+  explicit Reference(const SelfTestHarness& h) : profile(h.profile), userChars(h.userChars) {
+    bus.LoopsPerMs = 1000;
+    bus.LptBidir = true;
+    RestoreDisplay({bus, profile, choices, userChars}, h.lines);
+  }
+  FakeClock clock;
+  SimulatedModule module{clock};
+  DisplayBus bus{module, clock};
+  DisplayProfile profile;
+  DisplayChoices choices;
+  UserCharSet userChars;
+};
+
+void ExpectRestored(const SelfTestHarness& harness) {
+  const Reference reference(harness);
+  for (int c = 0; c < 2; ++c) {
+    const Hd44780& got = harness.module.Controller(c);
+    const Hd44780& want = reference.module.Controller(c);
+    EXPECT_EQ(got.Ddram(), want.Ddram()) << "controller " << c;
+    EXPECT_EQ(got.Cgram(), want.Cgram()) << "controller " << c;
+    EXPECT_EQ(got.AddressCounter(), want.AddressCounter()) << "controller " << c;
+    EXPECT_EQ(got.TwoLineMode(), want.TwoLineMode()) << "controller " << c;
+    EXPECT_EQ(got.DisplayOn(), want.DisplayOn()) << "controller " << c;
+  }
+}
+
+TEST(SelfTestRun, DisplayIsRestoredAfterTheTest) {
+  SelfTestHarness harness;
+  harness.profile.DispInit = 0x30;  // one line: the test's two-line mode must not stay
+  ASSERT_TRUE(harness.Run().ModuleOk());
+  ExpectRestored(harness);
+}
+
+TEST(SelfTestRun, CancelStopsAtOnceAndStillRestores) {
+  for (int cancelAfter : {1, 3, 15}) {
+    SelfTestHarness harness;
+    RecordingObserver observer;
+    observer.CancelAfter = cancelAfter;
+    const SelfTestResult result = harness.Run(observer);
+    EXPECT_TRUE(result.Cancelled);
+    EXPECT_FALSE(result.ModuleOk());
+    EXPECT_EQ(observer.Done.back(), cancelAfter);
+    EXPECT_EQ(result.Controllers[1].Tested, cancelAfter > 13) << cancelAfter;
+    EXPECT_NE(Verdict(result).find("Test abgebrochen"), std::string::npos);
+    ExpectRestored(harness);
+  }
+}
+
+TEST(SelfTestRun, WithoutReadBackNothingIsSent) {
+  SelfTestHarness harness;
+  harness.bus.LptBidir = false;
+  RecordingObserver observer;
+  const SelfTestResult result = harness.Run(observer);
+  EXPECT_FALSE(result.ReadBack);
+  EXPECT_TRUE(observer.Done.empty());
+  EXPECT_FALSE(harness.module.Controller(0).TwoLineMode());  // never even initialised
+  EXPECT_EQ(harness.module.DataLatch(), 0);
+  EXPECT_NE(Verdict(result).find("Zurücklesen nicht möglich"), std::string::npos);
+}
+
+TEST(SelfTestRun, UnusedSilentControllerIsNoFaultButAUsedOneIs) {
+  SelfTestHarness harness;
+  harness.profile = OneControllerProfile();
+  harness.module.SetFaults(Faults("e2=none"));
+  const SelfTestResult result = harness.Run();
+  EXPECT_TRUE(result.ModuleOk());
+  EXPECT_TRUE(result.Controllers[1].NotUsed());
+  const std::vector<CheckRow> rows = CheckRows(result.Controllers[1]);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Outcome, "nicht verwendet");
+
+  harness.profile.CharCtrl[79] = 1;  // now one position lives on controller 2
+  EXPECT_FALSE(harness.Run().ModuleOk());
+}
+
+TEST(LineDiagnosis, ConstantMemoryNamesNoLine) {
+  std::vector<ReadBackSample> samples;
+  for (int v = 0; v < 256; ++v) {
+    samples.push_back({static_cast<std::uint8_t>(v), 0x00, 0xFF});
+  }
+  EXPECT_FALSE(DiagnoseLines(samples).Any());
+  // A few wrong cells with every line alive: a memory fault, not a line.
+  samples.clear();
+  for (int v = 0; v < 256; ++v) {
+    samples.push_back({static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v), 0xFF});
+  }
+  samples[17].Read = 0x00;
+  EXPECT_FALSE(DiagnoseLines(samples).Any());
+  EXPECT_FALSE(DiagnoseLines({}).Any());
+}
+
+TEST(SelfTestReportText, NamesWhereItRanAndEveryFigure) {
+  SelfTestHarness harness;
+  harness.module.SetFaults(Faults("d5=0"));
+  const SelfTestResult result = harness.Run();
+  const ReportHeader header{"lcdbench 1.0.0", "21.12.2026 12:00:00", "Simulierte Anzeige (0x378)",
+                            "bidirektional", "WD-C2704M-1HNN (27x4)"};
+  const std::string text = ReportText(header, result);
+  for (const char* part :
+       {"lcdbench 1.0.0", "21.12.2026 12:00:00", "Simulierte Anzeige (0x378)", "bidirektional",
+        "WD-C2704M-1HNN (27x4)", "Ergebnis: D5 hängt auf 0",
+        "Controller 1:", "Controller 2:", "Busy-Flag", "Takt", "kHz (Datenblatt 190-350 kHz)",
+        "DDRAM", "80 Zellen, 5 Muster", "CGRAM (Bits 4-0)", "Adresszähler", "Dauer: "}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+  }
+}
+
+}  // namespace
+}  // namespace lcdbench

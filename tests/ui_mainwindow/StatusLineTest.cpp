@@ -1,0 +1,99 @@
+// The status line under the client area: the port in use, kept up to date,
+// and what each command sent.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
+
+#include "bus/NullPortIo.h"
+#include "sim/SimulatedModule.h"
+#include "tests/ui_mainwindow/MainWindowFixture.h"
+#include "ui/PortDialog.h"
+#include "ui/SpinEdit.h"
+#include "ui/StatusLine.h"
+
+namespace lcdbench {
+namespace {
+
+class StatusLineTest : public MainWindowTest {
+ protected:
+  QString PortText() const { return form->StatusBar1->PortLabel()->text(); }
+  QString CommandText() const { return form->StatusBar1->CommandLabel()->text(); }
+  bool PortInWarningColour() const {
+    const QLabel& label = *form->StatusBar1->PortLabel();
+    return label.palette().color(QPalette::WindowText) !=
+           form->palette().color(QPalette::WindowText);
+  }
+
+  FakeClock moduleClock;
+  SimulatedModule module{moduleClock};
+};
+
+TEST_F(StatusLineTest, NamesTheSimulatedModuleAndFollowsTheAddress) {
+  Create({&module, &module, nullptr, {}});
+  Show();
+  EXPECT_EQ(PortText(), QStringLiteral("Simulierte Anzeige (0x378)"));
+  EXPECT_FALSE(PortInWarningColour());
+  TForm3 dialog(form.get());
+  form->SetDialogs(nullptr, &dialog);
+  form->RunPortDialog = [](TForm3& shown) {
+    shown.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(1);  // LPT 2
+    return true;
+  };
+  form->Druckerschnittstelle1->trigger();
+  EXPECT_EQ(PortText(), QStringLiteral("Simulierte Anzeige (0x278)"));
+}
+
+TEST_F(StatusLineTest, NoAccessIsSaidInTheWarningColour) {
+  NullPortIo none("/dev/parport0 fehlt.");
+  Create({&none, nullptr, nullptr, {}});
+  Show();
+  EXPECT_EQ(PortText(), QStringLiteral("Kein Portzugriff - nichts gelangt zum Display"));
+  EXPECT_TRUE(PortInWarningColour());
+  EXPECT_TRUE(
+      form->StatusBar1->PortLabel()->toolTip().contains(QStringLiteral("/dev/parport0 fehlt.")));
+}
+
+TEST_F(StatusLineTest, EachCommandSaysHowManyBytesWentOut) {
+  Create();
+  Show();
+  EXPECT_EQ(CommandText(), QStringLiteral("Noch nichts gesendet."));
+  struct Step {
+    std::function<void()> run;
+    const char* done;
+  };
+  const Step steps[] = {
+      {[this] { form->BitBtn1->click(); }, "Display initialisiert: "},
+      {[this] { form->BitBtn2->click(); }, "Text übertragen: "},
+      {[this] { form->CheckBox1->click(); }, "Anzeige und Cursor eingestellt: "},
+      {[this] { form->SpinEdit1->SetValue(2); }, "Cursor gesetzt: "},
+  };
+  for (const Step& step : steps) {
+    port.Clear();
+    step.run();
+    const QString text = CommandText();
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8(step.done)));
+    const QRegularExpressionMatch bytes =
+        QRegularExpression(QStringLiteral(": (\\d+) Bytes? in \\d+(,\\d)? m?s$")).match(text);
+    ASSERT_TRUE(bytes.hasMatch());
+    // Every strobe, apart from the six of the interface reset.
+    const int reset = step.done[0] == 'D' ? 6 : 0;
+    EXPECT_EQ(bytes.captured(1).toInt() + reset, static_cast<int>(Sent().size()));
+  }
+}
+
+TEST_F(StatusLineTest, BidirectionalModeSaysBothControllersAnswered) {
+  Create({&module, &module, nullptr, {}});
+  form->Bus.LptBidir = true;
+  Show();
+  form->BitBtn1->click();
+  EXPECT_TRUE(CommandText().endsWith(QStringLiteral(" - beide Controller antworten")))
+      << CommandText().toStdString();
+  EXPECT_TRUE(PortText().endsWith(QStringLiteral(", bidirektional")));
+}
+
+}  // namespace
+}  // namespace lcdbench

@@ -1,0 +1,71 @@
+// Draws the README picture from the program's own windows: the main window
+// and the simulated display after "Display initialisieren" and "Text
+// übertragen" with the built-in profile, grabbed offscreen and set side by
+// side. Run through scripts/readme_picture.sh, so the picture stays true.
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+
+#include "bus/Clock.h"
+#include "sim/SimulatedModule.h"
+#include "ui/MainWindow.h"
+#include "ui/SimulatedDisplayWindow.h"
+
+namespace {
+
+void Settle() {
+  for (int round = 0; round < 6; ++round) {
+    QApplication::processEvents();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace lcdbench;
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  const QString output =
+      argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/lcdbench.png");
+
+  // A settings file of its own: the built-in profile and characters.
+  QTemporaryDir folder;
+  SteadyClock clock;
+  SimulatedModule module(clock);
+  PortConnection connection;
+  connection.Port = &module;
+  connection.Module = &module;
+  TForm1 form(QDir(folder.path()).filePath(QStringLiteral("lcdbench.INI")).toStdString(),
+              connection, clock);
+  form.ShowMessage = [](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    return QMessageBox::Ok;
+  };
+  form.show();
+  Settle();
+  form.BitBtn1->click();
+  form.BitBtn2->click();
+  Settle();
+
+  const QImage main = form.grab().toImage();
+  const QImage glass = form.SimulatedDisplay->grab().toImage();
+  constexpr int kMargin = 12;
+  QImage picture(main.width() + glass.width() + 3 * kMargin,
+                 std::max(main.height(), glass.height()) + 2 * kMargin, QImage::Format_RGB32);
+  picture.fill(QColor(0x5A, 0x64, 0x6E));
+  QPainter painter(&picture);
+  painter.drawImage(kMargin, kMargin, main);
+  painter.drawImage(2 * kMargin + main.width(), kMargin, glass);
+  painter.end();
+  if (!picture.save(output)) {
+    std::fprintf(stderr, "readme_picture: %s kann nicht geschrieben werden\n",
+                 output.toLocal8Bit().constData());
+    return 1;
+  }
+  return 0;
+}

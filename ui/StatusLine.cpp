@@ -1,0 +1,52 @@
+#include "ui/StatusLine.h"
+
+#include <QLabel>
+#include <QPalette>
+#include <QVBoxLayout>
+
+namespace lcdbench {
+namespace {
+
+// Dark enough to read on the window colour, clearly not the text colour.
+const QColor kWarningColour(0xB0, 0x20, 0x00);
+
+void Show(QLabel& label, const StatusMessage& message) {
+  label.setText(message.Text);
+  label.setToolTip(message.Details);
+  label.setPalette(QPalette());
+  if (message.Warning) {
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, kWarningColour);
+    label.setPalette(palette);
+  }
+}
+
+}  // namespace
+
+StatusLine::StatusLine(QWidget* parent)
+    : QStatusBar(parent), port_(new QLabel), command_(new QLabel) {
+  setObjectName(QStringLiteral("StatusLine"));
+  setSizeGripEnabled(false);
+  auto* lines = new QWidget;
+  auto* layout = new QVBoxLayout(lines);
+  layout->setContentsMargins(4, 0, 4, 2);
+  layout->setSpacing(0);
+  port_->setObjectName(QStringLiteral("PortStatus"));
+  command_->setObjectName(QStringLiteral("CommandStatus"));
+  for (QLabel* label : {port_, command_}) {
+    label->setTextFormat(Qt::PlainText);
+    layout->addWidget(label);
+  }
+  addWidget(lines, 1);
+  command_->setText(QString::fromUtf8("Noch nichts gesendet."));
+}
+
+void StatusLine::ShowPort(const StatusMessage& message) {
+  Show(*port_, message);
+}
+
+void StatusLine::ShowCommand(const StatusMessage& message) {
+  Show(*command_, message);
+}
+
+}  // namespace lcdbench
