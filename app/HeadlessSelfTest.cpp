@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/LinkAccess.h"
@@ -12,6 +13,7 @@
 #include "bus/LinkSettings.h"
 #include "display/DisplayOperations.h"
 #include "selftest/SelfTest.h"
+#include "version/Version.h"
 
 namespace lcdbench {
 namespace {
@@ -64,7 +66,7 @@ int SelfTestCommand(const std::filesystem::path& settingsFile, PortAccess* port,
                     const LinkSettings* linkSettings, Clock& clock) {
   const LoadedSettings settings = LoadSettings(settingsFile);
   ReportHeader header;
-  header.Program = "lcdbench " LCDBENCH_VERSION;
+  header.Program = std::string("lcdbench ") + kVersion;
   header.Date = Now();
   header.Profile = settings.Profile.DisplayType + " (" + std::to_string(settings.Profile.TxtResX) +
                    "x" + std::to_string(settings.Profile.TxtResY) + ")";

@@ -12,6 +12,7 @@
 #include "sim/SimulatedGpioChip.h"
 #include "sim/SimulatedModule.h"
 #include "sim/SimulatedPcf8574.h"
+#include "ui/AccessFailureText.h"
 
 namespace lcdbench {
 namespace {
@@ -51,7 +52,7 @@ LinkAccess::LinkAccess(const LinkSettings& settings, Clock& clock, const LinkSys
     auto lines = std::make_unique<Pcf8574Lines>(*i2c_, i2c.Wiring);
     if (!lines->Open(i2c.Adapter, i2c.Address)) {
       warning_ = QString::fromUtf8("Kein Zugriff auf den I2C-Baustein.\n\n") +
-                 QString::fromStdString(lines->FailureReason()) +
+                 AccessFailureText(lines->Failure()) +
                  QString::fromUtf8(
                      "\n\nDas Testprogramm läuft weiter, aber nichts gelangt zum "
                      "Display. Prüfen Sie Bus und Adresse oder starten Sie mit "
@@ -73,7 +74,7 @@ LinkAccess::LinkAccess(const LinkSettings& settings, Clock& clock, const LinkSys
     auto lines = std::make_unique<GpioLines>(*gpio_, gpio);
     if (!lines->Open()) {
       warning_ = QString::fromUtf8("Kein Zugriff auf die GPIO-Leitungen.\n\n") +
-                 QString::fromStdString(lines->FailureReason()) +
+                 AccessFailureText(lines->Failure()) +
                  QString::fromUtf8(
                      "\n\nDas Testprogramm läuft weiter, aber nichts gelangt zum "
                      "Display. Prüfen Sie Chip und Leitungen oder starten Sie mit "

@@ -7,6 +7,7 @@
 #include "settings/SettingsLocation.h"
 #include "ui/SettingsFileText.h"
 #include "ui/Utf8Text.h"
+#include "version/Version.h"
 
 namespace lcdbench {
 namespace {
@@ -132,7 +133,7 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
     return outcome;
   }
   if (parser.isSet(version)) {
-    outcome.Output = program + QStringLiteral(" ") + QStringLiteral(LCDBENCH_VERSION) + u'\n';
+    outcome.Output = program + QStringLiteral(" ") + QString::fromUtf8(kVersion) + u'\n';
     return outcome;
   }
   if (!parser.positionalArguments().isEmpty()) {

@@ -4,6 +4,7 @@
 #include "bus/PpdevPortIo.h"
 #include "bus/TracingPortIo.h"
 #include "sim/SimulatedModule.h"
+#include "ui/AccessFailureText.h"
 #include "ui/FailureReason.h"
 
 #if defined(LCDBENCH_HAVE_DIRECT_IO)
@@ -15,13 +16,15 @@ namespace {
 
 QString MissingAccess(const PortIo& backend) {
   return QString::fromUtf8("Kein Zugriff auf die Druckerschnittstelle.\n\n") +
-         QString::fromStdString(backend.FailureReason());
+         AccessFailureText(backend.Failure());
 }
 
 std::unique_ptr<PortIo> Open(const BackendOpener& opener, std::uint16_t base) {
   std::unique_ptr<PortIo> backend = opener ? opener(base) : nullptr;
   if (backend == nullptr) {
-    return std::make_unique<NullPortIo>("Diese Art des Portzugriffs gibt es hier nicht.");
+    AccessFailure none;
+    none.What = AccessFailure::Step::Unavailable;
+    return std::make_unique<NullPortIo>(none);
   }
   return backend;
 }
@@ -62,8 +65,10 @@ PortBackends PortBackends::System() {
   backends.OpenDirect = &OpenBackend<DirectPortIo>;
 #else
   backends.OpenDirect = [](std::uint16_t) -> std::unique_ptr<PortIo> {
-    return std::make_unique<NullPortIo>(
-        "Direkter Portzugriff (ioperm/iopl) gibt es auf diesem System nicht.");
+    AccessFailure none;
+    none.Of = AccessFailure::Backend::Direct;
+    none.What = AccessFailure::Step::Unavailable;
+    return std::make_unique<NullPortIo>(none);
   };
 #endif
   return backends;

@@ -30,7 +30,7 @@ std::optional<PortOption> ParsePortOption(std::string_view name);
 const char* PortOptionNames();
 
 // Opens a real backend at a base address. The backend is returned even
-// when it failed to start, so that its FailureReason can be shown.
+// when it failed to start, so that its Failure can be shown.
 using BackendOpener = std::function<std::unique_ptr<PortIo>(std::uint16_t base)>;
 
 struct PortBackends {

@@ -20,6 +20,7 @@
 #include "ui/CharDefForm.h"
 #include "ui/MainWindow.h"
 #include "ui/PortDialog.h"
+#include "version/Version.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
   // append that to every window caption.
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("lcdbench"));
-  QApplication::setApplicationVersion(QStringLiteral(LCDBENCH_VERSION));
+  QApplication::setApplicationVersion(QString::fromUtf8(kVersion));
   QApplication::setDesktopFileName(QStringLiteral("lcdbench"));
   QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("lcdbench")));

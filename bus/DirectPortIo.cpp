@@ -2,12 +2,9 @@
 
 #include "bus/DirectPortIo.h"
 
-#include <cstdio>
-
 #include "bus/DirectIoSystem.h"
 #include "bus/NoPortAccess.h"
 #include "bus/ParallelPortWiring.h"
-#include "bus/SystemErrorText.h"
 
 namespace lcdbench {
 namespace {
@@ -18,17 +15,14 @@ constexpr int kIoplAllPorts = 3;
 // An address that is no register of the granted port.
 constexpr std::uint8_t kOpenBus = 0xFF;
 
-std::string Hex(std::uint16_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%X", value);
-  return text;
-}
-
-std::string Refusal(std::uint16_t base, const char* call, int error) {
-  return "Direkter Portzugriff auf " + Hex(base) + " verweigert (" + call + ": " +
-         SystemErrorText(error) +
-         "). Er braucht Root-Rechte (die Fähigkeit CAP_SYS_RAWIO); ohne sie bleibt "
-         "der Zugriff über /dev/parport (Gruppe lp).";
+AccessFailure Refusal(std::uint16_t base, const char* call, int error) {
+  AccessFailure failure;
+  failure.Of = AccessFailure::Backend::Direct;
+  failure.What = AccessFailure::Step::Refused;
+  failure.Errno = error;
+  failure.Address = base;
+  failure.Call = call;
+  return failure;
 }
 
 }  // namespace
@@ -42,7 +36,7 @@ DirectPortIo::~DirectPortIo() = default;
 bool DirectPortIo::Open(std::uint16_t base) {
   open_ = false;
   base_ = base;
-  reason_.clear();
+  failure_.reset();
   bool needIopl = false;
   for (std::uint16_t offset : lpt::kRegisterOffsets) {
     // Each register on its own: near 0xFFFF the addresses wrap.
@@ -52,13 +46,13 @@ bool DirectPortIo::Open(std::uint16_t base) {
       continue;
     }
     if (const int error = system_->Ioperm(port, 1, true); error != 0) {
-      reason_ = Refusal(base, "ioperm", error);
+      failure_ = Refusal(base, "ioperm", error);
       return false;
     }
   }
   if (needIopl) {
     if (const int error = system_->Iopl(kIoplAllPorts); error != 0) {
-      reason_ = Refusal(base, "iopl", error);
+      failure_ = Refusal(base, "iopl", error);
       return false;
     }
   }
@@ -102,11 +96,17 @@ bool DirectPortIo::PortDriverStarted() const {
   return open_;
 }
 
-std::string DirectPortIo::FailureReason() const {
+std::optional<AccessFailure> DirectPortIo::Failure() const {
   if (open_) {
-    return {};
+    return std::nullopt;
   }
-  return reason_.empty() ? "Direkter Portzugriff ist noch nicht eingerichtet." : reason_;
+  if (failure_) {
+    return failure_;
+  }
+  AccessFailure notSetUp;
+  notSetUp.Of = AccessFailure::Backend::Direct;
+  notSetUp.Address = base_;
+  return notSetUp;
 }
 
 }  // namespace lcdbench

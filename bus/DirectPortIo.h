@@ -21,14 +21,14 @@ class DirectPortIo final : public PortIo {
   explicit DirectPortIo(std::unique_ptr<DirectIoSystem> system);
   ~DirectPortIo() override;
 
-  // Asks for access to the registers of `base`; false, with FailureReason
+  // Asks for access to the registers of `base`; false, with Failure
   // set, when refused.
   bool Open(std::uint16_t base);
 
   void PortWriteByte(std::uint16_t port, std::uint8_t value) override;
   std::uint8_t PortReadByte(std::uint16_t port) override;
   bool PortDriverStarted() const override;
-  std::string FailureReason() const override;
+  std::optional<AccessFailure> Failure() const override;
   std::string Describe() const override { return "Direkter Portzugriff"; }
   // Asks for the registers of the new base; the old grant is not used again.
   void UseBase(std::uint16_t base) override;
@@ -41,7 +41,7 @@ class DirectPortIo final : public PortIo {
   std::unique_ptr<DirectIoSystem> system_;
   bool open_ = false;
   std::uint16_t base_ = 0;
-  std::string reason_;
+  std::optional<AccessFailure> failure_;
 };
 
 }  // namespace lcdbench

@@ -3,7 +3,6 @@
 #include <cerrno>
 
 #include "bus/GpioSystem.h"
-#include "bus/SystemErrorText.h"
 
 namespace lcdbench {
 
@@ -16,18 +15,10 @@ GpioLines::~GpioLines() {
 
 bool GpioLines::Open() {
   Close();
-  reason_.clear();
+  failure_.reset();
   const std::string& chip = settings_.Chip;
   if (const int error = system_->OpenChip(chip); error != 0) {
-    if (error == EACCES || error == EPERM) {
-      reason_ = chip +
-                " darf nicht geöffnet werden (keine Berechtigung). Die Mitgliedschaft in der "
-                "Gruppe gpio (oder der Gruppe, die die Distribution dafür vorsieht) gewährt den "
-                "Zugriff.";
-    } else {
-      reason_ =
-          "Der GPIO-Chip " + chip + " kann nicht geöffnet werden (" + SystemErrorText(error) + ").";
-    }
+    failure_ = Failed(AccessFailure::Step::Open, error);
     return false;
   }
   open_ = true;
@@ -38,9 +29,8 @@ bool GpioLines::Open() {
       continue;
     }
     if (const int error = system_->RequestOutput(line, 0); error != 0) {
-      reason_ = "Die Leitung " + std::to_string(line) + " von " + chip +
-                " lässt sich nicht belegen (" + SystemErrorText(error) + ")" +
-                (error == EBUSY ? "; ein anderes Programm oder ein Treiber hält sie." : ".");
+      failure_ = Failed(AccessFailure::Step::RequestLine, error);
+      failure_->Line = line;
       Close();
       return false;
     }
@@ -56,16 +46,25 @@ void GpioLines::Close() {
   }
 }
 
-std::string GpioLines::FailureReason() const {
+std::optional<AccessFailure> GpioLines::Failure() const {
   if (Started()) {
-    return {};
+    return std::nullopt;
   }
-  return reason_.empty() ? "Noch kein GPIO-Chip geöffnet." : reason_;
+  return failure_ ? failure_ : Failed(AccessFailure::Step::NotOpened);
+}
+
+AccessFailure GpioLines::Failed(AccessFailure::Step step, int error, const char* call) const {
+  AccessFailure failure;
+  failure.Of = AccessFailure::Backend::Gpio;
+  failure.What = step;
+  failure.Errno = error;
+  failure.Path = settings_.Chip;
+  failure.Call = call;
+  return failure;
 }
 
 void GpioLines::Fail(const char* call, int error) {
-  reason_ = "Zugriff auf " + settings_.Chip + " fehlgeschlagen (" + call + ": " +
-            SystemErrorText(error) + "); die GPIO-Leitungen werden nicht mehr angesprochen.";
+  failure_ = Failed(AccessFailure::Step::Access, error, call);
   Close();
 }
 

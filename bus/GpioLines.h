@@ -22,7 +22,7 @@ class GpioLines final : public ModuleLines {
   ~GpioLines() override;
 
   // Opens the chip and requests every wired line as an output, low. false,
-  // with FailureReason set, when that fails.
+  // with Failure set, when that fails.
   bool Open();
 
   bool EightBit() const override { return settings_.Data.size() == 8; }
@@ -32,7 +32,7 @@ class GpioLines final : public ModuleLines {
   void WriteNibble(std::uint8_t value, std::uint8_t ctrl) override;
   std::uint8_t ReadByte(bool dataRegister, std::uint8_t ctrl) override;
   bool Started() const override { return open_; }
-  std::string FailureReason() const override;
+  std::optional<AccessFailure> Failure() const override;
   std::string Describe() const override { return "GPIO " + settings_.Chip; }
 
  private:
@@ -44,13 +44,14 @@ class GpioLines final : public ModuleLines {
   // One E pulse; the data lines read while E is high, when `read`.
   std::uint8_t Pulse(int enable, bool read);
   void Fail(const char* call, int error);
+  AccessFailure Failed(AccessFailure::Step step, int error = 0, const char* call = "") const;
   void Close();
 
   GpioSystem* system_;
   GpioLinkSettings settings_;
   bool open_ = false;
   bool dataInput_ = false;
-  std::string reason_;
+  std::optional<AccessFailure> failure_;
 };
 
 }  // namespace lcdbench

@@ -68,11 +68,12 @@ void LineLink::WaitReady(std::uint8_t ctrl) {
     WaitUntil(readyAt_[ctrl]);
     return;
   }
-  // Past the datasheet time with its margin the controller is ready; a
-  // read would cost more bus time than the byte itself (one transfer over
-  // I2C outlasts the 37 us of most instructions), so the busy flag is read
-  // only while that time runs, as after clear and home.
-  if (clock_->Now() >= readyAt_[ctrl]) {
+  // One read of the flag costs more bus time than a byte (17 bytes on I2C
+  // against 5), so the short execution times are waited out and the flag
+  // is read only where the wait is long: after clear and home.
+  const Clock::Duration now = clock_->Now();
+  if (readyAt_[ctrl] - now <= kDataWait) {
+    WaitUntil(readyAt_[ctrl]);
     return;
   }
   const Clock::Duration deadline = clock_->Now() + kWaitLimit;

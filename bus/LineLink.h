@@ -1,8 +1,8 @@
 // A link over module pins that a wiring moves one by one (an I2C expander,
 // GPIO lines): the HD44780 bus protocol with the reset sequence of the
 // wiring's width, and the ready wait before each byte: the datasheet's
-// execution time of the previous byte with a margin, ended early by the busy
-// flag when R/W is wired and read-back is on.
+// execution time of the previous byte with a margin; the long ones (clear,
+// home) end at the busy flag instead when R/W is wired and read-back is on.
 #pragma once
 
 #include <array>

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "bus/AccessFailure.h"
 
 namespace lcdbench {
 
@@ -34,8 +37,8 @@ class ModuleLines {
 
   // Whether the device is open and answering; false once it has failed.
   virtual bool Started() const = 0;
-  // Why it is not, in German for the user; empty when it is.
-  virtual std::string FailureReason() const = 0;
+  // Why it is not; none when it is.
+  virtual std::optional<AccessFailure> Failure() const = 0;
   // What the bytes go through, for the user: the device and its address.
   virtual std::string Describe() const { return {}; }
 };

@@ -1,7 +1,6 @@
 // No port access: writes go nowhere, reads answer "ready" (NoPortAccess.h).
 #pragma once
 
-#include <string>
 #include <utility>
 
 #include "bus/NoPortAccess.h"
@@ -12,15 +11,15 @@ namespace lcdbench {
 class NullPortIo final : public PortIo {
  public:
   NullPortIo() = default;
-  explicit NullPortIo(std::string reason) : reason_(std::move(reason)) {}
+  explicit NullPortIo(AccessFailure failure) : failure_(std::move(failure)) {}
 
   void PortWriteByte(std::uint16_t, std::uint8_t) override {}
   std::uint8_t PortReadByte(std::uint16_t) override { return kNoAccessRead; }
   bool PortDriverStarted() const override { return false; }
-  std::string FailureReason() const override { return reason_; }
+  std::optional<AccessFailure> Failure() const override { return failure_; }
 
  private:
-  std::string reason_;
+  std::optional<AccessFailure> failure_;
 };
 
 }  // namespace lcdbench

@@ -5,18 +5,18 @@
 #include <vector>
 
 #include "bus/I2cSystem.h"
-#include "bus/SystemErrorText.h"
 
 namespace lcdbench {
 namespace {
 
-constexpr std::uint8_t kAllDataHigh = 0x0F;
-
+// The address as Describe shows it: "0x27".
 std::string Hex(std::uint16_t value) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%02X", value);
   return text;
 }
+
+constexpr std::uint8_t kAllDataHigh = 0x0F;
 
 std::uint8_t Bit(int pin) {
   return static_cast<std::uint8_t>(1u << pin);
@@ -39,27 +39,15 @@ bool Pcf8574Lines::Open(const std::string& adapter, std::uint16_t address) {
   Close();
   adapter_ = adapter;
   address_ = address;
-  reason_.clear();
-  const std::string where = adapter + " (Adresse " + Hex(address) + ")";
+  failure_.reset();
   const int fd = system_->Open(adapter);
   if (fd < 0) {
-    const int error = -fd;
-    if (error == EACCES || error == EPERM) {
-      reason_ = adapter +
-                " darf nicht geöffnet werden (keine Berechtigung). Die Mitgliedschaft in der "
-                "Gruppe i2c gewährt den Zugriff (danach neu anmelden).";
-    } else if (error == ENOENT || error == ENODEV || error == ENXIO) {
-      reason_ = adapter + " kann nicht geöffnet werden (" + SystemErrorText(error) +
-                "). Ist das Kernel-Modul i2c-dev geladen?";
-    } else {
-      reason_ = adapter + " kann nicht geöffnet werden (" + SystemErrorText(error) + ").";
-    }
+    failure_ = Failed(AccessFailure::Step::Open, -fd);
     return false;
   }
   fd_ = fd;
   if (const int error = system_->SetSlave(fd_, address); error != 0) {
-    reason_ = where + " lässt sich nicht ansprechen (" + SystemErrorText(error) + ")" +
-              (error == EBUSY ? "; ein Treiber des Kernels hält die Adresse." : ".");
+    failure_ = Failed(AccessFailure::Step::SelectAddress, error);
     Close();
     return false;
   }
@@ -67,9 +55,9 @@ bool Pcf8574Lines::Open(const std::string& adapter, std::uint16_t address) {
   const int written = system_->Write(fd_, &idle, 1);
   if (written != 1) {
     const int error = written < 0 ? -written : EIO;
-    reason_ = error == EREMOTEIO
-                  ? "An " + where + " antwortet kein Baustein (kein ACK)."
-                  : "An " + where + " lässt sich nicht schreiben (" + SystemErrorText(error) + ").";
+    failure_ =
+        Failed(error == EREMOTEIO ? AccessFailure::Step::NoAnswer : AccessFailure::Step::FirstWrite,
+               error);
     Close();
     return false;
   }
@@ -92,19 +80,26 @@ std::string Pcf8574Lines::Describe() const {
   return "PCF8574 " + adapter_ + " (Adresse " + Hex(address_) + ")";
 }
 
-std::string Pcf8574Lines::FailureReason() const {
+std::optional<AccessFailure> Pcf8574Lines::Failure() const {
   if (Started()) {
-    return {};
+    return std::nullopt;
   }
-  if (reason_.empty()) {
-    return "Noch kein I2C-Baustein geöffnet.";
-  }
-  return reason_;
+  return failure_ ? failure_ : Failed(AccessFailure::Step::NotOpened);
+}
+
+AccessFailure Pcf8574Lines::Failed(AccessFailure::Step step, int error, const char* call) const {
+  AccessFailure failure;
+  failure.Of = AccessFailure::Backend::I2c;
+  failure.What = step;
+  failure.Errno = error;
+  failure.Path = adapter_;
+  failure.Address = address_;
+  failure.Call = call;
+  return failure;
 }
 
 void Pcf8574Lines::Fail(const char* call, int error) {
-  reason_ = "Zugriff auf " + adapter_ + " (Adresse " + Hex(address_) + ") fehlgeschlagen (" + call +
-            ": " + SystemErrorText(error) + "); der I2C-Baustein wird nicht mehr angesprochen.";
+  failure_ = Failed(AccessFailure::Step::Access, error, call);
   Close();
 }
 

@@ -30,7 +30,7 @@ class Pcf8574Lines final : public ModuleLines {
   ~Pcf8574Lines() override;
 
   // Opens the adapter, addresses the expander and writes the idle level
-  // (every enable low, the backlight as chosen). false, with FailureReason
+  // (every enable low, the backlight as chosen). false, with Failure
   // set, when any of it fails.
   bool Open(const std::string& adapter, std::uint16_t address);
 
@@ -48,7 +48,7 @@ class Pcf8574Lines final : public ModuleLines {
   void WriteNibble(std::uint8_t value, std::uint8_t ctrl) override;
   std::uint8_t ReadByte(bool dataRegister, std::uint8_t ctrl) override;
   bool Started() const override { return fd_ >= 0; }
-  std::string FailureReason() const override;
+  std::optional<AccessFailure> Failure() const override;
   // "PCF8574 /dev/i2c-1 (Adresse 0x27)"
   std::string Describe() const override;
 
@@ -62,6 +62,7 @@ class Pcf8574Lines final : public ModuleLines {
   // The data pins as read, D7-D4 in bits 3-0.
   std::uint8_t Receive();
   void Fail(const char* call, int error);
+  AccessFailure Failed(AccessFailure::Step step, int error = 0, const char* call = "") const;
   void Close();
 
   I2cSystem* system_;
@@ -69,7 +70,7 @@ class Pcf8574Lines final : public ModuleLines {
   std::string adapter_;
   std::uint16_t address_ = 0;
   int fd_ = -1;
-  std::string reason_;
+  std::optional<AccessFailure> failure_;
 };
 
 }  // namespace lcdbench

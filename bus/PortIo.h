@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "bus/AccessFailure.h"
 
 namespace lcdbench {
 
@@ -18,14 +21,14 @@ class PortIo {
   // Whether port access is available. When false, writes have no effect and
   // reads return no meaningful value.
   virtual bool PortDriverStarted() const = 0;
-  // Why access is not available, in German for the user; empty when it is.
-  virtual std::string FailureReason() const { return {}; }
+  // Why access is not available; none when it is (or when nothing is known).
+  virtual std::optional<AccessFailure> Failure() const { return std::nullopt; }
   // What the bytes go through, for the user: the kind of access and its
   // device ("ppdev /dev/parport0"), without the address; empty for none.
   virtual std::string Describe() const { return {}; }
-  // The port address in use has changed. A backend tied to one base (direct
-  // I/O, the simulated module) follows it; the others find the new base on
-  // first use.
+  // The port address in use has changed: the backend moves to it (ppdev
+  // opens the device of that base, direct I/O asks for its registers, the
+  // simulated module answers there).
   virtual void UseBase(std::uint16_t /*base*/) {}
 };
 

@@ -4,14 +4,11 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <string_view>
 
 #include "bus/NoPortAccess.h"
 #include "bus/ParallelPortWiring.h"
 #include "bus/PpdevSystem.h"
-#include "bus/SystemErrorText.h"
 
 namespace lcdbench {
 namespace {
@@ -27,12 +24,6 @@ constexpr std::uint8_t kKernelEcr = 0x34;
 static_assert(lpt::EcrMode(kKernelEcr) == lpt::kEcrByteMode);
 // An address that is no register of an open port.
 constexpr std::uint8_t kOpenBus = 0xFF;
-
-std::string Hex(std::uint16_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%X", value);
-  return text;
-}
 
 // "parport<digits>" gives its number, anything else (such as "default") -1.
 long EntryNumber(std::string_view entry) {
@@ -118,23 +109,15 @@ bool PpdevPortIo::Open(std::uint16_t base) {
   hasBase_ = true;
   base_ = base;
   path_.clear();
-  reason_.clear();
+  failure_.reset();
   ecr_ = kKernelEcr;
   ScanDevices();
 
   const Device* device = FindDevice(base);
   if (device == nullptr) {
-    reason_ = "Keine Parallelschnittstelle mit der Basisadresse " + Hex(base) + " gefunden.";
-    if (devices_.empty()) {
-      reason_ +=
-          " Der Kernel meldet unter /proc/sys/dev/parport keine Schnittstelle"
-          " (sind die Module parport_pc und ppdev geladen?).";
-    } else {
-      reason_ += " Vorhanden:";
-      for (const Device& known : devices_) {
-        reason_ += " " + known.entry + " (" + Hex(known.base) + ")";
-      }
-      reason_ += ".";
+    failure_ = Failed(AccessFailure::Step::NotFound);
+    for (const Device& known : devices_) {
+      failure_->Found.push_back({known.entry, known.base});
     }
     return false;
   }
@@ -142,24 +125,13 @@ bool PpdevPortIo::Open(std::uint16_t base) {
 
   const int fd = system_->Open(path_);
   if (fd < 0) {
-    const int error = -fd;
-    if (error == EACCES || error == EPERM) {
-      reason_ = path_ +
-                " darf nicht geöffnet werden (keine Berechtigung). Die Mitgliedschaft in der "
-                "Gruppe lp gewährt den Zugriff (danach neu anmelden).";
-    } else if (error == ENOENT || error == ENODEV || error == ENXIO) {
-      reason_ = path_ + " kann nicht geöffnet werden (" + SystemErrorText(error) +
-                "). Ist das Kernel-Modul ppdev geladen?";
-    } else {
-      reason_ = path_ + " kann nicht geöffnet werden (" + SystemErrorText(error) + ").";
-    }
+    failure_ = Failed(AccessFailure::Step::Open, -fd);
     return false;
   }
   fd_ = fd;
 
   if (const int error = system_->Ioctl(fd_, PPCLAIM, nullptr); error != 0) {
-    reason_ = path_ + " kann nicht belegt werden (" + SystemErrorText(error) +
-              "); ein anderes Programm oder ein Treiber hält die Schnittstelle.";
+    failure_ = Failed(AccessFailure::Step::Claim, error);
     CloseDevice();
     return false;
   }
@@ -170,12 +142,22 @@ bool PpdevPortIo::Open(std::uint16_t base) {
   // which raises E of controller 0.
   unsigned char idle = lpt::kInstructionIdle;
   if (const int error = system_->Ioctl(fd_, PPWCONTROL, &idle); error != 0) {
-    reason_ =
-        path_ + ": die Steuerleitungen lassen sich nicht setzen (" + SystemErrorText(error) + ").";
+    failure_ = Failed(AccessFailure::Step::SetControlLines, error);
     CloseDevice();
     return false;
   }
   return true;
+}
+
+AccessFailure PpdevPortIo::Failed(AccessFailure::Step step, int error, const char* call) const {
+  AccessFailure failure;
+  failure.Of = AccessFailure::Backend::Ppdev;
+  failure.What = step;
+  failure.Errno = error;
+  failure.Path = path_;
+  failure.Address = base_;
+  failure.Call = call;
+  return failure;
 }
 
 void PpdevPortIo::CloseDevice() {
@@ -203,8 +185,7 @@ bool PpdevPortIo::Control(unsigned long request, void* argument, const char* nam
   if (error == 0) {
     return true;
   }
-  reason_ = "Zugriff auf " + path_ + " fehlgeschlagen (" + name + ": " + SystemErrorText(error) +
-            "); die Schnittstelle wird nicht mehr angesprochen.";
+  failure_ = Failed(AccessFailure::Step::Access, error, name);
   CloseDevice();
   return false;
 }
@@ -289,14 +270,11 @@ std::string PpdevPortIo::Describe() const {
   return path_.empty() ? std::string("ppdev") : "ppdev " + path_;
 }
 
-std::string PpdevPortIo::FailureReason() const {
+std::optional<AccessFailure> PpdevPortIo::Failure() const {
   if (PortDriverStarted()) {
-    return {};
+    return std::nullopt;
   }
-  if (reason_.empty()) {
-    return "Noch keine Parallelschnittstelle geöffnet.";
-  }
-  return reason_;
+  return failure_ ? failure_ : Failed(AccessFailure::Step::NotOpened);
 }
 
 }  // namespace lcdbench

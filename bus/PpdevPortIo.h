@@ -25,13 +25,13 @@ class PpdevPortIo final : public PortIo {
   ~PpdevPortIo() override;
 
   // Finds, opens and claims the device whose base address is `base`. false,
-  // with FailureReason set, when that is not possible.
+  // with Failure set, when that is not possible.
   bool Open(std::uint16_t base);
 
   void PortWriteByte(std::uint16_t port, std::uint8_t value) override;
   std::uint8_t PortReadByte(std::uint16_t port) override;
   bool PortDriverStarted() const override;
-  std::string FailureReason() const override;
+  std::optional<AccessFailure> Failure() const override;
   // "ppdev" and the device in use, once one has been opened.
   std::string Describe() const override;
   // Opens the device of a new base now, so that a missing one is known at
@@ -53,6 +53,7 @@ class PpdevPortIo final : public PortIo {
   // Runs one ioctl; on failure the device is given up for good.
   bool Control(unsigned long request, void* argument, const char* name);
   void CloseDevice();
+  AccessFailure Failed(AccessFailure::Step step, int error = 0, const char* call = "") const;
 
   std::unique_ptr<PpdevSystem> system_;
   std::vector<Device> devices_;
@@ -63,7 +64,7 @@ class PpdevPortIo final : public PortIo {
   bool claimed_ = false;
   bool input_ = false;  // data lines switched to input (PPDATADIR)
   std::uint8_t ecr_;
-  std::string reason_;
+  std::optional<AccessFailure> failure_;
 };
 
 }  // namespace lcdbench

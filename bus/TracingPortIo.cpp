@@ -229,8 +229,8 @@ std::string TracingPortIo::Describe() const {
   return inner_.Describe();
 }
 
-std::string TracingPortIo::FailureReason() const {
-  return inner_.FailureReason();
+std::optional<AccessFailure> TracingPortIo::Failure() const {
+  return inner_.Failure();
 }
 
 }  // namespace lcdbench

@@ -39,7 +39,7 @@ class TracingPortIo final : public PortIo {
   void PortWriteByte(std::uint16_t port, std::uint8_t value) override;
   std::uint8_t PortReadByte(std::uint16_t port) override;
   bool PortDriverStarted() const override;
-  std::string FailureReason() const override;
+  std::optional<AccessFailure> Failure() const override;
   std::string Describe() const override;
   void UseBase(std::uint16_t base) override;
 

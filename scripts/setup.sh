@@ -10,6 +10,8 @@ packages=(
   libgpiod-dev
   clang-format
   fonts-dejavu-core fonts-dejavu-extra adwaita-icon-theme
+  # scripts/package.sh and its checks: CPack's dependency scan, validators.
+  dpkg-dev file appstream desktop-file-utils
 )
 packages+=("$@")
 

@@ -73,9 +73,12 @@ void SaveDisplayType(const std::filesystem::path& file, const DisplayProfile& pr
     if (!section) {
       section = FindDisplayTypeSection(document, utf8, profile.DisplayType, convert);
     }
+    // Only a name the user changed is written into the header: a type
+    // loaded by a name in other letter case keeps its section's spelling.
+    const bool renamed = profile.DisplayType != previousName;
     if (!section) {
       section = document.AddSection(name);
-    } else if (document.SectionName(*section) != name) {
+    } else if (renamed && document.SectionName(*section) != name) {
       document.RenameSection(*section, name);
     }
     WriteProfileKeys(document, *section, profile, utf8);

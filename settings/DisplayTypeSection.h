@@ -15,8 +15,8 @@ namespace lcdbench {
 
 // Writes `profile` as the section profile.DisplayType in one atomic
 // replacement of the file: into the section of `previousName` (renamed when
-// the name changed) when the file has one, else into a new section at the
-// end. Every key of the profile is written (TxtResX, TxtResY, DispInit,
+// the profile's name differs from it) when the file has one, else into a new
+// section at the end. Every key of the profile is written (TxtResX, TxtResY, DispInit,
 // CharAdr1 ... 8, CharCtrl1 ... 8, Text1 ... 8); other keys of the section
 // stay. Throws SettingsWriteError as the save at close does.
 // Names are matched as LoadDisplayType matches them, with `convert` for

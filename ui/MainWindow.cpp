@@ -24,6 +24,7 @@
 #include "display/CountingLink.h"
 #include "settings/Settings.h"
 #include "sim/SimulatedModule.h"
+#include "ui/AccessFailureText.h"
 #include "ui/AfterFirstPaint.h"
 #include "ui/CharDefForm.h"
 #include "ui/DisplayTypeForm.h"
@@ -568,15 +569,20 @@ void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operat
 }
 
 void TForm1::ShowPortStatus() {
+  StatusMessage message;
   if (link_ != nullptr) {
     const ModuleLines& lines = link_->Lines();
-    StatusBar1->ShowPort(
-        PortStatus({lines.Describe(), lines.Started(), lines.FailureReason(), 0, false, true}));
-    return;
+    message = PortStatus({lines.Describe(), lines.Started(),
+                          AccessFailureText(lines.Failure()).toStdString(), 0, false, true});
+  } else {
+    const PortIo& port = Bus.Port();
+    message =
+        PortStatus({port.Describe(), port.PortDriverStarted(),
+                    AccessFailureText(port.Failure()).toStdString(), Bus.LptAddress, Bus.LptBidir});
   }
-  const PortIo& port = Bus.Port();
-  StatusBar1->ShowPort(PortStatus({port.Describe(), port.PortDriverStarted(), port.FailureReason(),
-                                   Bus.LptAddress, Bus.LptBidir}));
+  // The file the port settings come from and are saved to.
+  message.Details += u'\n' + SettingsFileLine(SettingsFile);
+  StatusBar1->ShowPort(message);
 }
 
 void TForm1::Guarded(const std::function<void()>& handler) {
@@ -597,11 +603,11 @@ bool TForm1::AccessStarted() const {
 QString TForm1::PortAccessLostText() const {
   if (link_ != nullptr) {
     return Text("Auf das Display kann nicht zugegriffen werden: ") +
-           QString::fromStdString(link_->Lines().FailureReason()) +
+           AccessFailureText(link_->Lines().Failure()) +
            Text("\n\nBis das behoben ist, gelangt nichts zum Display.");
   }
   return Text("Auf die Druckerschnittstelle kann nicht zugegriffen werden: ") +
-         QString::fromStdString(Bus.Port().FailureReason()) +
+         AccessFailureText(Bus.Port().Failure()) +
          Text("\n\nBis das behoben ist, gelangt nichts zum Display.");
 }
 

@@ -19,9 +19,9 @@ struct StatusMessage {
 };
 
 struct PortState {
-  std::string Described;  // PortIo::Describe
-  bool Started = false;   // PortIo::PortDriverStarted
-  std::string FailureReason;
+  std::string Described;      // PortIo::Describe
+  bool Started = false;       // PortIo::PortDriverStarted
+  std::string FailureReason;  // AccessFailureText of the failure; empty for none
   std::uint16_t LptAddress = 0;
   bool LptBidir = false;
   // Another link than the parallel port: no port address, no port mode.

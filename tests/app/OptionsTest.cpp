@@ -1,11 +1,14 @@
 // The command line of the program.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
 #include <ostream>
 #include <vector>
 
 #include "app/Options.h"
 #include "settings/SettingsLocation.h"
+#include "version/Version.h"
 
 namespace lcdbench {
 namespace {
@@ -152,7 +155,15 @@ TEST(Options, VersionNamesTheProgram) {
   const OptionsOutcome outcome = Parse({"--version"});
   EXPECT_FALSE(outcome.Run);
   EXPECT_EQ(outcome.ExitCode, 0);
-  EXPECT_EQ(outcome.Output, QStringLiteral("lcdbench " LCDBENCH_VERSION "\n"));
+  EXPECT_EQ(outcome.Output, QStringLiteral("lcdbench ") + QString::fromUtf8(kVersion) + u'\n');
+  // The one place the version is set: project(VERSION) of the top CMakeLists.txt.
+  QFile top(QStringLiteral(LCDBENCH_SOURCE_DIR "/CMakeLists.txt"));
+  ASSERT_TRUE(top.open(QIODevice::ReadOnly));
+  const QRegularExpressionMatch project =
+      QRegularExpression(QStringLiteral("project\\(lcdbench VERSION ([0-9.]+)"))
+          .match(QString::fromUtf8(top.readAll()));
+  ASSERT_TRUE(project.hasMatch());
+  EXPECT_EQ(QString::fromUtf8(kVersion), project.captured(1));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cerrno>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -19,21 +20,43 @@ namespace {
 // A backend that starts or not, as the test says.
 class FakeBackend final : public PortIo {
  public:
-  FakeBackend(bool started, std::string reason) : started_(started), reason_(std::move(reason)) {}
+  FakeBackend(bool started, AccessFailure failure)
+      : started_(started), failure_(std::move(failure)) {}
   void PortWriteByte(std::uint16_t port, std::uint8_t value) override {
     lastPort = port;
     lastValue = value;
   }
   std::uint8_t PortReadByte(std::uint16_t) override { return 0x5A; }
   bool PortDriverStarted() const override { return started_; }
-  std::string FailureReason() const override { return started_ ? std::string() : reason_; }
+  std::optional<AccessFailure> Failure() const override {
+    return started_ ? std::nullopt : std::optional<AccessFailure>(failure_);
+  }
   std::uint16_t lastPort = 0;
   std::uint8_t lastValue = 0;
 
  private:
   bool started_;
-  std::string reason_;
+  AccessFailure failure_;
 };
+
+AccessFailure PpdevRefused() {
+  AccessFailure failure;
+  failure.Of = AccessFailure::Backend::Ppdev;
+  failure.What = AccessFailure::Step::Open;
+  failure.Errno = EACCES;
+  failure.Path = "/dev/parport7";
+  return failure;
+}
+
+AccessFailure DirectRefused() {
+  AccessFailure failure;
+  failure.Of = AccessFailure::Backend::Direct;
+  failure.What = AccessFailure::Step::Refused;
+  failure.Errno = EPERM;
+  failure.Address = 0x278;
+  failure.Call = "ioperm";
+  return failure;
+}
 
 struct Openers {
   bool ppdevWorks = false;
@@ -44,11 +67,11 @@ struct Openers {
     PortBackends backends;
     backends.OpenPpdev = [this](std::uint16_t base) -> std::unique_ptr<PortIo> {
       opened.push_back("ppdev@" + std::to_string(base));
-      return std::make_unique<FakeBackend>(ppdevWorks, "ppdev-Grund.");
+      return std::make_unique<FakeBackend>(ppdevWorks, PpdevRefused());
     };
     backends.OpenDirect = [this](std::uint16_t base) -> std::unique_ptr<PortIo> {
       opened.push_back("direct@" + std::to_string(base));
-      return std::make_unique<FakeBackend>(directWorks, "direct-Grund.");
+      return std::make_unique<FakeBackend>(directWorks, DirectRefused());
     };
     return backends;
   }
@@ -114,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    {"ppdev@632"},
                    true,
-                   "ppdev-Grund."},
+                   "/dev/parport7 darf nicht geöffnet werden (keine Berechtigung)."},
         ChoiceCase{"PpdevFailingReachesNothing",
                    PortOption::Ppdev,
                    false,
@@ -131,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {"direct@632"},
                    false,
-                   "direct-Grund."},
+                   "Direkter Portzugriff auf 0x278 verweigert (ioperm: keine Berechtigung)."},
         ChoiceCase{"SimOpensNoDeviceAndWarnsOfNothing", PortOption::Sim, true, true, {}, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

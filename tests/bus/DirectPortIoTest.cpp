@@ -19,7 +19,16 @@ namespace lcdbench {
 namespace {
 
 using Log = std::vector<std::string>;
-using ::testing::HasSubstr;
+
+AccessFailure Refusal(std::uint16_t base, const char* call, int error) {
+  AccessFailure failure;
+  failure.Of = AccessFailure::Backend::Direct;
+  failure.What = AccessFailure::Step::Refused;
+  failure.Errno = error;
+  failure.Address = base;
+  failure.Call = call;
+  return failure;
+}
 
 struct FakeIo {
   int IopermError = 0;
@@ -79,7 +88,7 @@ TEST_P(PermissionTest, IopermUpTo3FFAndIoplAbove) {
   EXPECT_TRUE(port.Open(GetParam().base));
   EXPECT_EQ(io.Calls, GetParam().calls);
   EXPECT_TRUE(port.PortDriverStarted());
-  EXPECT_EQ(port.FailureReason(), "");
+  EXPECT_EQ(port.Failure(), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,27 +130,25 @@ TEST_F(DirectPortIoTest, NothingIsTouchedBeforeOpen) {
   EXPECT_EQ(port.PortReadByte(0x378), 0x00);  // "ready", as every backend without access
   EXPECT_TRUE(io.Calls.empty());
   EXPECT_FALSE(port.PortDriverStarted());
-  EXPECT_FALSE(port.FailureReason().empty());
+  ASSERT_TRUE(port.Failure().has_value());
+  EXPECT_EQ(port.Failure()->What, AccessFailure::Step::NotOpened);
 }
 
-TEST_F(DirectPortIoTest, RefusedIopermGivesAGermanReasonAndNoAccess) {
+TEST_F(DirectPortIoTest, RefusedIopermIsReportedAndGivesNoAccess) {
   io.IopermError = EPERM;
   EXPECT_FALSE(port.Open(0x378));
   EXPECT_FALSE(port.PortDriverStarted());
-  EXPECT_THAT(port.FailureReason(), HasSubstr("verweigert"));
-  EXPECT_THAT(port.FailureReason(), HasSubstr("0x378"));
-  EXPECT_THAT(port.FailureReason(), HasSubstr("CAP_SYS_RAWIO"));
+  EXPECT_EQ(port.Failure(), Refusal(0x378, "ioperm", EPERM));
   io.Calls.clear();
   port.PortWriteByte(0x378, 0x41);
   EXPECT_EQ(port.PortReadByte(0x378), 0x00);
   EXPECT_TRUE(io.Calls.empty());
 }
 
-TEST_F(DirectPortIoTest, RefusedIoplGivesAReasonToo) {
+TEST_F(DirectPortIoTest, RefusedIoplIsReportedToo) {
   io.IoplError = EPERM;
   EXPECT_FALSE(port.Open(0xE000));
-  EXPECT_THAT(port.FailureReason(), HasSubstr("iopl"));
-  EXPECT_THAT(port.FailureReason(), HasSubstr("0xE000"));
+  EXPECT_EQ(port.Failure(), Refusal(0xE000, "iopl", EPERM));
 }
 
 TEST_F(DirectPortIoTest, RefusedReopenLeavesNoAccessToTheOldBase) {
@@ -177,7 +184,7 @@ TEST_F(DirectPortIoTest, RefusedUseBaseReportsWhy) {
   io.IoplError = EPERM;
   port.UseBase(0x278);
   EXPECT_FALSE(port.PortDriverStarted());
-  EXPECT_NE(port.FailureReason().find("0x278"), std::string::npos);
+  EXPECT_EQ(port.Failure(), Refusal(0x278, "iopl", EPERM));
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ std::vector<NoAccessCase> Cases() {
   std::vector<NoAccessCase> cases = {
       {"none",
        [](FakeKernel&) -> std::unique_ptr<PortIo> {
-         return std::make_unique<NullPortIo>("kein Zugriff");
+         return std::make_unique<NullPortIo>(AccessFailure{});
        }},
       {"ppdev without a device",
        [](FakeKernel& kernel) -> std::unique_ptr<PortIo> {

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "bus/LineLink.h"
 #include "bus/Pcf8574Lines.h"
+#include "bus/Pcf8574Scan.h"
 #include "tests/bus/FakeI2cSystem.h"
 #include "tests/fixtures/FakeClock.h"
 
@@ -27,7 +30,7 @@ class Pcf8574Link : public testing::Test {
  protected:
   void OpenWith(const Pcf8574Wiring& wiring, bool readBack = false) {
     lines = std::make_unique<Pcf8574Lines>(system, wiring);
-    ASSERT_TRUE(lines->Open("/dev/i2c-1", 0x27)) << lines->FailureReason();
+    ASSERT_TRUE(lines->Open("/dev/i2c-1", 0x27));
     link = std::make_unique<LineLink>(*lines, clock, readBack);
     bus.Log.clear();
   }
@@ -45,7 +48,7 @@ TEST_F(Pcf8574Link, OpenAddressesTheExpanderAndWritesTheIdleLevel) {
   // Backlight on (P3), every enable low.
   EXPECT_EQ(bus.Log, (Log{"open /dev/i2c-1", "slave 3F", "W 08"}));
   EXPECT_TRUE(lines->Started());
-  EXPECT_EQ(lines->FailureReason(), "");
+  EXPECT_EQ(lines->Failure(), std::nullopt);
   EXPECT_EQ(lines->Describe(), "PCF8574 /dev/i2c-1 (Adresse 0x3F)");
 }
 
@@ -183,8 +186,13 @@ TEST_P(VanishedDevice, IsDroppedAtTheFirstFailureAndSaysWhy) {
   link->SendData('A', 0);
   EXPECT_FALSE(lines->Started());
   EXPECT_FALSE(link->CanReadBack());
-  const std::string reason = lines->FailureReason();
-  EXPECT_NE(reason.find("/dev/i2c-1 (Adresse 0x27) fehlgeschlagen"), std::string::npos) << reason;
+  const std::optional<AccessFailure> failure = lines->Failure();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->Of, AccessFailure::Backend::I2c);
+  EXPECT_EQ(failure->What, AccessFailure::Step::Access);
+  EXPECT_EQ(failure->Errno, GetParam());
+  EXPECT_EQ(failure->Path, "/dev/i2c-1");
+  EXPECT_EQ(failure->Address, 0x27);
   EXPECT_EQ(bus.OpenFds, 0);
   const std::size_t calls = bus.Log.size();
   link->SendData('B', 0);
@@ -204,12 +212,13 @@ struct OpenCase {
   int openError;
   int slaveError;
   int writeError;
-  const char* reasonPart;
+  AccessFailure::Step step;
+  int error;
 };
 
 class OpenFailure : public Pcf8574Link, public testing::WithParamInterface<OpenCase> {};
 
-TEST_P(OpenFailure, SaysWhatToDo) {
+TEST_P(OpenFailure, ReportsTheStepAndTheError) {
   const OpenCase& tc = GetParam();
   bus.OpenError = tc.openError;
   bus.SlaveError = tc.slaveError;
@@ -217,17 +226,24 @@ TEST_P(OpenFailure, SaysWhatToDo) {
   Pcf8574Lines failing(system, WiringOf("standard"));
   EXPECT_FALSE(failing.Open("/dev/i2c-1", 0x27));
   EXPECT_FALSE(failing.Started());
-  EXPECT_NE(failing.FailureReason().find(tc.reasonPart), std::string::npos)
-      << failing.FailureReason();
+  const std::optional<AccessFailure> failure = failing.Failure();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->Of, AccessFailure::Backend::I2c);
+  EXPECT_EQ(failure->What, tc.step);
+  EXPECT_EQ(failure->Errno, tc.error);
+  EXPECT_EQ(failure->Path, "/dev/i2c-1");
+  EXPECT_EQ(failure->Address, 0x27);
   EXPECT_EQ(bus.OpenFds, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OpenFailure,
-    testing::Values(OpenCase{"NoPermission", EACCES, 0, 0, "Gruppe i2c"},
-                    OpenCase{"NoAdapter", ENOENT, 0, 0, "i2c-dev geladen"},
-                    OpenCase{"AddressHeldByDriver", 0, EBUSY, 0, "Treiber des Kernels"},
-                    OpenCase{"NoAcknowledge", 0, 0, EREMOTEIO, "antwortet kein Baustein"}),
+    testing::Values(
+        OpenCase{"NoPermission", EACCES, 0, 0, AccessFailure::Step::Open, EACCES},
+        OpenCase{"NoAdapter", ENOENT, 0, 0, AccessFailure::Step::Open, ENOENT},
+        OpenCase{"AddressHeldByDriver", 0, EBUSY, 0, AccessFailure::Step::SelectAddress, EBUSY},
+        OpenCase{"NoAcknowledge", 0, 0, EREMOTEIO, AccessFailure::Step::NoAnswer, EREMOTEIO},
+        OpenCase{"WriteFails", 0, 0, EIO, AccessFailure::Step::FirstWrite, EIO}),
     [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
 
 TEST(Pcf8574Wiring, SecondEnableMustUseAFreePin) {
@@ -254,6 +270,82 @@ TEST(Pcf8574PinMaps, AreFoundByNameWithoutCase) {
   EXPECT_EQ(FindPcf8574PinMap("e4-RS6")->Rs, 6);
   EXPECT_EQ(FindPcf8574PinMap("none"), nullptr);
   EXPECT_EQ(KnownPcf8574PinMaps().front().Name, "standard");
+}
+
+}  // namespace
+}  // namespace lcdbench
+
+namespace lcdbench {
+namespace {
+
+// An i2c-dev with expanders at given addresses on given adapters.
+class ScanSystem final : public I2cSystem {
+ public:
+  std::map<std::string, std::set<std::uint16_t>> Answering;
+  std::map<std::string, int> OpenErrors;
+  std::set<std::uint16_t> HeldByDriver;
+  std::set<std::uint16_t> Asked;
+  int OpenFds = 0;
+
+  std::vector<std::string> ListAdapters() override {
+    std::vector<std::string> names;
+    for (const auto& [name, addresses] : Answering) {
+      names.push_back(name);
+    }
+    return names;
+  }
+  int Open(const std::string& path) override {
+    if (OpenErrors.count(path) != 0) {
+      return -OpenErrors[path];
+    }
+    current_ = path;
+    ++OpenFds;
+    return 3;
+  }
+  int SetSlave(int, std::uint16_t address) override {
+    if (HeldByDriver.count(address) != 0) {
+      return EBUSY;
+    }
+    slave_ = address;
+    return 0;
+  }
+  int Write(int, const std::uint8_t*, std::size_t) override {
+    ADD_FAILURE() << "the search writes nothing";
+    return -EIO;
+  }
+  int Read(int, std::uint8_t* bytes, std::size_t count) override {
+    Asked.insert(slave_);
+    if (Answering[current_].count(slave_) == 0) {
+      return -EREMOTEIO;
+    }
+    bytes[0] = 0xFF;
+    return static_cast<int>(count);
+  }
+  void Close(int) override { --OpenFds; }
+
+ private:
+  std::string current_;
+  std::uint16_t slave_ = 0;
+};
+
+TEST(Pcf8574Scan, ListsEveryAdapterWithTheExpandersThatAnswer) {
+  ScanSystem system;
+  system.Answering["/dev/i2c-0"] = {};
+  system.Answering["/dev/i2c-1"] = {0x27, 0x3F, 0x50};
+  system.Answering["/dev/i2c-2"] = {0x20};
+  system.OpenErrors["/dev/i2c-2"] = EACCES;
+  system.HeldByDriver = {0x3F};
+  const std::vector<I2cAdapterScan> scans = ScanPcf8574(system);
+  ASSERT_EQ(scans.size(), 3u);
+  EXPECT_EQ(scans[0].Adapter, "/dev/i2c-0");
+  EXPECT_TRUE(scans[0].Addresses.empty());
+  EXPECT_EQ(scans[1].Addresses, (std::vector<std::uint16_t>{0x27}));
+  EXPECT_EQ(scans[1].OpenError, 0);
+  EXPECT_EQ(scans[2].OpenError, EACCES);
+  // Only the two expander ranges are asked; 0x50 (an EEPROM) is left alone.
+  EXPECT_EQ(system.Asked.count(0x50), 0u);
+  EXPECT_EQ(system.Asked.size(), 15u);  // 16 addresses, one held by a driver
+  EXPECT_EQ(system.OpenFds, 0);
 }
 
 }  // namespace

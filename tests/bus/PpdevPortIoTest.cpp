@@ -17,7 +17,20 @@ namespace {
 
 using namespace std::chrono_literals;
 using Log = std::vector<std::string>;
-using ::testing::HasSubstr;
+using Step = AccessFailure::Step;
+using Found = std::vector<AccessFailure::FoundPort>;
+
+// What the backend reports for a failure at the device of 0x378.
+AccessFailure Ppdev(Step step, int error, const char* call = "") {
+  AccessFailure failure;
+  failure.Of = AccessFailure::Backend::Ppdev;
+  failure.What = step;
+  failure.Errno = error;
+  failure.Path = "/dev/parport1";
+  failure.Address = 0x378;
+  failure.Call = call;
+  return failure;
+}
 
 const Log kOpened1 = {"open /dev/parport1", "PPCLAIM", "PPWCONTROL 0B"};
 
@@ -47,7 +60,7 @@ TEST_F(PpdevPortIoTest, OpensTheDeviceWhoseBaseMatchesAndSetsIdleRightAfterTheCl
   EXPECT_TRUE(port->Open(0x378));
   EXPECT_EQ(kernel.Log, kOpened1);
   EXPECT_TRUE(port->PortDriverStarted());
-  EXPECT_EQ(port->FailureReason(), "");
+  EXPECT_EQ(port->Failure(), std::nullopt);
 
   auto second = Make();
   kernel.Log.clear();
@@ -112,8 +125,11 @@ TEST_F(PpdevPortIoTest, BaseWithoutDeviceIsNamedInTheReason) {
   auto port = Make();
   EXPECT_FALSE(port->Open(0x3BC));
   EXPECT_FALSE(port->PortDriverStarted());
-  EXPECT_THAT(port->FailureReason(), HasSubstr("0x3BC"));
-  EXPECT_THAT(port->FailureReason(), HasSubstr("parport1 (0x378)"));
+  const std::optional<AccessFailure> failure = port->Failure();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->What, Step::NotFound);
+  EXPECT_EQ(failure->Address, 0x3BC);
+  EXPECT_EQ(failure->Found, (Found{{"parport0", 0x278}, {"parport1", 0x378}}));
   EXPECT_TRUE(kernel.Log.empty());
 }
 
@@ -121,29 +137,21 @@ TEST_F(PpdevPortIoTest, NoParportAtAllPointsToTheKernelModules) {
   kernel.Entries.clear();
   auto port = Make();
   EXPECT_FALSE(port->Open(0x378));
-  EXPECT_THAT(port->FailureReason(), HasSubstr("0x378"));
-  EXPECT_THAT(port->FailureReason(), HasSubstr("parport_pc"));
+  const std::optional<AccessFailure> failure = port->Failure();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->What, Step::NotFound);
+  EXPECT_EQ(failure->Address, 0x378);
+  EXPECT_EQ(failure->Found, Found{});
 }
 
-struct OpenFailureCase {
-  int error;
-  const char* reasonPart;
-};
+class OpenFailureTest : public PpdevPortIoTest, public ::testing::WithParamInterface<int> {};
 
-void PrintTo(const OpenFailureCase& c, std::ostream* out) {
-  *out << "errno " << c.error;
-}
-
-class OpenFailureTest : public PpdevPortIoTest,
-                        public ::testing::WithParamInterface<OpenFailureCase> {};
-
-TEST_P(OpenFailureTest, GivesAGermanReasonAndTouchesNothing) {
-  kernel.OpenError = GetParam().error;
+TEST_P(OpenFailureTest, ReportsTheDeviceAndTheErrorAndTouchesNothing) {
+  kernel.OpenError = GetParam();
   auto port = Make();
   EXPECT_FALSE(port->Open(0x378));
   EXPECT_FALSE(port->PortDriverStarted());
-  EXPECT_THAT(port->FailureReason(), HasSubstr("/dev/parport1"));
-  EXPECT_THAT(port->FailureReason(), HasSubstr(GetParam().reasonPart));
+  EXPECT_EQ(port->Failure(), Ppdev(Step::Open, GetParam()));
   EXPECT_EQ(kernel.Log, (Log{"open /dev/parport1"}));
   // Later accesses to that base neither retry nor reach the device.
   port->PortWriteByte(0x378, 0x41);
@@ -153,19 +161,14 @@ TEST_P(OpenFailureTest, GivesAGermanReasonAndTouchesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, OpenFailureTest,
-                         ::testing::Values(OpenFailureCase{EACCES, "darf nicht geöffnet werden"},
-                                           OpenFailureCase{EACCES, "Gruppe lp"},
-                                           OpenFailureCase{EPERM, "Gruppe lp"},
-                                           OpenFailureCase{ENOENT, "ppdev"},
-                                           OpenFailureCase{ENXIO, "ppdev"},
-                                           OpenFailureCase{EIO, "kann nicht geöffnet werden"}));
+                         ::testing::Values(EACCES, EPERM, ENOENT, ENXIO, EIO));
 
 TEST_F(PpdevPortIoTest, FailedClaimClosesWithoutRelease) {
   kernel.IoctlErrors[PPCLAIM] = EINVAL;
   auto port = Make();
   EXPECT_FALSE(port->Open(0x378));
   EXPECT_EQ(kernel.Log, (Log{"open /dev/parport1", "PPCLAIM", "close"}));
-  EXPECT_THAT(port->FailureReason(), HasSubstr("kann nicht belegt werden"));
+  EXPECT_EQ(port->Failure(), Ppdev(Step::Claim, EINVAL));
   EXPECT_EQ(kernel.OpenFds, 0);
 }
 
@@ -176,7 +179,7 @@ TEST_F(PpdevPortIoTest, FailedIdleWriteReleasesAndCloses) {
   EXPECT_EQ(kernel.Log,
             (Log{"open /dev/parport1", "PPCLAIM", "PPWCONTROL 0B", "PPRELEASE", "close"}));
   EXPECT_FALSE(port->PortDriverStarted());
-  EXPECT_THAT(port->FailureReason(), HasSubstr("/dev/parport1"));
+  EXPECT_EQ(port->Failure(), Ppdev(Step::SetControlLines, EIO));
 }
 
 // --- register mapping ---------------------------------------------------------
@@ -276,7 +279,8 @@ TEST_F(PpdevPortIoTest, BeforeAnyOpenNoAccessReachesTheKernel) {
   EXPECT_EQ(kernel.ListCalls, 0);
   EXPECT_TRUE(kernel.Log.empty());
   EXPECT_FALSE(port->PortDriverStarted());
-  EXPECT_FALSE(port->FailureReason().empty());
+  ASSERT_TRUE(port->Failure().has_value());
+  EXPECT_EQ(port->Failure()->What, Step::NotOpened);
 }
 
 TEST_F(PpdevPortIoTest, AnotherBaseIsReachedOnlyThroughUseBase) {
@@ -322,8 +326,7 @@ TEST_F(PpdevPortIoTest, DeviceFailingLaterIsDroppedAndTheBusDoesNotHang) {
   EXPECT_EQ(kernel.OpenFds, 0);
   EXPECT_LT(clock.Current, 1s);
   EXPECT_FALSE(port->PortDriverStarted());
-  EXPECT_THAT(port->FailureReason(), HasSubstr("/dev/parport1"));
-  EXPECT_THAT(port->FailureReason(), HasSubstr("fehlgeschlagen"));
+  EXPECT_EQ(port->Failure(), Ppdev(Step::Access, ENODEV, "PPDATADIR"));
 }
 
 TEST_F(PpdevPortIoTest, FailingReadAnswersReady) {
@@ -354,7 +357,10 @@ TEST_F(PpdevPortIoTest, UseBaseWithoutADeviceSaysSoAtOnce) {
   auto port = Opened();
   port->UseBase(0x3BC);
   EXPECT_FALSE(port->PortDriverStarted());
-  EXPECT_THAT(port->FailureReason(), HasSubstr("0x3BC"));
+  const std::optional<AccessFailure> failure = port->Failure();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->What, Step::NotFound);
+  EXPECT_EQ(failure->Address, 0x3BC);
 }
 
 TEST_F(PpdevPortIoTest, OpenAgainAfterAFailureRecovers) {
@@ -366,7 +372,7 @@ TEST_F(PpdevPortIoTest, OpenAgainAfterAFailureRecovers) {
   EXPECT_TRUE(port->Open(0x378));
   EXPECT_EQ(kernel.Log, kOpened1);
   EXPECT_TRUE(port->PortDriverStarted());
-  EXPECT_EQ(port->FailureReason(), "");
+  EXPECT_EQ(port->Failure(), std::nullopt);
 }
 
 }  // namespace

@@ -129,10 +129,12 @@ TEST_F(TracingPortIoTest, IsDescribedAsTheBackendItTraces) {
 }
 
 TEST_F(TracingPortIoTest, ReportsTheInnerBackendsState) {
-  NullPortIo none("kein Zugriff");
+  AccessFailure reason;
+  reason.What = AccessFailure::Step::Unavailable;
+  NullPortIo none(reason);
   TracingPortIo trace(none, clock, path);
   EXPECT_FALSE(trace.PortDriverStarted());
-  EXPECT_EQ(trace.FailureReason(), "kein Zugriff");
+  EXPECT_EQ(trace.Failure(), reason);
   EXPECT_EQ(trace.PortReadByte(0x378), 0x00);
 
   inner.Started = true;
@@ -281,7 +283,11 @@ TEST(NullPortIoTest, WritesGoNowhereAndReadsAnswerReady) {
   EXPECT_EQ(none.PortReadByte(0x378), 0x00);
   EXPECT_EQ(none.PortReadByte(0x77A), 0x00);
   EXPECT_FALSE(none.PortDriverStarted());
-  EXPECT_EQ(NullPortIo("Grund").FailureReason(), "Grund");
+  EXPECT_EQ(none.Failure(), std::nullopt);
+  AccessFailure reason;
+  reason.Of = AccessFailure::Backend::Direct;
+  reason.What = AccessFailure::Step::Unavailable;
+  EXPECT_EQ(NullPortIo(reason).Failure(), reason);
 }
 
 }  // namespace

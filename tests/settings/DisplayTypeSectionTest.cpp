@@ -226,6 +226,21 @@ TEST_F(DisplayTypeSectionTest, RenamingKeepsTheSectionInItsPlace) {
   ExpectSameProfile(LoadDisplayType(file_, "ERSTER neu"), profile);
 }
 
+// DISPLAYTYPE=GROSS loads [Gross]: saving that type unchanged keeps the
+// header as written.
+TEST_F(DisplayTypeSectionTest, AnUnchangedNameKeepsTheHeadersLetterCase) {
+  WriteBytes(file_, "[Gross]\nTxtResX=40\n");
+  DisplayProfile profile = LoadDisplayType(file_, "GROSS");
+  profile.TxtResY = 2;
+  SaveDisplayType(file_, profile, "GROSS");
+  EXPECT_TRUE(ReadBytes(file_).starts_with("[Gross]\nTxtResX=40\nTxtResY=2\n"));
+  EXPECT_EQ(ListDisplayTypes(file_), std::vector<std::string>{"Gross"});
+  // Changed by the user, if only in letter case, it is written.
+  profile.DisplayType = "GrOSS";
+  SaveDisplayType(file_, profile, "GROSS");
+  EXPECT_EQ(ListDisplayTypes(file_), std::vector<std::string>{"GrOSS"});
+}
+
 struct DeleteCase {
   std::string label;
   std::string name;

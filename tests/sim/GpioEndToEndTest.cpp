@@ -25,7 +25,7 @@ struct GpioRig {
   LineLink link;
   explicit GpioRig(const GpioLinkSettings& settings)
       : chip(module, settings), lines(chip, settings), link(lines, clock, settings.ReadBack) {
-    EXPECT_TRUE(lines.Open()) << lines.FailureReason();
+    EXPECT_TRUE(lines.Open());
   }
 };
 
@@ -80,8 +80,12 @@ TEST(GpioFailure, VanishedChipIsDroppedOnceWithItsReason) {
   gpio.chip.FailWith = ENODEV;
   gpio.link.SendData('A', 0);
   EXPECT_FALSE(gpio.lines.Started());
-  EXPECT_NE(gpio.lines.FailureReason().find("gpiochip-sim fehlgeschlagen"), std::string::npos)
-      << gpio.lines.FailureReason();
+  const std::optional<AccessFailure> failure = gpio.lines.Failure();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->Of, AccessFailure::Backend::Gpio);
+  EXPECT_EQ(failure->What, AccessFailure::Step::Access);
+  EXPECT_EQ(failure->Errno, ENODEV);
+  EXPECT_EQ(failure->Path, "gpiochip-sim");
   const long calls = gpio.chip.Calls();
   gpio.link.SendData('B', 0);
   EXPECT_EQ(gpio.link.ReadStatus(0), 0x00);
@@ -96,7 +100,10 @@ TEST(GpioFailure, LineHeldElsewhereIsNamed) {
   settings.Data = {8, 9, 10, 10};  // one line twice: the second request fails
   GpioLines lines(chip, settings);
   EXPECT_FALSE(lines.Open());
-  EXPECT_NE(lines.FailureReason().find("Leitung 10"), std::string::npos) << lines.FailureReason();
+  const std::optional<AccessFailure> failure = lines.Failure();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->What, AccessFailure::Step::RequestLine);
+  EXPECT_EQ(failure->Line, 10);
 }
 
 }  // namespace

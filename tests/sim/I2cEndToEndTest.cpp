@@ -32,8 +32,7 @@ struct I2cRig {
       : expander(module, map, secondEnable),
         lines(expander, WiringFor(map, secondEnable)),
         link(lines, clock, readBack) {
-    EXPECT_TRUE(lines.Open(SimulatedPcf8574::kAdapter, SimulatedPcf8574::kDefaultAddress))
-        << lines.FailureReason();
+    EXPECT_TRUE(lines.Open(SimulatedPcf8574::kAdapter, SimulatedPcf8574::kDefaultAddress));
   }
   static Pcf8574Wiring WiringFor(const Pcf8574PinMap& map, int secondEnable) {
     Pcf8574Wiring wiring;

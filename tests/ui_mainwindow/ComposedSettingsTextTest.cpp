@@ -46,15 +46,15 @@ TEST_F(MainWindowTest, ADecomposedSectionNameMatchesItsComposedSpelling) {
 }
 
 // The writers find a section as the reader does: saving the display type
-// "Täst" replaces its decomposed section rather than adding a second one.
+// "Täst" writes into its decomposed section rather than adding a second one.
 TEST_F(MainWindowTest, WritersFindADecomposedSectionByItsComposedName) {
   WriteSettings("[Ta\xCC\x88st]\nTxtResX=16\n[Other]\n");
   DisplayProfile profile = BuiltInProfile();
   profile.DisplayType = "T\xE4st";
   profile.TxtResX = 20;
   SaveDisplayType(SettingsPath(), profile, "T\xE4st", &Utf8ToComposedCp1252);
-  const std::string saved = ReadSettings();
-  EXPECT_EQ(saved.find("[Ta\xCC\x88st]"), std::string::npos) << "renamed to the composed name";
+  EXPECT_EQ(ReadSettings().find("[Ta\xCC\x88st]"), 0u) << "the section keeps its spelling";
+  EXPECT_EQ(LoadDisplayType(SettingsPath(), "T\xE4st", &Utf8ToComposedCp1252).TxtResX, 20);
   EXPECT_EQ(ListDisplayTypes(SettingsPath(), &Utf8ToComposedCp1252),
             (std::vector<std::string>{"T\xE4st", "Other"}));
   EXPECT_TRUE(DeleteDisplayType(SettingsPath(), "T\xE4st", &Utf8ToComposedCp1252));

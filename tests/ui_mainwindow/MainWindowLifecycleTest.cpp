@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <cerrno>
 
 #include "bus/NullPortIo.h"
 #include "bus/TracingPortIo.h"
@@ -69,13 +70,20 @@ TEST_F(MainWindowTest, ACommandBeforeTheFirstPaintCalibratesFirst) {
 }
 
 TEST_F(MainWindowTest, APortWithoutAccessIsReportedWithItsReason) {
-  NullPortIo none("/dev/parport0 fehlt.");
+  AccessFailure missing;
+  missing.Of = AccessFailure::Backend::Ppdev;
+  missing.What = AccessFailure::Step::Open;
+  missing.Errno = ENOENT;
+  missing.Path = "/dev/parport0";
+  NullPortIo none(missing);
   PortConnection connection;
   connection.Port = &none;
   Create(connection);
   Show();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(messages[0].text.contains(QStringLiteral("/dev/parport0 fehlt.")));
+  EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8(
+      "/dev/parport0 kann nicht geöffnet werden (nicht vorhanden). Ist das Kernel-Modul ppdev "
+      "geladen?")));
 }
 
 TEST_F(MainWindowTest, ClosingWritesPortSettingsAndUserCharacters) {
@@ -206,7 +214,18 @@ class FailingPort final : public PortIo {
   }
   std::uint8_t PortReadByte(std::uint16_t) override { return 0x00; }
   bool PortDriverStarted() const override { return Started; }
-  std::string FailureReason() const override { return Started ? "" : "Grund aus dem Test"; }
+  std::optional<AccessFailure> Failure() const override {
+    if (Started) {
+      return std::nullopt;
+    }
+    AccessFailure failure;
+    failure.Of = AccessFailure::Backend::Ppdev;
+    failure.What = AccessFailure::Step::Access;
+    failure.Errno = ENODEV;
+    failure.Path = "/dev/parport9";
+    failure.Call = "PPWDATA";
+    return failure;
+  }
   void UseBase(std::uint16_t base) override { Started = base != RefusedBase; }
 };
 
@@ -234,7 +253,8 @@ TEST_F(LostPortTest, AnAddressWithoutAPortIsReportedWhenChosen) {
   failing.RefusedBase = 0x278;
   ChooseLpt2();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(messages[0].text.contains(QStringLiteral("Grund aus dem Test")));
+  EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8(
+      "Zugriff auf /dev/parport9 fehlgeschlagen (PPWDATA: Gerät nicht vorhanden)")));
   EXPECT_EQ(form->Bus.LptAddress, 0x278) << "the choice is kept";
 }
 
@@ -248,7 +268,8 @@ TEST_F(LostPortTest, APortLostDuringACommandIsReportedOnce) {
   failing.WritesUntilLost = 3;
   form->BitBtn2->click();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(messages[0].text.contains(QStringLiteral("Grund aus dem Test")));
+  EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8(
+      "Zugriff auf /dev/parport9 fehlgeschlagen (PPWDATA: Gerät nicht vorhanden)")));
   form->BitBtn2->click();
   EXPECT_EQ(messages.size(), 1u) << "said when it happens, not at every command";
 }

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <cerrno>
 
 #include "bus/NullPortIo.h"
 #include "sim/SimulatedModule.h"
@@ -47,13 +48,27 @@ TEST_F(StatusLineTest, NamesTheSimulatedModuleAndFollowsTheAddress) {
 }
 
 TEST_F(StatusLineTest, NoAccessIsSaidInTheWarningColour) {
-  NullPortIo none("/dev/parport0 fehlt.");
+  AccessFailure missing;
+  missing.Of = AccessFailure::Backend::Ppdev;
+  missing.What = AccessFailure::Step::Open;
+  missing.Errno = ENOENT;
+  missing.Path = "/dev/parport0";
+  NullPortIo none(missing);
   Create({&none, nullptr, nullptr, {}});
   Show();
   EXPECT_EQ(PortText(), QStringLiteral("Kein Portzugriff - nichts gelangt zum Display"));
   EXPECT_TRUE(PortInWarningColour());
-  EXPECT_TRUE(
-      form->StatusBar1->PortLabel()->toolTip().contains(QStringLiteral("/dev/parport0 fehlt.")));
+  EXPECT_TRUE(form->StatusBar1->PortLabel()->toolTip().contains(
+      QString::fromUtf8("/dev/parport0 kann nicht geöffnet werden (nicht vorhanden).")));
+}
+
+TEST_F(StatusLineTest, TheToolTipEndsWithTheSettingsFile) {
+  Create({&module, &module, nullptr, {}});
+  Show();
+  const QString toolTip = form->StatusBar1->PortLabel()->toolTip();
+  EXPECT_TRUE(toolTip.endsWith(QStringLiteral("\nEinstellungsdatei: ") +
+                               QString::fromStdString(SettingsPath().string())))
+      << toolTip.toStdString();
 }
 
 TEST_F(StatusLineTest, EachCommandSaysHowManyBytesWentOut) {

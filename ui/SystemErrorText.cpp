@@ -1,4 +1,4 @@
-#include "bus/SystemErrorText.h"
+#include "ui/SystemErrorText.h"
 
 #include <cerrno>
 

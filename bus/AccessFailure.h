@@ -1,0 +1,47 @@
+// Why a backend has no access to its device, as a value: which backend, what
+// failed, the error number, the device and the address. The backends only
+// report it; the words a person reads are made in ui/ (AccessFailureText).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lcdbench {
+
+struct AccessFailure {
+  enum class Backend { Ppdev, Direct, I2c, Gpio, None };
+  enum class Step {
+    NotOpened,        // nothing opened yet
+    NotFound,         // no parallel port has the base Address; Found lists those there are
+    Open,             // opening Path failed with Errno
+    Claim,            // the parallel port at Path is held elsewhere
+    SetControlLines,  // the idle control lines could not be set
+    Refused,          // Call refused direct access to Address
+    SelectAddress,    // Address could not be selected on the I2C adapter Path
+    NoAnswer,         // no device acknowledged at Address
+    FirstWrite,       // the first write to Address failed
+    RequestLine,      // the GPIO line Line of Path could not be requested
+    Access,           // Call failed on the open device, which is then given up
+    Unavailable,      // this kind of access does not exist on this system
+  };
+  // A parallel port the kernel lists: "parport0" at its base address.
+  struct FoundPort {
+    std::string Entry;
+    std::uint16_t Base = 0;
+    bool operator==(const FoundPort&) const = default;
+  };
+
+  Backend Of = Backend::None;
+  Step What = Step::NotOpened;
+  int Errno = 0;              // 0 where no system call failed
+  std::string Path;           // "/dev/parport0", "/dev/i2c-1", "/dev/gpiochip0"
+  std::uint16_t Address = 0;  // the port base or the I2C address
+  std::string Call;           // the failing call: "PPWDATA", "ioperm", ...
+  int Line = -1;              // the GPIO line
+  std::vector<FoundPort> Found;
+
+  bool operator==(const AccessFailure&) const = default;
+};
+
+}  // namespace lcdbench

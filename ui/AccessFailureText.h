@@ -1,0 +1,19 @@
+// The words a person reads for a backend's failure to reach its device: the
+// one place where the backends' failure values become German sentences.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "bus/AccessFailure.h"
+
+namespace lcdbench {
+
+QString AccessFailureText(const AccessFailure& failure);
+// Empty for no failure.
+QString AccessFailureText(const std::optional<AccessFailure>& failure);
+// Why an I2C adapter could not be searched (the errno of opening it, as the
+// scan reports it); empty for 0.
+QString AdapterScanProblemText(int openError);
+
+}  // namespace lcdbench
