@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Set-up, build and every test. Exits non-zero when anything fails.
+# Set-up, build and every test. Exits non-zero when anything fails. Set-up
+# and build are quiet when there is nothing to do.
 set -euo pipefail
 cd "$(dirname "$0")"
 
+. scripts/quiet.sh
 scripts/setup.sh
-cmake --preset default
-cmake --build --preset default --parallel "$(nproc)"
+build_quietly test
 ctest --preset default --parallel "$(nproc)"

@@ -38,7 +38,7 @@ LinkSystems LinkSystems::System() {
 }
 
 LinkAccess::LinkAccess(const LinkSettings& settings, Clock& clock, const LinkSystems& systems)
-    : noPort_(std::make_unique<NullPortIo>()) {
+    : settings_(settings), noPort_(std::make_unique<NullPortIo>()) {
   bool readBack = false;
   if (settings.Kind == LinkKind::I2c) {
     const I2cLinkSettings& i2c = settings.I2c;
@@ -96,6 +96,7 @@ PortConnection LinkAccess::Connection() const {
   connection.Port = noPort_.get();
   connection.Module = module_.get();
   connection.Link = link_.get();
+  connection.LinkInUse = settings_;
   connection.Warning = warning_;
   return connection;
 }

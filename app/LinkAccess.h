@@ -45,6 +45,7 @@ class LinkAccess {
   PortConnection Connection() const;
 
  private:
+  LinkSettings settings_;
   std::unique_ptr<SimulatedModule> module_;
   std::unique_ptr<I2cSystem> i2c_;
   std::unique_ptr<GpioSystem> gpio_;

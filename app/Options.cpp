@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "app/ArgumentText.h"
+#include "app/OptionProblem.h"
 #include "settings/SettingsLocation.h"
 #include "ui/SettingsFileText.h"
 #include "ui/Utf8Text.h"
@@ -83,7 +84,8 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
                                 Text("Zeigt diese Hilfe."));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    Text("Zeigt die Versionsnummer."));
-  parser.addOptions({port, trace, settings, simFault, selfTest, help, version});
+  QList<QCommandLineOption> known = {port, trace, settings, simFault, selfTest, help, version};
+  parser.addOptions(known);
   // The options are read before the application object exists, so that
   // --help and a bad value need no display; Qt's own options are let
   // through for it, hidden from the help.
@@ -94,25 +96,30 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
     QCommandLineOption qtOption(QString::fromUtf8(name), QString(), QStringLiteral("value"));
     qtOption.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(qtOption);
+    known.append(qtOption);
   }
   for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync"}) {
     QCommandLineOption qtOption(QString::fromUtf8(name));
     qtOption.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(qtOption);
+    known.append(qtOption);
   }
 
   OptionsOutcome outcome;
   const QString program = QStringLiteral("lcdbench");
-  if (!parser.parse(arguments)) {
-    const QStringList unknown = parser.unknownOptionNames();
-    // Qt's other error is a value missing after the last argument; its text
-    // is English.
-    const QString reason = unknown.isEmpty()
-                               ? arguments.last() + Text(" braucht einen Wert")
-                               : Text("unbekannte Option \"") + unknown.first() + Text("\"");
+  // Every bad command line: the reason, then the same hint.
+  const auto usageError = [&outcome, &program](const QString& reason) {
     outcome.ExitCode = kExitUsage;
     outcome.Error = program + QStringLiteral(": ") + reason + Text("\nHilfe: lcdbench --help\n");
     return outcome;
+  };
+  if (!parser.parse(arguments)) {
+    // Qt's own reasons are English; they stand only for a case not foreseen.
+    QString reason = FirstOptionProblem(arguments, known);
+    if (reason.isEmpty()) {
+      reason = parser.errorText();
+    }
+    return usageError(reason);
   }
   if (parser.isSet(help)) {
     // Qt's headings are English and its usage line names whatever binary
@@ -137,10 +144,8 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
     return outcome;
   }
   if (!parser.positionalArguments().isEmpty()) {
-    outcome.ExitCode = kExitUsage;
-    outcome.Error = program + Text(": unerwartetes Argument \"") +
-                    parser.positionalArguments().first() + Text("\"\nHilfe: lcdbench --help\n");
-    return outcome;
+    return usageError(Text("unerwartetes Argument \"") + parser.positionalArguments().first() +
+                      Text("\""));
   }
 
   Options options;
@@ -148,10 +153,8 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
   if (portName.contains(u':')) {
     const LinkParse link = ParseLinkSpec(portName.toStdString());
     if (!link.Settings) {
-      outcome.ExitCode = kExitUsage;
-      outcome.Error = program + Text(": ungültiger Wert \"") + portName + Text("\" für --port: ") +
-                      QString::fromStdString(link.Error) + u'\n';
-      return outcome;
+      return usageError(Text("ungültiger Wert \"") + portName + Text("\" für --port: ") +
+                        QString::fromStdString(link.Error));
     }
     options.Link = link.Settings;
   }
@@ -159,20 +162,15 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
                                                ? std::optional<PortOption>(PortOption::Auto)
                                                : ParsePortOption(portName.toStdString());
   if (!choice) {
-    outcome.ExitCode = kExitUsage;
-    outcome.Error = program + Text(": ungültiger Wert \"") + portName +
-                    Text("\" für --port; erlaubt sind: ") + QString::fromUtf8(PortOptionNames()) +
-                    u'\n';
-    return outcome;
+    return usageError(Text("ungültiger Wert \"") + portName +
+                      Text("\" für --port; erlaubt sind: ") + QString::fromUtf8(PortOptionNames()));
   }
   options.Port = *choice;
   options.PortGiven = parser.isSet(port);
   if (parser.isSet(trace)) {
     const QString file = parser.value(trace);
     if (file.isEmpty()) {
-      outcome.ExitCode = kExitUsage;
-      outcome.Error = program + Text(": --trace braucht einen Dateinamen\n");
-      return outcome;
+      return usageError(Text("--trace braucht einen Dateinamen"));
     }
     // The bytes as given: a name need not be valid UTF-8.
     options.TraceFile = std::filesystem::path(EncodeArgument(file));
@@ -182,23 +180,18 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
     const std::optional<SimFaults> faults =
         ParseSimFaults(parser.value(simFault).toStdString(), error);
     if (!faults) {
-      outcome.ExitCode = kExitUsage;
       const QString entry = error.Entry.empty()
                                 ? QString()
                                 : Text(" \"") + QString::fromStdString(error.Entry) + Text("\"");
-      outcome.Error = program + Text(": ungültige Fehlerliste für --sim-fault") + entry +
-                      QStringLiteral(": ") + SimFaultProblem(error.What) +
-                      Text("\nHilfe: lcdbench --help\n");
-      return outcome;
+      return usageError(Text("ungültige Fehlerliste für --sim-fault") + entry +
+                        QStringLiteral(": ") + SimFaultProblem(error.What));
     }
     options.SimFault = *faults;
   }
   if (parser.isSet(settings)) {
     const QString file = parser.value(settings);
     if (file.isEmpty()) {
-      outcome.ExitCode = kExitUsage;
-      outcome.Error = program + Text(": --settings braucht einen Dateinamen\n");
-      return outcome;
+      return usageError(Text("--settings braucht einen Dateinamen"));
     }
     // The bytes as given, as for the trace.
     options.SettingsFile = std::filesystem::path(EncodeArgument(file));

@@ -90,6 +90,8 @@ PortAccess::PortAccess(PortOption choice, std::uint16_t base, Clock& clock,
                        "\n\nDas Testprogramm arbeitet deshalb nur mit der simulierten Anzeige.");
         backend_.reset();
         module_ = std::make_unique<SimulatedModule>(clock, base);
+        openPpdev_ = backends.OpenPpdev;
+        fellBack_ = true;
       }
       break;
     }
@@ -125,18 +127,39 @@ PortIo& PortAccess::Port() const {
   if (trace_ != nullptr) {
     return *trace_;
   }
-  if (module_ != nullptr) {
-    return *module_;
+  // After a switch from the simulated module the real backend is the port.
+  if (backend_ != nullptr) {
+    return *backend_;
   }
-  return *backend_;
+  return *module_;
 }
 
-PortConnection PortAccess::Connection() const {
+PortIo* PortAccess::TryRealPort(std::uint16_t base) {
+  if (!fellBack_) {
+    return nullptr;
+  }
+  std::unique_ptr<PortIo> real = Open(openPpdev_, base);
+  if (!real->PortDriverStarted()) {
+    return nullptr;
+  }
+  backend_ = std::move(real);
+  fellBack_ = false;
+  if (trace_ != nullptr) {
+    trace_->SetInner(*backend_);
+    return trace_.get();
+  }
+  return backend_.get();
+}
+
+PortConnection PortAccess::Connection() {
   PortConnection connection;
   connection.Port = &Port();
   connection.Module = module_.get();
   connection.Trace = trace_.get();
   connection.Warning = warning_;
+  if (fellBack_) {
+    connection.TryRealPort = [this](std::uint16_t base) { return TryRealPort(base); };
+  }
   return connection;
 }
 

@@ -62,9 +62,21 @@ class PortAccess {
   // Why real port access is missing and what follows; empty when all is well.
   const QString& Warning() const { return warning_; }
 
-  PortConnection Connection() const;
+  // In auto mode, while the simulated module stands in for a port that
+  // could not be claimed: tries the ppdev device at `base` again, as at the
+  // start. When it is claimed, bytes go to it from now on (through the trace
+  // when there is one) and the port to use is returned; otherwise nothing
+  // changes and nullptr is returned. The simulated module stays alive for
+  // the windows that still show it.
+  PortIo* TryRealPort(std::uint16_t base);
+  // Whether TryRealPort can still switch.
+  bool CanTryRealPort() const { return fellBack_; }
+
+  PortConnection Connection();
 
  private:
+  BackendOpener openPpdev_;
+  bool fellBack_ = false;
   std::unique_ptr<PortIo> backend_;
   std::unique_ptr<SimulatedModule> module_;
   std::unique_ptr<TracingPortIo> trace_;

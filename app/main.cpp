@@ -16,6 +16,8 @@
 #include "app/Startup.h"
 #include "app/TerminationSignals.h"
 #include "bus/Clock.h"
+#include "bus/I2cSystem.h"
+#include "bus/Pcf8574Scan.h"
 #include "sim/SimulatedModule.h"
 #include "ui/CharDefForm.h"
 #include "ui/MainWindow.h"
@@ -104,6 +106,8 @@ int main(int argc, char** argv) {
   QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("lcdbench")));
 
+  // Links the user opens from the link dialog live as long as the window.
+  std::vector<std::unique_ptr<LinkAccess>> openedLinks;
   int result = 0;
   {
     // 3. The main window (FormCreate), then the two dialogs, hidden and reused.
@@ -113,6 +117,16 @@ int main(int argc, char** argv) {
           linkChoice.Problem +
           (connection.Warning.isEmpty() ? QString() : QStringLiteral("\n\n") + connection.Warning);
     }
+    connection.OpenLink = [&openedLinks, &clock](const LinkSettings& chosen,
+                                                 QString& warning) -> LineLink* {
+      openedLinks.push_back(std::make_unique<LinkAccess>(chosen, clock, LinkSystems::System()));
+      warning = openedLinks.back()->Warning();
+      return &openedLinks.back()->Link();
+    };
+    connection.SearchI2c = [] {
+      const std::unique_ptr<I2cSystem> system = MakeLinuxI2cSystem();
+      return ScanPcf8574(*system);
+    };
     TForm1 form(settingsFile, connection, clock);
     auto* charDefForm = new TCharDefForm(&form);
     auto* portDialog = new TForm3(&form);

@@ -38,7 +38,7 @@ std::FILE* OpenTrace(const std::filesystem::path& file, std::error_code& error) 
 }  // namespace
 
 TracingPortIo::TracingPortIo(PortIo& inner, Clock& clock, const std::filesystem::path& file)
-    : inner_(inner), clock_(clock), start_(clock.Now()), file_(OpenTrace(file, openError_)) {}
+    : inner_(&inner), clock_(clock), start_(clock.Now()), file_(OpenTrace(file, openError_)) {}
 
 TracingPortIo::~TracingPortIo() {
   if (file_ != nullptr) {
@@ -206,31 +206,31 @@ void TracingPortIo::Log(const Access& access) {
 
 void TracingPortIo::PortWriteByte(std::uint16_t port, std::uint8_t value) {
   const Clock::Duration at = clock_.Now();
-  inner_.PortWriteByte(port, value);
+  inner_->PortWriteByte(port, value);
   Log({at, 'W', port, value});
 }
 
 std::uint8_t TracingPortIo::PortReadByte(std::uint16_t port) {
   const Clock::Duration at = clock_.Now();
-  const std::uint8_t value = inner_.PortReadByte(port);
+  const std::uint8_t value = inner_->PortReadByte(port);
   Log({at, 'R', port, value});
   return value;
 }
 
 bool TracingPortIo::PortDriverStarted() const {
-  return inner_.PortDriverStarted();
+  return inner_->PortDriverStarted();
 }
 
 void TracingPortIo::UseBase(std::uint16_t base) {
-  inner_.UseBase(base);
+  inner_->UseBase(base);
 }
 
 std::string TracingPortIo::Describe() const {
-  return inner_.Describe();
+  return inner_->Describe();
 }
 
 std::optional<AccessFailure> TracingPortIo::Failure() const {
-  return inner_.Failure();
+  return inner_->Failure();
 }
 
 }  // namespace lcdbench

@@ -29,6 +29,8 @@ class TracingPortIo final : public PortIo {
   bool IsOpen() const;
   // Why the file could not be opened (an errno value).
   std::error_code OpenError() const;
+  // From now on the accesses go to `inner`, in the same file.
+  void SetInner(PortIo& inner) { inner_ = &inner; }
   // Makes every line so far reach the file; called when a display
   // operation ends. false once any line could not be written (a full disk,
   // a failing device) or when the file is not open: the trace is incomplete.
@@ -69,7 +71,7 @@ class TracingPortIo final : public PortIo {
   // Writes everything held back; called before the file is flushed.
   void WriteHeld();
 
-  PortIo& inner_;
+  PortIo* inner_;
   Clock& clock_;
   Clock::Duration start_;
   std::error_code openError_;

@@ -1,5 +1,6 @@
 #include "selftest/ControllerProbe.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "bus/Hd44780Instructions.h"
@@ -24,6 +25,9 @@ constexpr Clock::Duration kPreWaitLimit = 5ms;
 // address counter answer while the busy flag seems stuck.
 constexpr std::uint8_t kProbeAddressA = 0x15;
 constexpr std::uint8_t kProbeAddressB = 0x2A;
+
+// Clears timed for the busy check and the clock figure.
+constexpr int kClearRepeats = 3;
 
 // Data writes timed for the clock figure.
 constexpr int kTimedWrites = 4;
@@ -123,7 +127,7 @@ std::uint8_t ControllerProbe::Counter() {
   return static_cast<std::uint8_t>(link_.ReadStatus(ctrl_) & kAddressCounterBits);
 }
 
-bool ControllerProbe::CheckBusyFlag() {
+ControllerProbe::TimedClear ControllerProbe::ClearOnce() {
   // Whatever came before (the interface's function set) must have ended, or
   // the clear is lost: the slowest part's time, then the flag, if it clears.
   WaitFor(SlowestTime(kExecutionTime));
@@ -133,21 +137,46 @@ bool ControllerProbe::CheckBusyFlag() {
   link_.PutCommand(kClearDisplay, ctrl_);
   const Clock::Duration start = clock_.Now();
   std::uint8_t status = link_.ReadStatus(ctrl_);
-  const bool sawBusy = (status & kBusyFlag) != 0;
-  bool allFloating = status == kFloatingRead;
+  TimedClear clear;
+  clear.SawBusy = (status & kBusyFlag) != 0;
+  clear.AllFloating = status == kFloatingRead;
   while ((status & kBusyFlag) != 0 && clock_.Now() - start <= kGiveUp) {
     status = link_.ReadStatus(ctrl_);
-    allFloating = allFloating && status == kFloatingRead;
+    clear.AllFloating = clear.AllFloating && status == kFloatingRead;
   }
-  const Clock::Duration took = clock_.Now() - start;
+  clear.Cleared = (status & kBusyFlag) == 0;
+  clear.Took = clock_.Now() - start;
+  return clear;
+}
+
+bool ControllerProbe::CheckBusyFlag() {
+  TimedClear first = ClearOnce();
+  // A busy flag that did or did not show may also be the machine's doing
+  // (the test was held up between the clear and the reads): a few more
+  // clears, and the middle figure of those that showed the flag.
+  std::vector<Clock::Duration> times;
+  if (first.Cleared && !first.AllFloating) {
+    if (first.SawBusy) {
+      times.push_back(first.Took);
+    }
+    for (int i = 1; i < kClearRepeats; ++i) {
+      const TimedClear again = ClearOnce();
+      if (again.SawBusy && again.Cleared) {
+        times.push_back(again.Took);
+      }
+    }
+    first.SawBusy = !times.empty();
+  }
+  std::sort(times.begin(), times.end());
+  const Clock::Duration took = times.empty() ? Clock::Duration{} : times[(times.size() - 1) / 2];
   result_.Tested = true;
   result_.BusyOutcome = CheckOutcome::Failed;
 
-  if (allFloating) {
+  if (first.AllFloating) {
     result_.Answer = Presence::Floating;
     return false;
   }
-  if ((status & kBusyFlag) != 0) {
+  if (!first.Cleared) {
     result_.Answer = Presence::BusyNeverClears;
     flagWorks_ = false;
     Instruction(kSetDdramAddress | kProbeAddressA, kExecutionTime);
@@ -161,7 +190,7 @@ bool ControllerProbe::CheckBusyFlag() {
     }
     return false;
   }
-  if (!sawBusy) {
+  if (!first.SawBusy) {
     result_.Answer = Presence::BusyNeverSet;
     flagWorks_ = false;
     WaitFor(SlowestTime(kClearOrHomeTime));
@@ -178,14 +207,15 @@ void ControllerProbe::CheckClock() {
     return;
   }
   Instruction(kSetDdramAddress, kExecutionTime);
-  Clock::Duration writes{};
+  std::vector<Clock::Duration> writes;
   for (int i = 0; i < kTimedWrites; ++i) {
     link_.SendData(' ', ctrl_);
-    writes += Settle(kExecutionTime);
+    writes.push_back(Settle(kExecutionTime));
   }
+  std::sort(writes.begin(), writes.end());
   // Each figure is up to one status read late; the clear, 41 times as long
   // as a write, gives the frequency.
-  result_.WriteMicros = Micros(writes) / kTimedWrites;
+  result_.WriteMicros = Micros(writes[(writes.size() - 1) / 2]);
   result_.ClockKhz = kNominalClockKhz * Micros(kClearOrHomeTime) / result_.ClearMicros;
   result_.ClockOutcome =
       InOscillatorRange(result_.ClockKhz) ? CheckOutcome::Ok : CheckOutcome::Failed;

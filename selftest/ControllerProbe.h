@@ -33,6 +33,14 @@ class ControllerProbe {
   static constexpr int kCgramPatterns = 5;
 
  private:
+  struct TimedClear {
+    bool SawBusy = false;
+    bool AllFloating = false;
+    bool Cleared = false;
+    Clock::Duration Took{};
+  };
+  // One clear display, timed through the busy flag.
+  TimedClear ClearOnce();
   // The controller's end of an operation that takes `nominal` at 270 kHz.
   // Returns the time from the call to the end, as far as it can be seen.
   Clock::Duration Settle(Clock::Duration nominal);

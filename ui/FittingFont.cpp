@@ -51,7 +51,10 @@ bool EditFits(const QLineEdit& edit) {
 }
 
 bool LabelFits(const QLabel& label) {
-  const QSize hint = label.sizeHint();
+  // A wrapping label takes the lines its width needs; its hint is only one
+  // of the shapes it can take.
+  const QSize hint = label.wordWrap() ? QSize(label.width(), label.heightForWidth(label.width()))
+                                      : label.sizeHint();
   if (hint.width() > label.width() || hint.height() > label.height() || !FitsParent(label, hint)) {
     return false;
   }

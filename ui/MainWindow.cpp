@@ -22,16 +22,19 @@
 #include "bus/PortIo.h"
 #include "bus/TracingPortIo.h"
 #include "display/CountingLink.h"
+#include "settings/LinkSettingsFile.h"
 #include "settings/Settings.h"
 #include "sim/SimulatedModule.h"
 #include "ui/AccessFailureText.h"
 #include "ui/AfterFirstPaint.h"
 #include "ui/CharDefForm.h"
+#include "ui/DisplayCheckDialog.h"
 #include "ui/DisplayTypeForm.h"
 #include "ui/FailureReason.h"
 #include "ui/FittingFont.h"
 #include "ui/GroupBoxStyle.h"
 #include "ui/Icons.h"
+#include "ui/LinkDialog.h"
 #include "ui/MemoText.h"
 #include "ui/MessageBox.h"
 #include "ui/PortDialog.h"
@@ -75,7 +78,9 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
       Profile(BuiltInProfile()),
       clock_(clock),
       module_(connection.Module),
+      tryRealPort_(connection.TryRealPort),
       link_(connection.Link),
+      connection_(connection),
       trace_(connection.Trace),
       portWarning_(connection.Warning) {
   setObjectName(QStringLiteral("Form1"));
@@ -96,7 +101,9 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
   ReportUnattended = [](const QString& text) {
     std::fprintf(stderr, "lcdbench: %s\n", text.toLocal8Bit().constData());
   };
+  RunLinkDialog = [](TLinkDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
   RunDisplayTypeForm = [](TDisplayTypeForm& form) { return form.exec() == QDialog::Accepted; };
+  RunDisplayCheckDialog = [](DisplayCheckDialog& dialog) { dialog.exec(); };
 
   CreateMenu();
   CreateControls();
@@ -311,6 +318,10 @@ void TForm1::FormClose(QCloseEvent* event) {
   QString text;
   try {
     SaveSettings(SettingsFile, Bus.Settings(), UserChars);
+    // Only a link the user chose here: a parallel-port file stays as it was.
+    if (linkChosen_) {
+      SaveLinkSettings(SettingsFile, connection_.LinkInUse);
+    }
     event->accept();
     return;
   } catch (const SettingsWriteError& error) {
@@ -417,15 +428,44 @@ void TForm1::Druckerschnittstelle1Click() {
     ShowMessage(QMessageBox::Critical, *chosen.Error, QMessageBox::Ok);
   }
   Bus.Apply(chosen.Settings);
+  const bool switched = !chosen.Error && SwitchToRealPort();
   Bus.Port().UseBase(Bus.LptAddress);
   // Said now, not found out through a display that stays dark.
   ShowPortStatus();
+  if (switched) {
+    ShowMessage(QMessageBox::Information,
+                Text("Die Druckerschnittstelle an 0x%1 ist jetzt belegt: ab sofort gehen alle "
+                     "Befehle an das angeschlossene Display. Das Fenster „Simulierte Anzeige“ "
+                     "ist geschlossen.\n\nInitialisieren Sie das Display („Display "
+                     "initialisieren“), bevor Sie Text übertragen.")
+                    .arg(QString::number(Bus.LptAddress, 16).toUpper()),
+                QMessageBox::Ok);
+  }
   if ((wasStarted || Bus.LptAddress != before.LptAddress) && !Bus.Port().PortDriverStarted()) {
     ShowPortAccessLost();
   }
   if (SimulatedDisplay != nullptr) {
     SimulatedDisplay->Refresh();
   }
+}
+
+bool TForm1::SwitchToRealPort() {
+  if (!tryRealPort_) {
+    return false;
+  }
+  PortIo* real = tryRealPort_(Bus.LptAddress);
+  if (real == nullptr) {
+    return false;  // still missing: the simulated module stays, as before
+  }
+  tryRealPort_ = nullptr;
+  Bus.SetPort(*real);
+  module_ = nullptr;
+  if (SimulatedDisplay != nullptr) {
+    SimulatedDisplay->CloseWithProgram();
+    SimulatedDisplay->deleteLater();
+    SimulatedDisplay = nullptr;
+  }
+  return true;
 }
 
 void TForm1::BenutzerdefinierteZeichen1Click() {
@@ -444,6 +484,8 @@ void TForm1::BuildDisplayTypeMenu() {
             [this, item] { Guarded([this, item] { DisplaytypClick(item); }); });
   }
   AddDisplayTypeCommands();
+  AddLinkCommand();
+  AddDisplayCheckCommand();
 }
 
 void TForm1::ShowProfile() {

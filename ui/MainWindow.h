@@ -37,7 +37,10 @@ class SpinEdit;
 class StatusLine;
 class TCharDefForm;
 class TDisplayTypeForm;
+class DisplayCheckDialog;
 class TForm3;
+class TLinkDialog;
+struct PinMapDetection;
 class TracingPortIo;
 
 class TForm1 : public QMainWindow {
@@ -71,15 +74,22 @@ class TForm1 : public QMainWindow {
   // Tells what a close without anyone to answer could not do; standard
   // error by default.
   std::function<void(const QString&)> ReportUnattended;
+  // Runs the filled link dialog; true after OK.
+  std::function<bool(TLinkDialog&)> RunLinkDialog;
   // Runs the filled display-type editor; true after OK.
   std::function<bool(TDisplayTypeForm&)> RunDisplayTypeForm;
+  // Runs the filled "Display prüfen" dialog until it closes.
+  std::function<void(DisplayCheckDialog&)> RunDisplayCheckDialog;
 
   // --- controls ---
   QMenuBar* MainMenu1 = nullptr;
   QAction* Druckerschnittstelle1 = nullptr;
   QAction* BenutzerdefinierteZeichen1 = nullptr;
   QMenu* Displaytyp1 = nullptr;
+  QAction* Verbindung1 = nullptr;
   QAction* Beenden1 = nullptr;
+  // Last under the display types (ui/MainWindowDisplayCheck.cpp).
+  QAction* DisplayPruefen1 = nullptr;
   // Under the display types (ui/MainWindowDisplayTypes.cpp).
   QAction* NeuerDisplaytyp1 = nullptr;
   QAction* DisplaytypBearbeiten1 = nullptr;
@@ -115,10 +125,16 @@ class TForm1 : public QMainWindow {
   // are closed first, and a failing save ends the program without asking.
   void CloseUnattended();
   void Druckerschnittstelle1Click();
+  // "&Verbindung einstellen..." (in the display-type menu): the link
+  // dialog; after OK the chosen link is used at once and kept in the
+  // settings file at close.
+  void Verbindung1Click();
+  void AddLinkCommand();
   void BenutzerdefinierteZeichen1Click();
   void NeuerDisplaytyp1Click();
   void DisplaytypBearbeiten1Click();
   void DisplaytypLoeschen1Click();
+  void DisplayPruefen1Click();
 
   // --- window operations ---
   void BuildDisplayTypeMenu();
@@ -153,6 +169,7 @@ class TForm1 : public QMainWindow {
   void PlaceSimulatedDisplay();
   // The display-type commands (ui/MainWindowDisplayTypes.cpp).
   void AddDisplayTypeCommands();
+  void AddDisplayCheckCommand();
   void EditDisplayType(const DisplayProfile& start, bool isNew);
   void ShowPositionsPattern(const DisplayProfile& edited);
   void MakeCurrentDisplayType(const std::string& name);
@@ -161,9 +178,19 @@ class TForm1 : public QMainWindow {
   // Before the first command and before the warning: the delay is known.
   void EnsureCalibrated();
 
+  // In auto mode, after the start fell back to the simulated module: a new
+  // port address tries the real port again; on success the bytes go there
+  // and the "Simulierte Anzeige" window closes; true then, to be said once.
+  bool SwitchToRealPort();
+
   Clock& clock_;  // times each command for the status line
   SimulatedModule* module_;
+  std::function<PortIo*(std::uint16_t base)> tryRealPort_;
   LineLink* link_;
+  PortConnection connection_;
+  TLinkDialog* linkDialog_ = nullptr;
+  bool linkChosen_ = false;  // the user chose a link this run: saved at close
+  PinMapDetection DetectPinMap(const I2cLinkSettings& settings);
   TracingPortIo* trace_;
   QString portWarning_;
   QString settingsWarning_;  // why the settings file was not read; shown once

@@ -3,6 +3,12 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "bus/LinkSettings.h"
+#include "bus/Pcf8574Scan.h"
 
 namespace lcdbench {
 
@@ -21,6 +27,17 @@ struct PortConnection {
   // Another link than the parallel port (I2C, GPIO): the operations go there
   // and the bus stays unused.
   LineLink* Link = nullptr;
+  // The link in use as settings, for the link dialog to start from.
+  LinkSettings LinkInUse{};
+  // Opens another link for the rest of the run (the parallel port gives
+  // nullptr: the bus); `warning` says why it cannot reach its device.
+  std::function<LineLink*(const LinkSettings& settings, QString& warning)> OpenLink{};
+  // "Suchen": the i2c-dev buses and the expanders that answer.
+  std::function<std::vector<I2cAdapterScan>()> SearchI2c{};
+  // Set while the simulated module stands in for a real port that could not
+  // be claimed (--port auto): tries the real port at a new base address and
+  // returns where bytes go from then on, or nullptr when it is still missing.
+  std::function<PortIo*(std::uint16_t base)> TryRealPort = nullptr;
 };
 
 }  // namespace lcdbench

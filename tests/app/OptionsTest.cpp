@@ -76,27 +76,42 @@ TEST_P(BadOptionTest, EndsWithExitCodeTwoAndAMessage) {
   EXPECT_TRUE(outcome.Error.contains(QString::fromUtf8(GetParam().messagePart)))
       << outcome.Error.toStdString();
   EXPECT_TRUE(outcome.Output.isEmpty());
+  EXPECT_TRUE(outcome.Error.endsWith(QStringLiteral("\nHilfe: lcdbench --help\n")))
+      << outcome.Error.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadOptionTest,
-    ::testing::Values(BadCase{"UnknownPort", {"--port", "lpt1"}, "lpt1"},
-                      BadCase{"UpperCasePort", {"--port", "SIM"}, "auto, ppdev, direct, sim"},
-                      BadCase{"PortWithoutValue", {"--port"}, "--port braucht einen Wert"},
-                      BadCase{"TraceWithoutValue", {"--trace"}, "--trace braucht einen Wert"},
-                      BadCase{"UnknownOption", {"--fast"}, "fast"},
-                      BadCase{"StrayArgument", {"datei.txt"}, "datei.txt"},
-                      BadCase{"EmptyTraceFile", {"--trace="}, "--trace"},
-                      BadCase{"SimFaultOfUnknownLine",
-                              {"--sim-fault", "d5=0,x=1"},
-                              "ungültige Fehlerliste für --sim-fault \"x=1\": unbekannter Fehler"},
-                      BadCase{"SimFaultClockOutOfRange",
-                              {"--sim-fault", "clock=5khz"},
-                              "zwischen 10 und 2000 khz"},
-                      BadCase{"SimFaultEmpty", {"--sim-fault="}, "die Fehlerliste ist leer"},
-                      BadCase{"SimFaultWithoutValue", {"--sim-fault"}, "braucht einen Wert"},
-                      BadCase{"SettingsWithoutValue", {"--settings"}, "--settings braucht"},
-                      BadCase{"EmptySettingsFile", {"--settings="}, "--settings braucht"}),
+    ::testing::Values(
+        BadCase{"UnknownPort", {"--port", "lpt1"}, "lpt1"},
+        BadCase{"UpperCasePort", {"--port", "SIM"}, "auto, ppdev, direct, sim"},
+        BadCase{"PortWithoutValue", {"--port"}, "--port braucht einen Wert"},
+        BadCase{"TraceWithoutValue", {"--trace"}, "--trace braucht einen Wert"},
+        BadCase{"UnknownOption", {"--fast"}, "unbekannte Option \"--fast\""},
+        BadCase{"UnknownSingleDashOption", {"-fast"}, "unbekannte Option \"-fast\""},
+        BadCase{"UnknownOptionWithValue", {"--fast=1"}, "unbekannte Option \"--fast\""},
+        BadCase{"VersionWithValue",
+                {"--version=3"},
+                "lcdbench: --version nimmt keinen Wert an (\"--version=3\")"},
+        BadCase{"FlagWithValueBeforeOthers",
+                {"--version=3", "--port", "sim"},
+                "--version nimmt keinen Wert an"},
+        BadCase{"ValueMissingAfterOthers",
+                {"--port", "sim", "--trace"},
+                "lcdbench: --trace braucht einen Wert\n"},
+        BadCase{
+            "FirstProblemInOrder", {"--port", "--fast", "--help=1"}, "--help nimmt keinen Wert an"},
+        BadCase{"StrayArgument", {"datei.txt"}, "datei.txt"},
+        BadCase{"EmptyTraceFile", {"--trace="}, "--trace"},
+        BadCase{"SimFaultOfUnknownLine",
+                {"--sim-fault", "d5=0,x=1"},
+                "ungültige Fehlerliste für --sim-fault \"x=1\": unbekannter Fehler"},
+        BadCase{
+            "SimFaultClockOutOfRange", {"--sim-fault", "clock=5khz"}, "zwischen 10 und 2000 khz"},
+        BadCase{"SimFaultEmpty", {"--sim-fault="}, "die Fehlerliste ist leer"},
+        BadCase{"SimFaultWithoutValue", {"--sim-fault"}, "braucht einen Wert"},
+        BadCase{"SettingsWithoutValue", {"--settings"}, "--settings braucht"},
+        BadCase{"EmptySettingsFile", {"--settings="}, "--settings braucht"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Options, QtsOwnOptionsAreLeftToTheApplication) {

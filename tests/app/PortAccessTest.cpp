@@ -99,7 +99,7 @@ class PortFactoryTest : public ::testing::TestWithParam<ChoiceCase> {
 TEST_P(PortFactoryTest, MakesTheBackendOfTheChoice) {
   const ChoiceCase& c = GetParam();
   Openers openers{c.ppdevWorks, c.directWorks, {}};
-  const PortAccess access(c.choice, 0x278, clock, openers.Backends());
+  PortAccess access(c.choice, 0x278, clock, openers.Backends());
   EXPECT_EQ(openers.opened, c.opened);
   EXPECT_EQ(access.Module() != nullptr, c.simulated);
   if (access.Module() != nullptr) {
@@ -117,6 +117,11 @@ TEST_P(PortFactoryTest, MakesTheBackendOfTheChoice) {
   EXPECT_EQ(connection.Module, access.Module());
   EXPECT_EQ(connection.Warning, access.Warning());
   EXPECT_EQ(connection.Trace, nullptr);
+  // Only a start that fell back to the simulated module tries the real
+  // port again later.
+  const bool fellBack = c.choice == PortOption::Auto && c.simulated;
+  EXPECT_EQ(static_cast<bool>(connection.TryRealPort), fellBack);
+  EXPECT_EQ(access.CanTryRealPort(), fellBack);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,7 +179,7 @@ TEST(PortAccessTrace, EveryAccessGoesThroughTheTraceToTheBackend) {
   Openers openers{true, false, {}};
   std::string text;
   {
-    const PortAccess access(PortOption::Ppdev, 0x378, clock, openers.Backends(), file);
+    PortAccess access(PortOption::Ppdev, 0x378, clock, openers.Backends(), file);
     ASSERT_NE(access.Trace(), nullptr);
     EXPECT_EQ(&access.Port(), access.Trace());
     EXPECT_EQ(access.Connection().Trace, access.Trace());

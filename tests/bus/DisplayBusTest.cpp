@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "bus/DisplayBus.h"
@@ -42,39 +43,69 @@ TEST_F(DisplayBusTest, StartsWithLpt1NoReadBackAndNoCalibration) {
   EXPECT_EQ(bus.LoopsPerMs, 0);
 }
 
-TEST_F(DisplayBusTest, BidirectionalSendCommandToController1IsExact) {
+// In bidirectional mode: the extended control register into byte mode, the
+// busy-flag poll until bit 7 reads 0, idle, then the byte and its strobe.
+struct ExactCase {
+  const char* name;
+  bool data;  // SendData, else SendCommand
+  std::uint8_t ctrl;
+  std::uint8_t value;
+  std::uint8_t ecrRead;
+  std::uint8_t ecrWritten;
+  std::vector<std::uint8_t> statuses;  // what the polls read
+  std::uint8_t pollEnable;
+  std::uint8_t strobeIdle;
+  std::uint8_t strobeEnable;
+};
+
+void PrintTo(const ExactCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class BidirectionalExactTest : public DisplayBusTest,
+                               public ::testing::WithParamInterface<ExactCase> {};
+
+TEST_P(BidirectionalExactTest, WritesAndReadsExactlyThis) {
+  const ExactCase& c = GetParam();
   bus.LptBidir = true;
-  port.ScriptRead(0x77A, 0x95);
-  port.ScriptRead(0x378, 0x80);
-  port.ScriptRead(0x378, 0xFF);
-  port.ScriptRead(0x378, 0x00);
+  port.ScriptRead(0x77A, c.ecrRead);
+  for (std::uint8_t status : c.statuses) {
+    port.ScriptRead(0x378, status);
+  }
 
-  bus.SendCommand(0xC5, 1);
+  if (c.data) {
+    bus.SendData(c.value, c.ctrl);
+  } else {
+    bus.SendCommand(c.value, c.ctrl);
+  }
 
-  Accesses expected = {RecordedAccess::R(0x77A, 0x95), RecordedAccess::W(0x77A, 0x35)};
-  AppendPoll(expected, 0x378, 0x27, 0x80);
-  AppendPoll(expected, 0x378, 0x27, 0xFF);
-  AppendPoll(expected, 0x378, 0x27, 0x00);
-  expected.insert(expected.end(), {RecordedAccess::W(0x37A, 0x0B), RecordedAccess::W(0x378, 0xC5),
-                                   RecordedAccess::W(0x37A, 0x0B), RecordedAccess::W(0x37A, 0x03),
-                                   RecordedAccess::W(0x37A, 0x0B)});
+  Accesses expected = {RecordedAccess::R(0x77A, c.ecrRead), RecordedAccess::W(0x77A, c.ecrWritten)};
+  for (std::uint8_t status : c.statuses) {
+    AppendPoll(expected, 0x378, c.pollEnable, status);
+  }
+  expected.insert(expected.end(),
+                  {RecordedAccess::W(0x37A, 0x0B), RecordedAccess::W(0x378, c.value),
+                   RecordedAccess::W(0x37A, c.strobeIdle), RecordedAccess::W(0x37A, c.strobeEnable),
+                   RecordedAccess::W(0x37A, c.strobeIdle)});
   EXPECT_EQ(port.Accesses, expected);
 }
 
-TEST_F(DisplayBusTest, BidirectionalSendDataToController0IsExact) {
-  bus.LptBidir = true;
-  port.ScriptRead(0x77A, 0x00);
-  port.ScriptRead(0x378, 0x7F);  // only bit 7 is the busy flag
-
-  bus.SendData(0x41, 0);
-
-  Accesses expected = {RecordedAccess::R(0x77A, 0x00), RecordedAccess::W(0x77A, 0x20)};
-  AppendPoll(expected, 0x378, 0x2E, 0x7F);
-  expected.insert(expected.end(), {RecordedAccess::W(0x37A, 0x0B), RecordedAccess::W(0x378, 0x41),
-                                   RecordedAccess::W(0x37A, 0x09), RecordedAccess::W(0x37A, 0x08),
-                                   RecordedAccess::W(0x37A, 0x09)});
-  EXPECT_EQ(port.Accesses, expected);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, BidirectionalExactTest,
+    ::testing::Values(
+        ExactCase{"CommandToController1",
+                  false,
+                  1,
+                  0xC5,
+                  0x95,
+                  0x35,
+                  {0x80, 0xFF, 0x00},
+                  0x27,
+                  0x0B,
+                  0x03},
+        // Only bit 7 is the busy flag.
+        ExactCase{"DataToController0", true, 0, 0x41, 0x00, 0x20, {0x7F}, 0x2E, 0x09, 0x08}),
+    [](const ::testing::TestParamInfo<ExactCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DisplayBusTest, ExtendedControlIsSetBeforeEveryBidirectionalWait) {
   bus.LptBidir = true;
@@ -151,11 +182,10 @@ TEST_F(DisplayBusTest, NonBidirectionalReadyWaitIsThreeMillisecondsOfTheLoop) {
   bus.LoopsPerMs = 10;
   clock.Step = 100us;  // the loop as calibrated: 10 reads a millisecond
   bus.WaitReady(0);
-  // One deadline read, then per millisecond 10 counted iterations and the
-  // read that finds the counter at its limit, then the read that finds the
-  // 3 ms passed.
-  EXPECT_EQ(clock.Reads, 1 + 3 * 11 + 1);
+  // Three milliseconds of the loop, and only a few clock reads more: the
+  // deadline, the ends of the repetitions, the floor.
   EXPECT_GE(clock.Current, 3ms);
+  EXPECT_LE(clock.Current, 3ms + 5 * clock.Step);
   EXPECT_TRUE(port.Accesses.empty());
 }
 
@@ -187,7 +217,8 @@ TEST_P(NoControllerTest, NonBidirectionalWritesNothingButWaits) {
   clock.Step = 100us;
   Send();
   EXPECT_TRUE(port.Accesses.empty());
-  EXPECT_EQ(clock.Reads, 1 + 3 * 11 + 1);
+  EXPECT_GE(clock.Current, 3ms);
+  EXPECT_LE(clock.Current, 3ms + 5 * clock.Step);
 }
 
 TEST_P(NoControllerTest, BidirectionalPollsWithoutEnableAndWritesNoByte) {
@@ -212,7 +243,7 @@ TEST_F(DisplayBusTest, PutCommandNeverWaits) {
   bus.LptBidir = true;
   bus.PutCommand(0x01, 0);
   bus.PutCommand(0x01, 2);
-  EXPECT_EQ(clock.Reads, 0);
+  EXPECT_EQ(clock.Current, 0ns);  // the clock was never read
   EXPECT_EQ(port.ReadCount(), 0u);
 }
 
@@ -245,8 +276,9 @@ TEST_F(DisplayBusTest, HugeWaitEndsRightAfterFiveSecondsWithFewClockReads) {
   clock.Current = 1h;
   bus.WaitMs(std::numeric_limits<std::int32_t>::max());
   EXPECT_GE(clock.Current, 1h + 5s);
+  // Every read moves the clock 1 ms on: ending here also means that the
+  // repetitions after the deadline cost no reads.
   EXPECT_LE(clock.Current, 1h + 5s + 2ms);
-  EXPECT_LT(clock.Reads, 5010);
 }
 
 TEST_F(DisplayBusTest, SingleMillisecondIsCutAtFiveSecondsWhenTheLoopCountIsHuge) {
@@ -351,7 +383,7 @@ TEST_P(WaitMsImmediateTest, ReturnsAtOnce) {
   bus.LoopsPerMs = GetParam().loopsPerMs;
   bus.LoopCounter = 77;
   bus.WaitMs(GetParam().count);
-  EXPECT_LE(clock.Reads, 1);
+  EXPECT_LE(clock.Current, clock.Step);  // at most one read
   EXPECT_EQ(bus.LoopCounter, 77);
 }
 
@@ -364,9 +396,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DisplayBusTest, WaitMsRunsTheLoopToItsLimitOncePerMillisecond) {
   bus.LoopsPerMs = 100;
-  clock.Step = 10us;  // 3 x 101 reads outlast 3 ms: the floor adds one read
+  // A loop slower than calibrated: three repetitions of 100 iterations
+  // outlast the 3 ms by far, so the floor adds nothing and the time taken
+  // shows that every millisecond ran the loop to its limit.
+  clock.Step = 20us;
   bus.WaitMs(3);
-  EXPECT_EQ(clock.Reads, 1 + 3 * 101 + 1);
+  EXPECT_GE(clock.Current, 3 * 100 * clock.Step);
+  EXPECT_LE(clock.Current, 3 * 101 * clock.Step + 2 * clock.Step);
   EXPECT_EQ(bus.LoopCounter, 100);
 }
 

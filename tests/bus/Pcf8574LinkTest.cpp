@@ -169,11 +169,11 @@ TEST_F(Pcf8574Link, ControllerThatStaysBusyIsGivenUpOnOncePerCommand) {
   link->PutCommand(0x01, 0);
   link->SendCommand(0x02, 0);
   EXPECT_EQ(link->SilentControllers(), 1);
-  const long reads = clock.Reads;
+  const auto before = clock.Current;
   link->PutCommand(0x01, 0);
   link->SendCommand(0x02, 0);
   // No second 5 s: the rest of the command waits the execution time.
-  EXPECT_LT(clock.Reads - reads, 10);
+  EXPECT_LT(clock.Current - before, std::chrono::milliseconds(10));
   link->BeginCommand();
   EXPECT_EQ(link->SilentControllers(), 0);
 }

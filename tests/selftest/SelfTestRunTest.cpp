@@ -31,6 +31,49 @@ TEST(SelfTestClock, SlowClockMeasuredWithinFivePercent) {
   }
 }
 
+// The machine holds the test up right after the first clear, longer than
+// the clear takes: that read misses the busy flag.
+class StallAfterFirstClear final : public DisplayLink {
+ public:
+  StallAfterFirstClear(DisplayLink& inner, FakeClock& clock) : inner_(inner), clock_(clock) {}
+  void InitialiseInterface(std::uint8_t f) override { inner_.InitialiseInterface(f); }
+  void PutCommand(std::uint8_t v, std::uint8_t c) override {
+    inner_.PutCommand(v, c);
+    stall_ = stall_ || (v == 0x01 && clears_++ == 0);
+  }
+  void SendCommand(std::uint8_t v, std::uint8_t c) override { inner_.SendCommand(v, c); }
+  void SendData(std::uint8_t v, std::uint8_t c) override { inner_.SendData(v, c); }
+  void WaitMs(std::int32_t n) override { inner_.WaitMs(n); }
+  bool CanReadBack() const override { return inner_.CanReadBack(); }
+  std::uint8_t ReadStatus(std::uint8_t c) override {
+    if (stall_) {
+      stall_ = false;
+      clock_.Advance(std::chrono::milliseconds(3));
+    }
+    return inner_.ReadStatus(c);
+  }
+  std::uint8_t ReadData(std::uint8_t c) override { return inner_.ReadData(c); }
+  void BeginCommand() override { inner_.BeginCommand(); }
+  std::uint8_t SilentControllers() const override { return inner_.SilentControllers(); }
+
+ private:
+  DisplayLink& inner_;
+  FakeClock& clock_;
+  int clears_ = 0;
+  bool stall_ = false;
+};
+
+TEST(SelfTestRun, AHoldUpAfterTheClearIsNoFault) {
+  SelfTestHarness harness;
+  StallAfterFirstClear link(harness.bus, harness.clock);
+  RecordingObserver observer;
+  const SelfTestSetup setup{
+      link, harness.clock, {link, harness.profile, harness.choices, harness.userChars}, {}};
+  const SelfTestResult result = RunSelfTest(setup, observer);
+  EXPECT_TRUE(result.ModuleOk()) << Verdict(result);
+  EXPECT_NEAR(result.Controllers[0].ClearMicros, 1520, 20);
+}
+
 TEST(SelfTestRun, HealthyModuleRunsEveryCheckInTheTimeAllowed) {
   SelfTestHarness harness;
   RecordingObserver observer;

@@ -89,7 +89,9 @@ TEST_F(DisplayTypeMenuTest, TheCommandsFollowTheProfilesAfterASeparator) {
             (QStringList{QStringLiteral("Gross"), QStringLiteral("Klein"), QStringLiteral("-"),
                          QString::fromUtf8("Neuer Displaytyp..."),
                          QString::fromUtf8("Displaytyp bearbeiten..."),
-                         QString::fromUtf8("Displaytyp löschen...")}));
+                         QString::fromUtf8("Displaytyp löschen..."), QStringLiteral("-"),
+                         QString::fromUtf8("&Verbindung einstellen..."), QStringLiteral("-"),
+                         QString::fromUtf8("Display &prüfen...")}));
   EXPECT_EQ(Checked(*form->Displaytyp1), QStringList{QStringLiteral("Klein")});
   EXPECT_EQ(form->NeuerDisplaytyp1, form->Displaytyp1->actions()[3]);
   // A picture of the open menu for a person to look at, when asked.

@@ -8,18 +8,31 @@
 #include <QApplication>
 #include <QString>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bus/AccessFailure.h"
 #include "tests/fixtures/BusEvents.h"
 #include "tests/fixtures/FakeClock.h"
 #include "tests/fixtures/RecordingPortIo.h"
 #include "ui/MainWindow.h"
 
 namespace lcdbench {
+
+// A port whose device file is missing: "/dev/parport0 kann nicht geöffnet
+// werden (nicht vorhanden). ..."
+inline AccessFailure MissingParport0() {
+  AccessFailure failure;
+  failure.Of = AccessFailure::Backend::Ppdev;
+  failure.What = AccessFailure::Step::Open;
+  failure.Errno = ENOENT;
+  failure.Path = "/dev/parport0";
+  return failure;
+}
 
 struct ShownMessage {
   QMessageBox::Icon icon;

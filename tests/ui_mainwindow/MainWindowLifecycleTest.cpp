@@ -64,18 +64,13 @@ TEST_F(MainWindowTest, ACommandBeforeTheFirstPaintCalibratesFirst) {
   const auto bytes = static_cast<int>(Sent().size());
   ASSERT_GT(bytes, 100);
   EXPECT_GE(clock.Current - before, std::chrono::milliseconds(500 + 3 * bytes));
-  const long reads = clock.Reads;
+  const auto calibrated = clock.Current;
   Show();
-  EXPECT_EQ(clock.Reads, reads) << "calibrated once";
+  EXPECT_EQ(clock.Current, calibrated) << "calibrated once: no 500 ms more";
 }
 
 TEST_F(MainWindowTest, APortWithoutAccessIsReportedWithItsReason) {
-  AccessFailure missing;
-  missing.Of = AccessFailure::Backend::Ppdev;
-  missing.What = AccessFailure::Step::Open;
-  missing.Errno = ENOENT;
-  missing.Path = "/dev/parport0";
-  NullPortIo none(missing);
+  NullPortIo none(MissingParport0());
   PortConnection connection;
   connection.Port = &none;
   Create(connection);

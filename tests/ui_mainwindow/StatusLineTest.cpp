@@ -48,12 +48,7 @@ TEST_F(StatusLineTest, NamesTheSimulatedModuleAndFollowsTheAddress) {
 }
 
 TEST_F(StatusLineTest, NoAccessIsSaidInTheWarningColour) {
-  AccessFailure missing;
-  missing.Of = AccessFailure::Backend::Ppdev;
-  missing.What = AccessFailure::Step::Open;
-  missing.Errno = ENOENT;
-  missing.Path = "/dev/parport0";
-  NullPortIo none(missing);
+  NullPortIo none(MissingParport0());
   Create({&none, nullptr, nullptr, {}});
   Show();
   EXPECT_EQ(PortText(), QStringLiteral("Kein Portzugriff - nichts gelangt zum Display"));

@@ -114,8 +114,22 @@ INSTANTIATE_TEST_SUITE_P(
         ClipCase{"ButtonTooLowForItsText", [](SampleForm& f) { f.button->resize(121, 10); }},
         ClipCase{"NarrowCheckBox", [](SampleForm& f) { f.box->resize(40, 17); }},
         ClipCase{"LabelRunningIntoItsNeighbour", [](SampleForm& f) { f.label->move(8, 36); }},
-        ClipCase{"LabelRunningOutOfTheForm", [](SampleForm& f) { f.label->move(280, 8); }}),
+        ClipCase{"LabelRunningOutOfTheForm", [](SampleForm& f) { f.label->move(280, 8); }},
+        ClipCase{"WrappingLabelShorterThanItsLines",
+                 [](SampleForm& f) {
+                   f.label->setWordWrap(true);
+                   f.label->setText(QStringLiteral("Ein langer Satz, der umbricht"));
+                   f.label->resize(60, f.label->fontMetrics().height());
+                 }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FitCheck, AWrappingLabelFitsWithTheLinesItsWidthNeeds) {
+  SampleForm sample;
+  sample.label->setWordWrap(true);
+  sample.label->setText(QStringLiteral("Ein langer Satz, der umbricht"));
+  sample.label->resize(90, sample.label->heightForWidth(90));
+  EXPECT_TRUE(TextsFit(sample.form));
+}
 
 TEST(FitCheck, ALargerFontIsTakenWhereItFits) {
   SampleForm sample;

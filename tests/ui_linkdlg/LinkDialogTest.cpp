@@ -1,0 +1,187 @@
+// The link dialog: filled from settings and read back, refusing what does
+// not fit, "Suchen" and "Pin-Belegung erkennen" through their seams; and the
+// main window's command that switches to the chosen link.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <cerrno>
+#include <cstdlib>
+
+#include "bus/LineLink.h"
+#include "bus/Pcf8574Lines.h"
+#include "settings/LinkSettingsFile.h"
+#include "sim/SimulatedModule.h"
+#include "sim/SimulatedPcf8574.h"
+#include "tests/ui_mainwindow/MainWindowFixture.h"
+#include "ui/LinkDialog.h"
+
+namespace lcdbench {
+namespace {
+
+LinkSettings Spec(const char* text) {
+  const LinkParse parse = ParseLinkSpec(text);
+  EXPECT_TRUE(parse.Settings) << text << ": " << parse.Error;
+  return parse.Settings.value_or(LinkSettings{});
+}
+
+TEST(LinkDialog, ShowsAndHandsBackEverySetting) {
+  TLinkDialog dialog;
+  for (const char* text :
+       {"i2c:/dev/i2c-3:0x3F:map=e4-rs6:e2=P7:backlight=off:polarity=low:readback=off",
+        "i2c:/dev/i2c-1:0x20:map=standard:e2=none:backlight=on:polarity=high:readback=on",
+        "gpio:gpiochip1:rs=7:e=8:e2=12:rw=9:d=1,2,3,4,5,6,10,11:readback=off",
+        "gpio:gpiochip0:rs=25:e=24:d=23,17,18,22:readback=on"}) {
+    const LinkSettings settings = Spec(text);
+    dialog.Fill(settings);
+    QString error;
+    const std::optional<LinkSettings> chosen = dialog.Chosen(error);
+    ASSERT_TRUE(chosen) << text << ": " << error.toStdString();
+    EXPECT_EQ(FormatLinkSpec(*chosen), text);
+    EXPECT_EQ(dialog.Pages->currentIndex(), settings.Kind == LinkKind::I2c ? 1 : 2) << text;
+  }
+  dialog.Fill(LinkSettings{});
+  QString error;
+  EXPECT_EQ(dialog.Chosen(error)->Kind, LinkKind::ParallelPort);
+  EXPECT_EQ(dialog.Pages->currentIndex(), 0);
+}
+
+struct RefusedCase {
+  const char* name;
+  const char* start;
+  void (*edit)(TLinkDialog&);
+  const char* errorPart;
+};
+
+class LinkDialogRefuses : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(LinkDialogRefuses, WhatDoesNotFitWithItsReason) {
+  TLinkDialog dialog;
+  dialog.Fill(Spec(GetParam().start));
+  GetParam().edit(dialog);
+  QString error;
+  EXPECT_FALSE(dialog.Chosen(error));
+  EXPECT_NE(error.indexOf(QString::fromUtf8(GetParam().errorPart)), -1) << error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkDialogRefuses,
+    testing::Values(
+        RefusedCase{"NoBus", "i2c:/dev/i2c-1:0x27",
+                    [](TLinkDialog& d) { d.BusBox->setEditText(QString()); }, "I²C-Bus"},
+        RefusedCase{"NoExpanderAddress", "i2c:/dev/i2c-1:0x27",
+                    [](TLinkDialog& d) { d.AddressBox->setEditText(QStringLiteral("0x50")); },
+                    "PCF8574"},
+        RefusedCase{"SecondEnableOnE", "i2c:/dev/i2c-1:0x27",
+                    [](TLinkDialog& d) { d.SecondEnableBox->setCurrentIndex(3); }, "frei"},
+        RefusedCase{"ThreeDataLines", "gpio:gpiochip0:rs=1:e=2:d=3,4,5,6",
+                    [](TLinkDialog& d) { d.DataEdit->setText(QStringLiteral("3,4,5")); }, "vier"},
+        RefusedCase{"NoChip", "gpio:gpiochip0:rs=1:e=2:d=3,4,5,6",
+                    [](TLinkDialog& d) { d.ChipEdit->clear(); }, "GPIO-Chip"}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+TEST(LinkDialog, SuchenListsBusesAndTakesTheFirstExpander) {
+  TLinkDialog dialog;
+  dialog.Fill(Spec("i2c:/dev/i2c-9:0x20"));
+  dialog.Search = [] {
+    return std::vector<I2cAdapterScan>{
+        {"/dev/i2c-0", {}, 0}, {"/dev/i2c-1", {0x27, 0x3F}, 0}, {"/dev/i2c-2", {}, EACCES}};
+  };
+  dialog.SuchenClick();
+  EXPECT_EQ(dialog.BusBox->count(), 3);
+  EXPECT_EQ(dialog.BusBox->currentText(), QStringLiteral("/dev/i2c-1"));
+  EXPECT_EQ(dialog.AddressBox->count(), 2);
+  EXPECT_EQ(dialog.AddressBox->currentText(), QStringLiteral("0x27"));
+  const QString status = dialog.I2cStatus->text();
+  EXPECT_NE(status.indexOf(QStringLiteral("/dev/i2c-1: 0x27, 0x3F")), -1) << status.toStdString();
+  EXPECT_NE(status.indexOf(QStringLiteral("/dev/i2c-0: kein Baustein")), -1);
+  EXPECT_NE(status.indexOf(QStringLiteral("Gruppe i2c")), -1);
+  QString error;
+  EXPECT_EQ(dialog.Chosen(error)->I2c.Address, 0x27);
+  EXPECT_EQ(dialog.Chosen(error)->I2c.Adapter, "/dev/i2c-1");
+}
+
+TEST(LinkDialog, ErkennenSelectsTheMapFoundOnTheChosenExpander) {
+  TLinkDialog dialog;
+  dialog.Fill(Spec("i2c:/dev/i2c-4:0x3E"));
+  I2cLinkSettings asked;
+  dialog.DetectPinMap = [&asked](const I2cLinkSettings& settings) {
+    asked = settings;
+    return PinMapDetection{*FindPcf8574PinMap("rs4-e6"), QStringLiteral("Erkannt: rs4-e6")};
+  };
+  dialog.ErkennenClick();
+  EXPECT_EQ(asked.Adapter, "/dev/i2c-4");
+  EXPECT_EQ(asked.Address, 0x3E);
+  EXPECT_EQ(dialog.MapBox->currentData().toString(), QStringLiteral("rs4-e6"));
+  EXPECT_EQ(dialog.I2cStatus->text(), QStringLiteral("Erkannt: rs4-e6"));
+  if (const char* folder = std::getenv("LCDBENCH_PICTURES")) {
+    dialog.show();
+    dialog.grab().save(QString::fromUtf8(folder) + QStringLiteral("/linkdialog.png"));
+  }
+}
+
+// The main window switching to a link chosen in the dialog: a simulated
+// backpack stands in for the device.
+class LinkCommandTest : public MainWindowTest {
+ protected:
+  SimulatedModule module{clock};
+  SimulatedPcf8574 expander{module, KnownPcf8574PinMaps().front(), 3};
+  std::unique_ptr<Pcf8574Lines> lines;
+  std::unique_ptr<LineLink> link;
+  int opened = 0;
+
+  PortConnection Connection() {
+    PortConnection connection;
+    connection.OpenLink = [this](const LinkSettings& settings, QString&) -> LineLink* {
+      ++opened;
+      lines = std::make_unique<Pcf8574Lines>(expander, settings.I2c.Wiring);
+      lines->Open(SimulatedPcf8574::kAdapter, settings.I2c.Address);
+      link = std::make_unique<LineLink>(*lines, clock, settings.I2c.ReadBack);
+      return link.get();
+    };
+    return connection;
+  }
+};
+
+TEST_F(LinkCommandTest, OkSwitchesToTheLinkAndTheCloseKeepsIt) {
+  WriteSettings("[COMMON]\r\nLPTADDRESS=888\r\n");
+  Create(Connection());
+  form->RunLinkDialog = [](TLinkDialog& dialog) {
+    dialog.Fill(Spec("i2c:/dev/i2c-sim:0x27:e2=P3"));
+    return true;
+  };
+  form->Verbindung1->trigger();
+  EXPECT_EQ(opened, 1);
+  port.Accesses.clear();
+  form->BitBtn1Click();
+  // Everything went over the expander; the parallel port saw nothing.
+  EXPECT_TRUE(port.Accesses.empty());
+  EXPECT_TRUE(module.Controller(0).DisplayOn());
+  EXPECT_TRUE(module.Controller(1).DisplayOn());
+  EXPECT_FALSE(module.Controller(0).EightBitInterface());
+  EXPECT_TRUE(form->close());
+  const LinkSettingsRead read = LoadLinkSettings(SettingsPath());
+  EXPECT_EQ(read.Settings.Kind, LinkKind::I2c) << read.Problem;
+  EXPECT_EQ(read.Settings.I2c.Adapter, "/dev/i2c-sim");
+}
+
+TEST_F(LinkCommandTest, CancelChangesNothingAndAParallelPortFileStaysOne) {
+  WriteSettings("[COMMON]\r\nLPTADDRESS=888\r\n");
+  Create(Connection());
+  form->RunLinkDialog = [](TLinkDialog& dialog) {
+    dialog.Fill(Spec("i2c:/dev/i2c-sim:0x27"));
+    return false;
+  };
+  form->Verbindung1->trigger();
+  EXPECT_EQ(opened, 0);
+  form->BitBtn1Click();
+  EXPECT_FALSE(port.Accesses.empty());
+  EXPECT_TRUE(form->close());
+  EXPECT_EQ(ReadSettings().find("LINK"), std::string::npos) << ReadSettings();
+}
+
+}  // namespace
+}  // namespace lcdbench

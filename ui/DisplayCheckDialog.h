@@ -1,0 +1,101 @@
+// The dialog "Display prüfen": the self-test with progress, cancel, a result
+// table per controller, the report to save or copy; and the test patterns,
+// which work on any port. Whatever it sent, the display is brought back to
+// the user's text afterwards.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bus/Clock.h"
+#include "display/DisplayOperations.h"
+#include "display/TestPatterns.h"
+#include "selftest/SelfTestReport.h"
+#include "selftest/SelfTestResult.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+namespace lcdbench {
+
+struct DisplayCheckSetup {
+  DisplayContext Context;          // the link, profile, choices and user characters in use
+  Clock* Time = nullptr;           // for the test's timing
+  std::vector<std::string> Lines;  // the memo's text, to restore
+  ReportHeader Header;             // the date is filled in when the test runs
+  // After anything reached the display: the simulated glass catches up.
+  std::function<void()> DisplayChanged;
+};
+
+class DisplayCheckDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  DisplayCheckDialog(DisplayCheckSetup setup, QWidget* parent = nullptr);
+
+  // "Prüfung starten": runs the whole self-test; the window stays
+  // responsive and "Abbrechen" stops it.
+  void StartTest();
+  void CancelTest();
+  bool Running() const { return running_; }
+
+  void ShowPattern(TestPattern pattern);
+  void NextPage();
+  void PreviousPage();
+  // "Muster beenden": the user's text again.
+  void EndPattern();
+  bool PatternShown() const { return patternShown_; }
+  int Page() const { return page_; }
+
+  // The report of the last run; empty before.
+  const std::string& ReportText() const { return report_; }
+  // Writes the report as UTF-8 text; false when it cannot be written.
+  bool SaveReport(const QString& file) const;
+  void CopyReport() const;
+
+  const std::optional<SelfTestResult>& Result() const { return result_; }
+  // Called after every step of a run (tests cancel through it).
+  std::function<void(int done)> AfterStep;
+
+  QLabel* VerdictLabel = nullptr;
+  QLabel* ReadBackLabel = nullptr;  // only on a link that cannot read back
+  QPushButton* StartButton = nullptr;
+  QPushButton* CancelButton = nullptr;
+  QProgressBar* ProgressBar = nullptr;
+  QTableWidget* Tables[2] = {nullptr, nullptr};
+  QPushButton* SaveButton = nullptr;
+  QPushButton* CopyButton = nullptr;
+  QPushButton* PatternButtons[4] = {nullptr, nullptr, nullptr, nullptr};
+  QPushButton* PreviousButton = nullptr;
+  QPushButton* NextButton = nullptr;
+  QLabel* PageLabel = nullptr;
+  QPushButton* EndPatternButton = nullptr;
+  QPushButton* CloseButton = nullptr;
+
+ public slots:
+  void done(int result) override;
+
+ private:
+  void CreateControls();
+  void UpdateControls();
+  void ShowResult();
+  void SaveReportClicked();
+  void Changed() const;
+
+  DisplayCheckSetup setup_;
+  bool running_ = false;
+  bool cancelRequested_ = false;
+  bool patternShown_ = false;
+  TestPattern pattern_ = TestPattern::AllDotsOn;
+  int page_ = 0;
+  std::optional<SelfTestResult> result_;
+  std::string report_;
+};
+
+}  // namespace lcdbench

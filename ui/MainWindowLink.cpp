@@ -1,0 +1,117 @@
+// The main window's link command: the link dialog, the switch to the chosen
+// link, and the pin-map detection it offers.
+#include <QAction>
+#include <QMenu>
+
+#include "bus/LineLink.h"
+#include "bus/Pcf8574Lines.h"
+#include "bus/Pcf8574PinMapDetection.h"
+#include "ui/LinkDialog.h"
+#include "ui/MainWindow.h"
+
+namespace lcdbench {
+namespace {
+
+QString Text(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+QString MapName(const Pcf8574PinMap& map) {
+  return QString::fromUtf8(map.Name.data(), static_cast<int>(map.Name.size()));
+}
+
+}  // namespace
+
+PinMapDetection TForm1::DetectPinMap(const I2cLinkSettings& settings) {
+  PinMapDetection result;
+  LinkSettings wanted;
+  wanted.Kind = LinkKind::I2c;
+  wanted.I2c = settings;
+  // The link in use when it is this expander, else the expander opened now.
+  LineLink* link = link_;
+  const bool inUse = link != nullptr && connection_.LinkInUse.Kind == LinkKind::I2c &&
+                     connection_.LinkInUse.I2c.Adapter == settings.Adapter &&
+                     connection_.LinkInUse.I2c.Address == settings.Address;
+  if (!inUse) {
+    QString warning;
+    link = connection_.OpenLink ? connection_.OpenLink(wanted, warning) : nullptr;
+    if (link == nullptr || !warning.isEmpty()) {
+      result.Message =
+          warning.isEmpty() ? Text("Der I²C-Baustein lässt sich nicht öffnen.") : warning;
+      return result;
+    }
+  }
+  auto* lines = dynamic_cast<Pcf8574Lines*>(&link->Lines());
+  if (lines == nullptr) {
+    result.Message = Text("Der I²C-Baustein lässt sich nicht öffnen.");
+    return result;
+  }
+  result.Map = DetectPcf8574PinMap(*lines, *link, Profile.DispInit);
+  if (result.Map) {
+    result.Message = Text("Erkannt: Pin-Belegung ") + MapName(*result.Map) +
+                     Text(
+                         ". Das Display ist neu initialisiert; die ersten vier Zeichen der "
+                         "ersten Zeile sind überschrieben.");
+  } else {
+    result.Message = Text(
+        "Keine der bekannten Pin-Belegungen liest zurück. Ist R/W "
+        "angeschlossen und das Display versorgt?");
+  }
+  return result;
+}
+
+void TForm1::AddLinkCommand() {
+  // After the display-type commands, before "Display prüfen"; outside every
+  // index of DisplayTypes, so that no check mark lands here.
+  Displaytyp1->addSeparator()->setData(-1);
+  Verbindung1 = Displaytyp1->addAction(Text("&Verbindung einstellen..."));
+  Verbindung1->setObjectName(QStringLiteral("Verbindung1"));
+  Verbindung1->setData(-1);
+  connect(Verbindung1, &QAction::triggered, this,
+          [this] { Guarded([this] { Verbindung1Click(); }); });
+}
+
+void TForm1::Verbindung1Click() {
+  if (linkDialog_ == nullptr) {
+    linkDialog_ = new TLinkDialog(this);
+    linkDialog_->Search = connection_.SearchI2c;
+    linkDialog_->DetectPinMap = [this](const I2cLinkSettings& settings) {
+      return DetectPinMap(settings);
+    };
+  }
+  linkDialog_->Fill(connection_.LinkInUse);
+  if (!RunLinkDialog(*linkDialog_)) {
+    return;
+  }
+  QString error;
+  const std::optional<LinkSettings> chosen = linkDialog_->Chosen(error);
+  if (!chosen) {
+    ShowMessage(QMessageBox::Critical, error, QMessageBox::Ok);
+    return;
+  }
+  QString warning;
+  LineLink* link = nullptr;
+  if (chosen->Kind != LinkKind::ParallelPort) {
+    if (!connection_.OpenLink) {
+      return;
+    }
+    link = connection_.OpenLink(*chosen, warning);
+    if (link == nullptr) {
+      ShowMessage(QMessageBox::Warning, warning, QMessageBox::Ok);
+      return;
+    }
+  }
+  link_ = link;
+  connection_.LinkInUse = *chosen;
+  linkChosen_ = true;
+  // Started on another link, the program has no port access set up; the
+  // parallel port is opened at the next start.
+  if (chosen->Kind == LinkKind::ParallelPort && !Bus.Port().PortDriverStarted()) {
+    warning = Text("Die Druckerschnittstelle wird ab dem nächsten Start verwendet.");
+  }
+  if (!warning.isEmpty()) {
+    ShowMessage(QMessageBox::Warning, warning, QMessageBox::Ok);
+  }
+}
+
+}  // namespace lcdbench
