@@ -9,8 +9,22 @@
 
 namespace lcdbench {
 
+// The kinds of access to a module.
+enum class AccessBackend { Ppdev, Direct, I2c, Gpio, Simulated, None };
+
+// What the bytes go through, as a value: the kind of access, its device file
+// (empty while none is open) and, on I2C, the expander's address. ui/ names
+// it for the user (AccessPointText).
+struct AccessPoint {
+  AccessBackend Of = AccessBackend::None;
+  std::string Path;
+  std::uint16_t Address = 0;
+
+  bool operator==(const AccessPoint&) const = default;
+};
+
 struct AccessFailure {
-  enum class Backend { Ppdev, Direct, I2c, Gpio, None };
+  using Backend = AccessBackend;
   enum class Step {
     NotOpened,        // nothing opened yet
     NotFound,         // no parallel port has the base Address; Found lists those there are

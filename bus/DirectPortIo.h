@@ -29,7 +29,7 @@ class DirectPortIo final : public PortIo {
   std::uint8_t PortReadByte(std::uint16_t port) override;
   bool PortDriverStarted() const override;
   std::optional<AccessFailure> Failure() const override;
-  std::string Describe() const override { return "Direkter Portzugriff"; }
+  AccessPoint Describe() const override { return {AccessBackend::Direct, {}, 0}; }
   // Asks for the registers of the new base; the old grant is not used again.
   void UseBase(std::uint16_t base) override;
 

@@ -33,7 +33,7 @@ class GpioLines final : public ModuleLines {
   std::uint8_t ReadByte(bool dataRegister, std::uint8_t ctrl) override;
   bool Started() const override { return open_; }
   std::optional<AccessFailure> Failure() const override;
-  std::string Describe() const override { return "GPIO " + settings_.Chip; }
+  AccessPoint Describe() const override { return {AccessBackend::Gpio, settings_.Chip, 0}; }
 
  private:
   int EnableLine(std::uint8_t ctrl) const;

@@ -39,8 +39,8 @@ class ModuleLines {
   virtual bool Started() const = 0;
   // Why it is not; none when it is.
   virtual std::optional<AccessFailure> Failure() const = 0;
-  // What the bytes go through, for the user: the device and its address.
-  virtual std::string Describe() const { return {}; }
+  // What the bytes go through: the device and its address.
+  virtual AccessPoint Describe() const { return {}; }
 };
 
 }  // namespace lcdbench

@@ -1,20 +1,12 @@
 #include "bus/Pcf8574Lines.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <vector>
 
 #include "bus/I2cSystem.h"
 
 namespace lcdbench {
 namespace {
-
-// The address as Describe shows it: "0x27".
-std::string Hex(std::uint16_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", value);
-  return text;
-}
 
 constexpr std::uint8_t kAllDataHigh = 0x0F;
 
@@ -76,8 +68,8 @@ void Pcf8574Lines::SetWiring(const Pcf8574Wiring& wiring) {
   Send({PinLevels(false, false, 0, kNoPin)});
 }
 
-std::string Pcf8574Lines::Describe() const {
-  return "PCF8574 " + adapter_ + " (Adresse " + Hex(address_) + ")";
+AccessPoint Pcf8574Lines::Describe() const {
+  return {AccessBackend::I2c, adapter_, address_};
 }
 
 std::optional<AccessFailure> Pcf8574Lines::Failure() const {

@@ -49,8 +49,8 @@ class Pcf8574Lines final : public ModuleLines {
   std::uint8_t ReadByte(bool dataRegister, std::uint8_t ctrl) override;
   bool Started() const override { return fd_ >= 0; }
   std::optional<AccessFailure> Failure() const override;
-  // "PCF8574 /dev/i2c-1 (Adresse 0x27)"
-  std::string Describe() const override;
+  // The adapter and the expander's address.
+  AccessPoint Describe() const override;
 
   // The expander byte for these levels; `enable` is the pin to raise, or
   // kNoPin. nibble: D7-D4 in bits 3-0.

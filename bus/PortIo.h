@@ -23,9 +23,9 @@ class PortIo {
   virtual bool PortDriverStarted() const = 0;
   // Why access is not available; none when it is (or when nothing is known).
   virtual std::optional<AccessFailure> Failure() const { return std::nullopt; }
-  // What the bytes go through, for the user: the kind of access and its
-  // device ("ppdev /dev/parport0"), without the address; empty for none.
-  virtual std::string Describe() const { return {}; }
+  // What the bytes go through: the kind of access and its device, without
+  // the port address; AccessBackend::None for none.
+  virtual AccessPoint Describe() const { return {}; }
   // The port address in use has changed: the backend moves to it (ppdev
   // opens the device of that base, direct I/O asks for its registers, the
   // simulated module answers there).

@@ -266,8 +266,8 @@ bool PpdevPortIo::PortDriverStarted() const {
   return fd_ >= 0 && claimed_;
 }
 
-std::string PpdevPortIo::Describe() const {
-  return path_.empty() ? std::string("ppdev") : "ppdev " + path_;
+AccessPoint PpdevPortIo::Describe() const {
+  return {AccessBackend::Ppdev, path_, 0};
 }
 
 std::optional<AccessFailure> PpdevPortIo::Failure() const {

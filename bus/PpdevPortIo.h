@@ -32,8 +32,8 @@ class PpdevPortIo final : public PortIo {
   std::uint8_t PortReadByte(std::uint16_t port) override;
   bool PortDriverStarted() const override;
   std::optional<AccessFailure> Failure() const override;
-  // "ppdev" and the device in use, once one has been opened.
-  std::string Describe() const override;
+  // ppdev and the device in use, once one has been opened.
+  AccessPoint Describe() const override;
   // Opens the device of a new base now, so that a missing one is known at
   // once; a failed device is tried again.
   void UseBase(std::uint16_t base) override;

@@ -225,7 +225,7 @@ void TracingPortIo::UseBase(std::uint16_t base) {
   inner_->UseBase(base);
 }
 
-std::string TracingPortIo::Describe() const {
+AccessPoint TracingPortIo::Describe() const {
   return inner_->Describe();
 }
 

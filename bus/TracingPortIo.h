@@ -42,7 +42,7 @@ class TracingPortIo final : public PortIo {
   std::uint8_t PortReadByte(std::uint16_t port) override;
   bool PortDriverStarted() const override;
   std::optional<AccessFailure> Failure() const override;
-  std::string Describe() const override;
+  AccessPoint Describe() const override;
   void UseBase(std::uint16_t base) override;
 
   TracingPortIo(const TracingPortIo&) = delete;

@@ -28,7 +28,7 @@ class SimulatedModule final : public PortIo {
   std::uint8_t PortReadByte(std::uint16_t port) override;
   bool PortDriverStarted() const override { return true; }
   void UseBase(std::uint16_t base) override { base_ = base; }
-  std::string Describe() const override { return "Simulierte Anzeige"; }
+  AccessPoint Describe() const override { return {AccessBackend::Simulated, {}, 0}; }
 
   // Faults at the module's pins, from now on.
   void SetFaults(const SimFaults& faults);

@@ -149,6 +149,7 @@ std::string Text(const AccessFailure& f) {
       return I2cText(f);
     case Backend::Gpio:
       return GpioText(f);
+    case Backend::Simulated:
     case Backend::None:
       break;
   }
@@ -163,6 +164,30 @@ QString AccessFailureText(const AccessFailure& failure) {
 
 QString AccessFailureText(const std::optional<AccessFailure>& failure) {
   return failure ? AccessFailureText(*failure) : QString();
+}
+
+QString AccessPointText(const AccessPoint& point) {
+  std::string text;
+  switch (point.Of) {
+    case Backend::Ppdev:
+      text = point.Path.empty() ? std::string("ppdev") : "ppdev " + point.Path;
+      break;
+    case Backend::Direct:
+      text = "Direkter Portzugriff";
+      break;
+    case Backend::I2c:
+      text = "PCF8574 " + point.Path + " (Adresse " + I2cHex(point.Address) + ")";
+      break;
+    case Backend::Gpio:
+      text = "GPIO " + point.Path;
+      break;
+    case Backend::Simulated:
+      text = "Simulierte Anzeige";
+      break;
+    case Backend::None:
+      break;
+  }
+  return QString::fromStdString(text);
 }
 
 QString AdapterScanProblemText(int openError) {

@@ -12,6 +12,10 @@ namespace lcdbench {
 QString AccessFailureText(const AccessFailure& failure);
 // Empty for no failure.
 QString AccessFailureText(const std::optional<AccessFailure>& failure);
+// What the bytes go through, as the status line names it: "ppdev
+// /dev/parport0", "PCF8574 /dev/i2c-1 (Adresse 0x27)", "Simulierte Anzeige";
+// empty for none.
+QString AccessPointText(const AccessPoint& point);
 // Why an I2C adapter could not be searched (the errno of opening it, as the
 // scan reports it); empty for 0.
 QString AdapterScanProblemText(int openError);

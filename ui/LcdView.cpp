@@ -20,6 +20,9 @@ constexpr int kControllerStatusLines = 2;
 constexpr int kStatusSpacing = 6;
 constexpr int kBlinkIntervalMs = 400;
 constexpr int kPreferredPitch = 4;
+// The status lines start at the bezel's left edge of a glass as wide as the
+// window, wherever a narrower glass sits.
+constexpr int kStatusLeft = kBezel / 2;
 
 int CellsWidth(int columns) {
   return 2 * kGlassMargin + columns * kDotColumns + std::max(columns - 1, 0) * kCharGap;
@@ -80,12 +83,36 @@ int LcdView::StatusLineCount() const {
 }
 
 QSize LcdView::SizeForPitch(int pitch) const {
-  return {CellsWidth(Columns()) * pitch + 2 * kBezel,
+  return {std::max(CellsWidth(Columns()) * pitch + 2 * kBezel, StatusWidth()),
           CellsHeight(Rows()) * pitch + 2 * kBezel + StatusHeight()};
 }
 
+void LcdView::FitInto(QSize room) {
+  int pitch = kPreferredPitch;
+  while (pitch > 1 && (SizeForPitch(pitch).width() > room.width() ||
+                       SizeForPitch(pitch).height() > room.height())) {
+    --pitch;
+  }
+  if (pitch != pitch_) {
+    pitch_ = pitch;
+    updateGeometry();
+  }
+}
+
+int LcdView::StatusWidth() const {
+  // The longest a controller's line gets (a CG-RAM address, six figures of
+  // lost bytes), so that a narrow glass never cuts it as it changes.
+  int widest = fontMetrics().horizontalAdvance(
+      QStringLiteral("Controller 2 (CharCtrl 1): Adresse 0x7F (CG-RAM), 8 Bit, 2 Zeilen, "
+                     "verlorene Bytes: 999999"));
+  if (StatusLineCount() > kControllerStatusLines) {
+    widest = std::max(widest, fontMetrics().horizontalAdvance(FaultStatusText(module_->Faults())));
+  }
+  return kStatusLeft + widest + kStatusLeft;
+}
+
 QSize LcdView::sizeHint() const {
-  return SizeForPitch(kPreferredPitch);
+  return SizeForPitch(pitch_);
 }
 QSize LcdView::minimumSizeHint() const {
   return SizeForPitch(1);
@@ -152,8 +179,12 @@ QString LcdView::StatusText(int index, const Hd44780& controller) {
   const QString address = QString::number(controller.AddressCounter(), 16)
                               .toUpper()
                               .rightJustified(2, QLatin1Char('0'));
-  return QStringLiteral("Controller %1: Adresse 0x%2%3, %4 Bit, %5, verlorene Bytes: %6")
+  // Counted from 1 as a user counts, with the number the settings file's
+  // CharCtrl gives the same controller.
+  return QStringLiteral(
+             "Controller %1 (CharCtrl %2): Adresse 0x%3%4, %5 Bit, %6, verlorene Bytes: %7")
       .arg(index + 1)
+      .arg(index)
       .arg(address)
       .arg(controller.AddressInCgram() ? QStringLiteral(" (CG-RAM)") : QString())
       .arg(controller.EightBitInterface() ? 8 : 4)
@@ -196,8 +227,7 @@ void LcdView::paintEvent(QPaintEvent* /*event*/) {
   painter.setPen(palette().color(QPalette::WindowText));
   const int lineHeight = fontMetrics().height();
   for (int i = 0; i < StatusLineCount(); ++i) {
-    const QRect line(g.bezel.left(), g.statusTop + i * lineHeight, width() - g.bezel.left(),
-                     lineHeight);
+    const QRect line(kStatusLeft, g.statusTop + i * lineHeight, width() - kStatusLeft, lineHeight);
     const QString text = i < kControllerStatusLines ? StatusText(i, module_->Controller(i))
                                                     : FaultStatusText(module_->Faults());
     painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, text);

@@ -43,6 +43,10 @@ class LcdView : public QWidget {
   static QColor UnlitDotColour() { return {0xA2, 0xBE, 0x2E}; }
   static QColor GlassColour() { return {0xB2, 0xCC, 0x38}; }
 
+  // Dots smaller than usual where the usual size would not fit `room` (a
+  // 40-column glass on a small screen); never smaller than one pixel.
+  void FitInto(QSize room);
+
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
@@ -63,6 +67,7 @@ class LcdView : public QWidget {
   int Columns() const;
   int Rows() const;
   int StatusHeight() const;
+  int StatusWidth() const;
   QSize SizeForPitch(int pitch) const;
   // The pixel rows of the character at position p as the glass shows it.
   void ShownRows(int position, std::uint8_t rows[8]) const;
@@ -71,6 +76,7 @@ class LcdView : public QWidget {
   DisplayProfile profile_;
   QTimer blinkTimer_;
   bool blinkPhase_ = true;
+  int pitch_ = 4;  // of the size hint
 };
 
 }  // namespace lcdbench

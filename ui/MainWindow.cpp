@@ -34,6 +34,7 @@
 #include "ui/FittingFont.h"
 #include "ui/GroupBoxStyle.h"
 #include "ui/Icons.h"
+#include "ui/MemoGuide.h"
 #include "ui/LinkDialog.h"
 #include "ui/MemoText.h"
 #include "ui/MessageBox.h"
@@ -119,6 +120,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
   StatusBar1->ensurePolished();
   StatusBar1->layout()->activate();
   StatusBar1->setFixedHeight(StatusBar1->sizeHint().height());
+  memoGuide_ = new MemoGuide(*Memo1, *StatusBar1, this);
   FixWindowSize();
   if (module_ != nullptr) {
     SimulatedDisplay = new SimulatedDisplayWindow(*module_, this);
@@ -505,7 +507,13 @@ void TForm1::ShowProfile() {
   }
   if (SimulatedDisplay != nullptr) {
     SimulatedDisplay->SetProfile(Profile);
+    // Another size: placed again, so that it neither covers this window nor
+    // runs off the screen.
+    if (SimulatedDisplay->isVisible()) {
+      PlaceSimulatedDisplay();
+    }
   }
+  memoGuide_->SetProfile(Profile);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -614,12 +622,12 @@ void TForm1::ShowPortStatus() {
   StatusMessage message;
   if (link_ != nullptr) {
     const ModuleLines& lines = link_->Lines();
-    message = PortStatus({lines.Describe(), lines.Started(),
+    message = PortStatus({AccessPointText(lines.Describe()).toStdString(), lines.Started(),
                           AccessFailureText(lines.Failure()).toStdString(), 0, false, true});
   } else {
     const PortIo& port = Bus.Port();
     message =
-        PortStatus({port.Describe(), port.PortDriverStarted(),
+        PortStatus({AccessPointText(port.Describe()).toStdString(), port.PortDriverStarted(),
                     AccessFailureText(port.Failure()).toStdString(), Bus.LptAddress, Bus.LptBidir});
   }
   // The file the port settings come from and are saved to.
@@ -684,8 +692,11 @@ void TForm1::PlaceSimulatedDisplay() {
   const QRect main = frameGeometry();
   const QMargins frame(geometry().left() - main.left(), geometry().top() - main.top(),
                        main.right() - geometry().right(), main.bottom() - geometry().bottom());
-  const QSize size = SimulatedDisplay->sizeHint().grownBy(frame);
   const QRect available = screen() != nullptr ? screen()->availableGeometry() : main;
+  // A glass wider than the screen (40 columns on a small one) gets smaller
+  // dots: beside or below this window, but whole.
+  SimulatedDisplay->FitInto(available.size().shrunkBy(frame));
+  const QSize size = SimulatedDisplay->sizeHint().grownBy(frame);
   // Placed by its client area: window managers honour that alike, frame
   // or not, so the two client areas line up.
   const QPoint corner = PlaceBeside(main, size, available);

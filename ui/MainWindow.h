@@ -33,6 +33,7 @@ class LineLink;
 class PortIo;
 class SimulatedDisplayWindow;
 class SimulatedModule;
+class MemoGuide;
 class SpinEdit;
 class StatusLine;
 class TCharDefForm;
@@ -178,6 +179,7 @@ class TForm1 : public QMainWindow {
   // Before the first command and before the warning: the delay is known.
   void EnsureCalibrated();
 
+  MemoGuide* memoGuide_ = nullptr;
   // In auto mode, after the start fell back to the simulated module: a new
   // port address tries the real port again; on success the bytes go there
   // and the "Simulierte Anzeige" window closes; true then, to be said once.

@@ -7,6 +7,7 @@
 
 #include "bus/LineLink.h"
 #include "bus/TracingPortIo.h"
+#include "ui/AccessFailureText.h"
 #include "ui/DisplayCheckDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/MemoText.h"
@@ -32,7 +33,9 @@ void TForm1::DisplayPruefen1Click() {
 
   ReportHeader header;
   header.Program = "lcdbench " + QApplication::applicationVersion().toStdString();
-  const std::string port = link_ != nullptr ? link_->Lines().Describe() : Bus.Port().Describe();
+  const std::string port =
+      AccessPointText(link_ != nullptr ? link_->Lines().Describe() : Bus.Port().Describe())
+          .toStdString();
   header.Port = port.empty() ? "Druckerschnittstelle" : port;
   header.Mode = context.Link.CanReadBack() ? "bidirektional" : "nur schreiben";
   header.Profile = FromCp1252(Profile.DisplayType).toStdString() + " (" +

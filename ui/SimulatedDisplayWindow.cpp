@@ -26,6 +26,11 @@ void SimulatedDisplayWindow::SetProfile(const DisplayProfile& profile) {
   adjustSize();
 }
 
+void SimulatedDisplayWindow::FitInto(QSize room) {
+  view_->FitInto(room);
+  adjustSize();
+}
+
 void SimulatedDisplayWindow::Refresh() {
   view_->Refresh();
 }

@@ -21,6 +21,8 @@ class SimulatedDisplayWindow : public QWidget {
   void SetProfile(const DisplayProfile& profile);
   // After every command: shows what the module holds now.
   void Refresh();
+  // Its size for the profile, within `room` where the usual size is larger.
+  void FitInto(QSize room);
   // The main window closes: this window goes with it.
   void CloseWithProgram();
 

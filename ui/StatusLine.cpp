@@ -24,21 +24,26 @@ void Show(QLabel& label, const StatusMessage& message) {
 }  // namespace
 
 StatusLine::StatusLine(QWidget* parent)
-    : QStatusBar(parent), port_(new QLabel), command_(new QLabel) {
+    : QStatusBar(parent), line_(new QLabel), command_(new QLabel), port_(new QLabel) {
   setObjectName(QStringLiteral("StatusLine"));
   setSizeGripEnabled(false);
   auto* lines = new QWidget;
   auto* layout = new QVBoxLayout(lines);
   layout->setContentsMargins(4, 0, 4, 2);
   layout->setSpacing(0);
-  port_->setObjectName(QStringLiteral("PortStatus"));
+  line_->setObjectName(QStringLiteral("LineStatus"));
   command_->setObjectName(QStringLiteral("CommandStatus"));
-  for (QLabel* label : {port_, command_}) {
+  port_->setObjectName(QStringLiteral("PortStatus"));
+  for (QLabel* label : {line_, command_, port_}) {
     label->setTextFormat(Qt::PlainText);
     layout->addWidget(label);
   }
   addWidget(lines, 1);
   command_->setText(QString::fromUtf8("Noch nichts gesendet."));
+}
+
+void StatusLine::ShowLine(const StatusMessage& message) {
+  Show(*line_, message);
 }
 
 void StatusLine::ShowPort(const StatusMessage& message) {

@@ -1,5 +1,6 @@
-// The status bar under the main window's client area: the port in use on one
-// line, the outcome of the last command on the other, each with its details
+// The status bar under the main window's client area, three lines: the memo
+// line with the text cursor, the outcome of the last command and the port
+// in use, each with its details
 // as tool tip and in a warning colour when something does not reach the
 // display.
 #pragma once
@@ -18,15 +19,19 @@ class StatusLine : public QStatusBar {
  public:
   explicit StatusLine(QWidget* parent = nullptr);
 
-  void ShowPort(const StatusMessage& message);
+  // The memo line with the text cursor, as the display takes it.
+  void ShowLine(const StatusMessage& message);
   void ShowCommand(const StatusMessage& message);
+  void ShowPort(const StatusMessage& message);
 
-  const QLabel* PortLabel() const { return port_; }
+  const QLabel* LineLabel() const { return line_; }
   const QLabel* CommandLabel() const { return command_; }
+  const QLabel* PortLabel() const { return port_; }
 
  private:
-  QLabel* port_;
+  QLabel* line_;
   QLabel* command_;
+  QLabel* port_;
 };
 
 }  // namespace lcdbench

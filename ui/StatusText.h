@@ -19,7 +19,7 @@ struct StatusMessage {
 };
 
 struct PortState {
-  std::string Described;      // PortIo::Describe
+  std::string Described;      // AccessPointText of PortIo::Describe
   bool Started = false;       // PortIo::PortDriverStarted
   std::string FailureReason;  // AccessFailureText of the failure; empty for none
   std::uint16_t LptAddress = 0;

@@ -16,24 +16,34 @@ QPoint CentredOn(const QRect& screen, const QSize& frame) {
           screen.y() + (screen.height() - frame.height()) / 2};
 }
 
+namespace {
+
+// `value` moved into [low, high] as far as it goes; low wins when the range
+// is empty (a window larger than the screen keeps its top-left corner on it).
+int Clamp(int value, int low, int high) {
+  return std::max(low, std::min(value, high));
+}
+
+}  // namespace
+
 QPoint PlaceBeside(const QRect& main, const QSize& size, const QRect& screen) {
-  const QPoint candidates[] = {
-      {main.right() + 1 + kGap, main.top()},
-      {main.left(), main.bottom() + 1 + kGap},
-      {main.left() - kGap - size.width(), main.top()},
-      {main.left(), main.top() - kGap - size.height()},
-  };
-  for (const QPoint& corner : candidates) {
+  // Each side fixes one coordinate next to the main window; the other one
+  // starts level with it and may slide along that side to stay on the
+  // screen, which never brings the window over the main window.
+  const int level = Clamp(main.top(), screen.top(), screen.bottom() + 1 - size.height());
+  const int aligned = Clamp(main.left(), screen.left(), screen.right() + 1 - size.width());
+  const QPoint right(main.right() + 1 + kGap, level);
+  const QPoint left(main.left() - kGap - size.width(), level);
+  const QPoint below(aligned, main.bottom() + 1 + kGap);
+  const QPoint above(aligned, main.top() - kGap - size.height());
+  for (const QPoint& corner : {right, left, below, above}) {
     if (screen.contains(QRect(corner, size))) {
       return corner;
     }
   }
-  // No side has room: the first choice, pushed back onto the screen.
-  const int x =
-      std::max(screen.left(), std::min(candidates[0].x(), screen.right() + 1 - size.width()));
-  const int y =
-      std::max(screen.top(), std::min(candidates[0].y(), screen.bottom() + 1 - size.height()));
-  return {x, y};
+  // No side has room for all of it: below the main window all the same,
+  // running off the screen's bottom rather than covering the window.
+  return below;
 }
 
 void CentreOnDesktop(QWidget& window) {

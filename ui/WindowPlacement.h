@@ -13,9 +13,10 @@ namespace lcdbench {
 // Top-left corner that centres a window of `frame` size on `screen`.
 QPoint CentredOn(const QRect& screen, const QSize& frame);
 
-// Top-left corner for a window of `size` beside `main`: to its right, else
-// below it, else to its left, else above it; kept on `screen` when none has
-// room.
+// Top-left corner for a window of `size` that never covers `main`: beside
+// it, to the right or else to the left, level with it as far as `screen`
+// allows; else below it, else above it; below it, partly off the screen,
+// when no side has room.
 QPoint PlaceBeside(const QRect& main, const QSize& size, const QRect& screen);
 
 // Moves the frame of `window` to the centre of the desktop it (or its parent)

@@ -49,7 +49,7 @@ TEST_F(Pcf8574Link, OpenAddressesTheExpanderAndWritesTheIdleLevel) {
   EXPECT_EQ(bus.Log, (Log{"open /dev/i2c-1", "slave 3F", "W 08"}));
   EXPECT_TRUE(lines->Started());
   EXPECT_EQ(lines->Failure(), std::nullopt);
-  EXPECT_EQ(lines->Describe(), "PCF8574 /dev/i2c-1 (Adresse 0x3F)");
+  EXPECT_EQ(lines->Describe(), (AccessPoint{AccessBackend::I2c, "/dev/i2c-1", 0x3F}));
 }
 
 struct ByteCase {

@@ -68,8 +68,9 @@ TEST_F(PpdevPortIoTest, OpensTheDeviceWhoseBaseMatchesAndSetsIdleRightAfterTheCl
   ASSERT_FALSE(kernel.Log.empty());
   EXPECT_EQ(kernel.Log[0], "open /dev/parport0");
   // The user is told which device the bytes go through.
-  EXPECT_EQ(second->Describe(), "ppdev /dev/parport0");
-  EXPECT_EQ(Make()->Describe(), "ppdev") << "no device opened yet";
+  EXPECT_EQ(second->Describe(), (AccessPoint{AccessBackend::Ppdev, "/dev/parport0", 0}));
+  EXPECT_EQ(Make()->Describe(), (AccessPoint{AccessBackend::Ppdev, "", 0}))
+      << "no device opened yet";
 }
 
 TEST_F(PpdevPortIoTest, DestructorReleasesAndCloses) {

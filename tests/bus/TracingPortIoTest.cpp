@@ -122,10 +122,10 @@ TEST_F(TracingPortIoTest, IsDescribedAsTheBackendItTraces) {
     void PortWriteByte(std::uint16_t, std::uint8_t) override {}
     std::uint8_t PortReadByte(std::uint16_t) override { return 0; }
     bool PortDriverStarted() const override { return true; }
-    std::string Describe() const override { return "ppdev /dev/parport1"; }
+    AccessPoint Describe() const override { return {AccessBackend::Ppdev, "/dev/parport1", 0}; }
   } named;
   TracingPortIo trace(named, clock, path);
-  EXPECT_EQ(trace.Describe(), "ppdev /dev/parport1");
+  EXPECT_EQ(trace.Describe(), (AccessPoint{AccessBackend::Ppdev, "/dev/parport1", 0}));
 }
 
 TEST_F(TracingPortIoTest, ReportsTheInnerBackendsState) {

@@ -244,29 +244,77 @@ TEST_P(LcdViewStatus, NamesAddressWidthLinesAndLostBytes) {
 INSTANTIATE_TEST_SUITE_P(
     All, LcdViewStatus,
     testing::Values(
-        StatusCase{
-            "PowerOn", {}, 0, 0, "Controller 1: Adresse 0x00, 8 Bit, 1 Zeile, verlorene Bytes: 0"},
+        StatusCase{"PowerOn",
+                   {},
+                   0,
+                   0,
+                   "Controller 1 (CharCtrl 0): Adresse 0x00, 8 Bit, 1 Zeile, verlorene Bytes: 0"},
         StatusCase{"TwoLines",
                    {0x38, 0xCF},
                    0,
                    1,
-                   "Controller 2: Adresse 0x4F, 8 Bit, 2 Zeilen, verlorene Bytes: 0"},
+                   "Controller 2 (CharCtrl 1): Adresse 0x4F, 8 Bit, 2 Zeilen, verlorene Bytes: 0"},
         StatusCase{"FourBitCgram",
                    {0x38, 0x7A, 0x28},
                    0,
                    0,
-                   "Controller 1: Adresse 0x3A (CG-RAM), 4 Bit, 2 Zeilen, verlorene Bytes: 0"},
+                   "Controller 1 (CharCtrl 0): Adresse 0x3A (CG-RAM), 4 Bit, 2 Zeilen, verlorene "
+                   "Bytes: 0"},
         StatusCase{"LostBytes",
                    {0x38},
                    2,
                    0,
-                   "Controller 1: Adresse 0x00, 8 Bit, 2 Zeilen, verlorene Bytes: 2"},
+                   "Controller 1 (CharCtrl 0): Adresse 0x00, 8 Bit, 2 Zeilen, verlorene Bytes: 2"},
         StatusCase{"Cgram",
                    {0x38, 0x7A},
                    0,
                    0,
-                   "Controller 1: Adresse 0x3A (CG-RAM), 8 Bit, 2 Zeilen, verlorene Bytes: 0"}),
+                   "Controller 1 (CharCtrl 0): Adresse 0x3A (CG-RAM), 8 Bit, 2 Zeilen, verlorene "
+                   "Bytes: 0"}),
     [](const auto& info) { return info.param.name; });
+
+class LcdViewWidth : public testing::TestWithParam<int> {};
+
+// However few the columns, the controllers' lines fit the window, at their
+// longest: a CG-RAM address and many lost bytes.
+TEST_P(LcdViewWidth, TheControllersLinesAreNeverCut) {
+  FakeClock clock;
+  clock.Step = 0ns;
+  SimulatedModule module(clock);
+  LcdView view(module);
+  DisplayProfile profile = BuiltInProfile();
+  profile.TxtResX = GetParam();
+  profile.TxtResY = 1;
+  view.SetProfile(profile);
+  Hd44780 controller(clock);
+  controller.FallingEdge(true, false, 0x38);
+  clock.Advance(2ms);
+  controller.FallingEdge(true, false, 0x7F);
+  for (int i = 0; i < 123456; ++i) {
+    controller.FallingEdge(true, false, 0x01);
+  }
+  const QString longest = LcdView::StatusText(1, controller);
+  ASSERT_TRUE(longest.contains(QStringLiteral("(CG-RAM)"))) << longest.toStdString();
+  ASSERT_TRUE(longest.endsWith(QStringLiteral("123456"))) << longest.toStdString();
+  EXPECT_LE(view.fontMetrics().horizontalAdvance(longest) + 5, view.sizeHint().width());
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, LcdViewWidth, testing::Values(1, 8, 16, 20, 40));
+
+TEST(LcdViewFit, SmallerDotsWhereTheUsualSizeDoesNotFit) {
+  FakeClock clock;
+  SimulatedModule module(clock);
+  LcdView view(module);
+  DisplayProfile profile = BuiltInProfile();
+  profile.TxtResX = 40;
+  view.SetProfile(profile);
+  const QSize usual = view.sizeHint();
+  view.FitInto(QSize(800, 600));
+  EXPECT_LE(view.sizeHint().width(), 800);
+  EXPECT_LT(view.sizeHint().width(), usual.width());
+  view.FitInto(QSize(4000, 3000));
+  EXPECT_EQ(view.sizeHint(), usual) << "never larger than usual";
+}
 
 }  // namespace
 }  // namespace lcdbench

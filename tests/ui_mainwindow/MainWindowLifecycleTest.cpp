@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <cerrno>
 
@@ -326,6 +327,32 @@ TEST_F(SimulatedDisplayTest, ShownBesideTheMainWindowAndClosedOnlyWithIt) {
   EXPECT_TRUE(glass->isVisible());
   EXPECT_TRUE(form->close());
   EXPECT_FALSE(glass->isVisible());
+}
+
+TEST_F(SimulatedDisplayTest, AnotherProfileIsPlacedAgainWholeOnTheScreenAndOffTheWindow) {
+  WriteSettings(
+      "[COMMON]\nDISPLAYTYPE=Klein\n[Klein]\nTxtResX=8\nTxtResY=1\n[Gross]\nTxtResX=40\n");
+  Create({&module, &module, nullptr, {}});
+  Show();
+  form->move(0, 0);
+  QApplication::processEvents();
+  const QRect screen = form->screen()->availableGeometry();  // 800 x 600 offscreen
+  SimulatedDisplayWindow* glass = form->SimulatedDisplay;
+  const int narrow = glass->width();
+  for (QAction* item : form->Displaytyp1->actions()) {
+    if (item->isSeparator() || item->data().toInt() < 0) {
+      break;  // the profile editor's commands follow the display types
+    }
+    item->trigger();
+    QApplication::processEvents();
+    SCOPED_TRACE(item->text().toStdString());
+    EXPECT_FALSE(glass->frameGeometry().intersects(form->frameGeometry()));
+    EXPECT_TRUE(screen.contains(glass->frameGeometry()));
+  }
+  // The 40-column glass (last in the menu) is wider than the 8-column one,
+  // and its dots are smaller than usual so that it fits the screen.
+  EXPECT_GT(glass->width(), narrow);
+  EXPECT_LE(glass->width(), screen.width());
 }
 
 TEST_F(SimulatedDisplayTest, TheGlassFollowsTheProfile) {

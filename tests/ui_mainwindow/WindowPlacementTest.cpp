@@ -26,20 +26,25 @@ void PrintTo(const BesideCase& c, std::ostream* out) {
 
 class PlaceBesideTest : public ::testing::TestWithParam<BesideCase> {};
 
-TEST_P(PlaceBesideTest, FindsTheFirstSideWithRoom) {
+TEST_P(PlaceBesideTest, FindsTheFirstSideWithRoomAndNeverCoversTheWindow) {
   const QRect screen(0, 0, 1000, 800);
   const QPoint corner = PlaceBeside(GetParam().main, GetParam().size, screen);
   EXPECT_EQ(corner, GetParam().expected);
-  EXPECT_TRUE(screen.contains(QRect(corner, GetParam().size)));
+  EXPECT_FALSE(QRect(corner, GetParam().size).intersects(GetParam().main));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sides, PlaceBesideTest,
-    ::testing::Values(BesideCase{"Right", {300, 300, 400, 200}, {200, 100}, {708, 300}},
-                      BesideCase{"Below", {500, 100, 400, 200}, {300, 100}, {500, 308}},
-                      BesideCase{"Left", {500, 650, 400, 100}, {300, 100}, {192, 650}},
-                      BesideCase{"Above", {100, 600, 800, 200}, {300, 100}, {100, 492}},
-                      BesideCase{"NoRoomStaysOnScreen", {0, 0, 1000, 800}, {300, 100}, {700, 0}}),
+    ::testing::Values(
+        BesideCase{"Right", {300, 300, 400, 200}, {200, 100}, {708, 300}},
+        BesideCase{"LeftBeforeBelow", {500, 100, 400, 200}, {300, 100}, {192, 100}},
+        // Level with the window would run off the bottom: slid up.
+        BesideCase{"RightSlidUp", {300, 650, 400, 100}, {200, 300}, {708, 500}},
+        BesideCase{"BelowWhenNoSideHasRoom", {300, 100, 400, 200}, {650, 300}, {300, 308}},
+        // A 40-column glass from a centred window: below, slid left.
+        BesideCase{"BelowSlidLeft", {300, 300, 400, 200}, {900, 150}, {100, 508}},
+        BesideCase{"Above", {100, 600, 800, 200}, {300, 100}, {100, 492}},
+        BesideCase{"NoRoomBelowItAllTheSame", {0, 0, 1000, 800}, {300, 100}, {0, 808}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

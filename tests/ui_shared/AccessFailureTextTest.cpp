@@ -149,6 +149,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "/dev/parport1 kann nicht geöffnet werden (Fehler Nr. 9999)."}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
+TEST(AccessFailureTextTest, NamesWhatTheBytesGoThrough) {
+  const struct {
+    AccessPoint point;
+    const char* text;
+  } cases[] = {
+      {{AccessBackend::Ppdev, "/dev/parport0", 0}, "ppdev /dev/parport0"},
+      {{AccessBackend::Ppdev, "", 0}, "ppdev"},
+      {{AccessBackend::Direct, "", 0}, "Direkter Portzugriff"},
+      {{AccessBackend::I2c, "/dev/i2c-1", 0x27}, "PCF8574 /dev/i2c-1 (Adresse 0x27)"},
+      {{AccessBackend::Gpio, "/dev/gpiochip0", 0}, "GPIO /dev/gpiochip0"},
+      {{AccessBackend::Simulated, "", 0}, "Simulierte Anzeige"},
+      {{AccessBackend::None, "", 0}, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AccessPointText(c.point).toStdString(), c.text);
+  }
+}
+
 TEST(AccessFailureTextTest, AnAdapterThatCannotBeSearchedSaysWhy) {
   EXPECT_TRUE(AdapterScanProblemText(0).isEmpty());
   EXPECT_EQ(AdapterScanProblemText(EACCES), QStringLiteral("keine Berechtigung (Gruppe i2c)"));

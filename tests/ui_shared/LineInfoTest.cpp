@@ -1,0 +1,38 @@
+// A memo line as the bytes the transfer takes, and where each came from.
+#include <gtest/gtest.h>
+
+#include "ui/LineInfo.h"
+
+namespace lcdbench {
+namespace {
+
+TEST(TypeLine, OneByteForEachCharacterWhateverItsLengthInTheMemo) {
+  // "a" with a combining diaeresis is one "ä"; a character outside the
+  // basic plane is two units and one "?".
+  const QString line = QString::fromUtf8("a\xCC\x88x\xF0\x9F\x98\x80z");
+  const TypedLine typed = TypeLine(line);
+  EXPECT_EQ(typed.Bytes, std::string("\xE4x?z"));
+  EXPECT_EQ(typed.From, (std::vector<int>{0, 2, 3, 5}));
+  EXPECT_EQ(typed.Length, (std::vector<int>{2, 1, 2, 1}));
+}
+
+TEST(LineInfoMessage, ABackslashOrAControlCharacterIsNamed) {
+  const StatusMessage message = LineInfoMessage(BuiltInProfile(), 0, QStringLiteral("C:\\temp\tx"));
+  EXPECT_EQ(message.Text,
+            QString::fromUtf8("Zeile 1: 9/27 Zeichen - ohne Displaycode: \\, Steuerzeichen"));
+  EXPECT_TRUE(message.Warning);
+}
+
+TEST(LineInfoMessage, PositionsBeyondTheTablesAreNotSent) {
+  DisplayProfile profile = BuiltInProfile();
+  profile.TxtResX = 40;
+  profile.TxtResY = 8;  // 320 positions; rows 5 to 8 lie outside the tables
+  const StatusMessage inside = LineInfoMessage(profile, 3, QStringLiteral("x"));
+  EXPECT_FALSE(inside.Warning) << inside.Text.toStdString();
+  const StatusMessage outside = LineInfoMessage(profile, 4, QStringLiteral("x"));
+  EXPECT_TRUE(outside.Warning);
+  EXPECT_TRUE(outside.Text.contains(QStringLiteral("nicht gesendet")));
+}
+
+}  // namespace
+}  // namespace lcdbench

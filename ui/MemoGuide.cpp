@@ -1,0 +1,37 @@
+#include "ui/MemoGuide.h"
+
+#include <QFontDatabase>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+#include "ui/LineInfo.h"
+#include "ui/StatusLine.h"
+
+namespace lcdbench {
+
+MemoGuide::MemoGuide(QPlainTextEdit& memo, StatusLine& status, QObject* parent)
+    : QObject(parent), memo_(memo), status_(status), profile_(BuiltInProfile()) {
+  const QFont current = memo.font();
+  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  if (current.pixelSize() > 0) {
+    fixed.setPixelSize(current.pixelSize());
+  } else {
+    fixed.setPointSizeF(current.pointSizeF());
+  }
+  memo.setFont(fixed);
+  connect(&memo, &QPlainTextEdit::cursorPositionChanged, this, &MemoGuide::Update);
+  connect(&memo, &QPlainTextEdit::textChanged, this, &MemoGuide::Update);
+}
+
+void MemoGuide::SetProfile(const DisplayProfile& profile) {
+  profile_ = profile;
+  Update();
+}
+
+void MemoGuide::Update() {
+  const QTextBlock line = memo_.textCursor().block();
+  status_.ShowLine(LineInfoMessage(profile_, line.blockNumber(), line.text()));
+  memo_.setExtraSelections(LineMarks(memo_, profile_));
+}
+
+}  // namespace lcdbench
