@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lcdbench {
@@ -56,6 +57,18 @@ struct AccessFailure {
   std::vector<FoundPort> Found;
 
   bool operator==(const AccessFailure&) const = default;
+
+  static AccessFailure Make(Backend of, Step what, int error = 0, std::string path = {},
+                            std::uint16_t address = 0, std::string call = {}) {
+    AccessFailure failure;
+    failure.Of = of;
+    failure.What = what;
+    failure.Errno = error;
+    failure.Path = std::move(path);
+    failure.Address = address;
+    failure.Call = std::move(call);
+    return failure;
+  }
 };
 
 }  // namespace lcdbench

@@ -16,13 +16,8 @@ constexpr int kIoplAllPorts = 3;
 constexpr std::uint8_t kOpenBus = 0xFF;
 
 AccessFailure Refusal(std::uint16_t base, const char* call, int error) {
-  AccessFailure failure;
-  failure.Of = AccessFailure::Backend::Direct;
-  failure.What = AccessFailure::Step::Refused;
-  failure.Errno = error;
-  failure.Address = base;
-  failure.Call = call;
-  return failure;
+  return AccessFailure::Make(AccessBackend::Direct, AccessFailure::Step::Refused, error, {}, base,
+                             call);
 }
 
 }  // namespace

@@ -54,13 +54,7 @@ std::optional<AccessFailure> GpioLines::Failure() const {
 }
 
 AccessFailure GpioLines::Failed(AccessFailure::Step step, int error, const char* call) const {
-  AccessFailure failure;
-  failure.Of = AccessFailure::Backend::Gpio;
-  failure.What = step;
-  failure.Errno = error;
-  failure.Path = settings_.Chip;
-  failure.Call = call;
-  return failure;
+  return AccessFailure::Make(AccessBackend::Gpio, step, error, settings_.Chip, 0, call);
 }
 
 void GpioLines::Fail(const char* call, int error) {

@@ -80,14 +80,7 @@ std::optional<AccessFailure> Pcf8574Lines::Failure() const {
 }
 
 AccessFailure Pcf8574Lines::Failed(AccessFailure::Step step, int error, const char* call) const {
-  AccessFailure failure;
-  failure.Of = AccessFailure::Backend::I2c;
-  failure.What = step;
-  failure.Errno = error;
-  failure.Path = adapter_;
-  failure.Address = address_;
-  failure.Call = call;
-  return failure;
+  return AccessFailure::Make(AccessBackend::I2c, step, error, adapter_, address_, call);
 }
 
 void Pcf8574Lines::Fail(const char* call, int error) {

@@ -150,14 +150,7 @@ bool PpdevPortIo::Open(std::uint16_t base) {
 }
 
 AccessFailure PpdevPortIo::Failed(AccessFailure::Step step, int error, const char* call) const {
-  AccessFailure failure;
-  failure.Of = AccessFailure::Backend::Ppdev;
-  failure.What = step;
-  failure.Errno = error;
-  failure.Path = path_;
-  failure.Address = base_;
-  failure.Call = call;
-  return failure;
+  return AccessFailure::Make(AccessBackend::Ppdev, step, error, path_, base_, call);
 }
 
 void PpdevPortIo::CloseDevice() {

@@ -28,6 +28,7 @@ for file in \
   ./usr/share/icons/hicolor/scalable/apps/lcdbench.svg \
   ./usr/share/man/man1/lcdbench.1.gz \
   ./usr/share/doc/lcdbench/copyright \
+  ./usr/share/doc/lcdbench/changelog.gz \
   ./usr/share/metainfo/local.lcdbench.lcdbench.metainfo.xml; do
   grep -qxF "$file" <<<"$listing" || fail "missing $file"
 done
@@ -50,6 +51,8 @@ man_warnings=$(zcat "$root/tree/usr/share/man/man1/lcdbench.1.gz" |
 zcat "$root/tree/usr/share/man/man1/lcdbench.1.gz" | grep -q "lcdbench $version" ||
   fail "manual page does not name version $version"
 
+zcat "$root/tree/usr/share/doc/lcdbench/changelog.gz" | head -n 1 | grep -qF "lcdbench ($version)" ||
+  fail "changelog does not start with version $version"
 grep -q 'Copyright (c) 2020 Uri Shaked' "$root/tree/usr/share/doc/lcdbench/copyright" ||
   fail "copyright lacks the character table's notice"
 

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 cmake --preset default >/dev/null
-cmake --build --preset default --parallel "$(nproc)" --target lcdbench manpage
+cmake --build --preset default --parallel "$(nproc)" --target lcdbench manpage changelog
 (cd build && cpack -G DEB >/dev/null)
 
 version=$(sed -n 's/^#define CPACK_PACKAGE_VERSION "\(.*\)"$/\1/p' build/CPackConfig.cmake)

@@ -21,13 +21,8 @@ namespace {
 using Log = std::vector<std::string>;
 
 AccessFailure Refusal(std::uint16_t base, const char* call, int error) {
-  AccessFailure failure;
-  failure.Of = AccessFailure::Backend::Direct;
-  failure.What = AccessFailure::Step::Refused;
-  failure.Errno = error;
-  failure.Address = base;
-  failure.Call = call;
-  return failure;
+  return AccessFailure::Make(AccessBackend::Direct, AccessFailure::Step::Refused, error, {}, base,
+                             call);
 }
 
 struct FakeIo {

@@ -22,14 +22,7 @@ using Found = std::vector<AccessFailure::FoundPort>;
 
 // What the backend reports for a failure at the device of 0x378.
 AccessFailure Ppdev(Step step, int error, const char* call = "") {
-  AccessFailure failure;
-  failure.Of = AccessFailure::Backend::Ppdev;
-  failure.What = step;
-  failure.Errno = error;
-  failure.Path = "/dev/parport1";
-  failure.Address = 0x378;
-  failure.Call = call;
-  return failure;
+  return AccessFailure::Make(AccessBackend::Ppdev, step, error, "/dev/parport1", 0x378, call);
 }
 
 const Log kOpened1 = {"open /dev/parport1", "PPCLAIM", "PPWCONTROL 0B"};

@@ -25,18 +25,6 @@ void PrintTo(const TextCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-AccessFailure Make(Backend of, Step what, int error = 0, std::string path = {},
-                   std::uint16_t address = 0, std::string call = {}) {
-  AccessFailure failure;
-  failure.Of = of;
-  failure.What = what;
-  failure.Errno = error;
-  failure.Path = std::move(path);
-  failure.Address = address;
-  failure.Call = std::move(call);
-  return failure;
-}
-
 AccessFailure WithFound(AccessFailure failure, std::vector<AccessFailure::FoundPort> found) {
   failure.Found = std::move(found);
   return failure;
@@ -60,92 +48,111 @@ const char* const kChip = "/dev/gpiochip0";
 INSTANTIATE_TEST_SUITE_P(
     Table, AccessFailureTextTest,
     testing::Values(
-        TextCase{"PpdevNotOpened", Make(Backend::Ppdev, Step::NotOpened),
+        TextCase{"PpdevNotOpened", AccessFailure::Make(Backend::Ppdev, Step::NotOpened),
                  "Noch keine Parallelschnittstelle geöffnet."},
         TextCase{"PpdevNotFoundListsThePorts",
-                 WithFound(Make(Backend::Ppdev, Step::NotFound, 0, "", 0x3BC),
+                 WithFound(AccessFailure::Make(Backend::Ppdev, Step::NotFound, 0, "", 0x3BC),
                            {{"parport0", 0x278}, {"parport1", 0x378}}),
                  "Keine Parallelschnittstelle mit der Basisadresse 0x3BC gefunden. Vorhanden: "
                  "parport0 (0x278) parport1 (0x378)."},
-        TextCase{"PpdevNoPortAtAll", Make(Backend::Ppdev, Step::NotFound, 0, "", 0x378),
+        TextCase{"PpdevNoPortAtAll",
+                 AccessFailure::Make(Backend::Ppdev, Step::NotFound, 0, "", 0x378),
                  "Keine Parallelschnittstelle mit der Basisadresse 0x378 gefunden. Der Kernel "
                  "meldet unter /proc/sys/dev/parport keine Schnittstelle (sind die Module "
                  "parport_pc und ppdev geladen?)."},
-        TextCase{"PpdevOpenNoPermission", Make(Backend::Ppdev, Step::Open, EACCES, kParport),
+        TextCase{"PpdevOpenNoPermission",
+                 AccessFailure::Make(Backend::Ppdev, Step::Open, EACCES, kParport),
                  "/dev/parport1 darf nicht geöffnet werden (keine Berechtigung). Die "
                  "Mitgliedschaft in der Gruppe lp gewährt den Zugriff (danach neu anmelden)."},
-        TextCase{"PpdevOpenNotPermitted", Make(Backend::Ppdev, Step::Open, EPERM, kParport),
+        TextCase{"PpdevOpenNotPermitted",
+                 AccessFailure::Make(Backend::Ppdev, Step::Open, EPERM, kParport),
                  "/dev/parport1 darf nicht geöffnet werden (keine Berechtigung). Die "
                  "Mitgliedschaft in der Gruppe lp gewährt den Zugriff (danach neu anmelden)."},
-        TextCase{"PpdevOpenNoDevice", Make(Backend::Ppdev, Step::Open, ENOENT, kParport),
+        TextCase{"PpdevOpenNoDevice",
+                 AccessFailure::Make(Backend::Ppdev, Step::Open, ENOENT, kParport),
                  "/dev/parport1 kann nicht geöffnet werden (nicht vorhanden). Ist das "
                  "Kernel-Modul ppdev geladen?"},
-        TextCase{"PpdevOpenNoSuchAddress", Make(Backend::Ppdev, Step::Open, ENXIO, kParport),
+        TextCase{"PpdevOpenNoSuchAddress",
+                 AccessFailure::Make(Backend::Ppdev, Step::Open, ENXIO, kParport),
                  "/dev/parport1 kann nicht geöffnet werden (Gerät nicht vorhanden). Ist das "
                  "Kernel-Modul ppdev geladen?"},
-        TextCase{"PpdevOpenOther", Make(Backend::Ppdev, Step::Open, EIO, kParport),
+        TextCase{"PpdevOpenOther", AccessFailure::Make(Backend::Ppdev, Step::Open, EIO, kParport),
                  "/dev/parport1 kann nicht geöffnet werden (Ein-/Ausgabefehler)."},
-        TextCase{"PpdevClaim", Make(Backend::Ppdev, Step::Claim, EBUSY, kParport),
+        TextCase{"PpdevClaim", AccessFailure::Make(Backend::Ppdev, Step::Claim, EBUSY, kParport),
                  "/dev/parport1 kann nicht belegt werden (Gerät belegt); ein anderes Programm "
                  "oder ein Treiber hält die Schnittstelle."},
-        TextCase{"PpdevControlLines", Make(Backend::Ppdev, Step::SetControlLines, EIO, kParport),
+        TextCase{"PpdevControlLines",
+                 AccessFailure::Make(Backend::Ppdev, Step::SetControlLines, EIO, kParport),
                  "/dev/parport1: die Steuerleitungen lassen sich nicht setzen "
                  "(Ein-/Ausgabefehler)."},
-        TextCase{"PpdevAccess",
-                 Make(Backend::Ppdev, Step::Access, ENODEV, kParport, 0x378, "PPWDATA"),
-                 "Zugriff auf /dev/parport1 fehlgeschlagen (PPWDATA: Gerät nicht vorhanden); die "
-                 "Schnittstelle wird nicht mehr angesprochen."},
-        TextCase{"DirectNotSetUp", Make(Backend::Direct, Step::NotOpened),
+        TextCase{
+            "PpdevAccess",
+            AccessFailure::Make(Backend::Ppdev, Step::Access, ENODEV, kParport, 0x378, "PPWDATA"),
+            "Zugriff auf /dev/parport1 fehlgeschlagen (PPWDATA: Gerät nicht vorhanden); die "
+            "Schnittstelle wird nicht mehr angesprochen."},
+        TextCase{"DirectNotSetUp", AccessFailure::Make(Backend::Direct, Step::NotOpened),
                  "Direkter Portzugriff ist noch nicht eingerichtet."},
-        TextCase{"DirectRefused", Make(Backend::Direct, Step::Refused, EPERM, "", 0xE000, "iopl"),
+        TextCase{"DirectRefused",
+                 AccessFailure::Make(Backend::Direct, Step::Refused, EPERM, "", 0xE000, "iopl"),
                  "Direkter Portzugriff auf 0xE000 verweigert (iopl: keine Berechtigung). Er "
                  "braucht Root-Rechte (die Fähigkeit CAP_SYS_RAWIO); ohne sie bleibt der Zugriff "
                  "über /dev/parport (Gruppe lp)."},
-        TextCase{"DirectUnavailable", Make(Backend::Direct, Step::Unavailable),
+        TextCase{"DirectUnavailable", AccessFailure::Make(Backend::Direct, Step::Unavailable),
                  "Direkter Portzugriff (ioperm/iopl) gibt es auf diesem System nicht."},
-        TextCase{"NoSuchBackend", Make(Backend::None, Step::Unavailable),
+        TextCase{"NoSuchBackend", AccessFailure::Make(Backend::None, Step::Unavailable),
                  "Diese Art des Portzugriffs gibt es hier nicht."},
-        TextCase{"I2cNotOpened", Make(Backend::I2c, Step::NotOpened),
+        TextCase{"I2cNotOpened", AccessFailure::Make(Backend::I2c, Step::NotOpened),
                  "Noch kein I2C-Baustein geöffnet."},
-        TextCase{"I2cOpenNoPermission", Make(Backend::I2c, Step::Open, EACCES, kI2c, 0x27),
+        TextCase{"I2cOpenNoPermission",
+                 AccessFailure::Make(Backend::I2c, Step::Open, EACCES, kI2c, 0x27),
                  "/dev/i2c-1 darf nicht geöffnet werden (keine Berechtigung). Die Mitgliedschaft "
                  "in der Gruppe i2c gewährt den Zugriff (danach neu anmelden)."},
-        TextCase{"I2cOpenNoAdapter", Make(Backend::I2c, Step::Open, ENOENT, kI2c, 0x27),
+        TextCase{"I2cOpenNoAdapter",
+                 AccessFailure::Make(Backend::I2c, Step::Open, ENOENT, kI2c, 0x27),
                  "/dev/i2c-1 kann nicht geöffnet werden (nicht vorhanden). Ist das Kernel-Modul "
                  "i2c-dev geladen?"},
-        TextCase{"I2cOpenOther", Make(Backend::I2c, Step::Open, EIO, kI2c, 0x27),
+        TextCase{"I2cOpenOther", AccessFailure::Make(Backend::I2c, Step::Open, EIO, kI2c, 0x27),
                  "/dev/i2c-1 kann nicht geöffnet werden (Ein-/Ausgabefehler)."},
-        TextCase{"I2cAddressHeld", Make(Backend::I2c, Step::SelectAddress, EBUSY, kI2c, 0x27),
+        TextCase{"I2cAddressHeld",
+                 AccessFailure::Make(Backend::I2c, Step::SelectAddress, EBUSY, kI2c, 0x27),
                  "/dev/i2c-1 (Adresse 0x27) lässt sich nicht ansprechen (Gerät belegt); ein "
                  "Treiber des Kernels hält die Adresse."},
-        TextCase{"I2cAddressOther", Make(Backend::I2c, Step::SelectAddress, EINVAL, kI2c, 0x27),
+        TextCase{"I2cAddressOther",
+                 AccessFailure::Make(Backend::I2c, Step::SelectAddress, EINVAL, kI2c, 0x27),
                  "/dev/i2c-1 (Adresse 0x27) lässt sich nicht ansprechen (ungültiges Argument)."},
-        TextCase{"I2cNoAnswer", Make(Backend::I2c, Step::NoAnswer, EREMOTEIO, kI2c, 0x3F),
+        TextCase{"I2cNoAnswer",
+                 AccessFailure::Make(Backend::I2c, Step::NoAnswer, EREMOTEIO, kI2c, 0x3F),
                  "An /dev/i2c-1 (Adresse 0x3F) antwortet kein Baustein (kein ACK)."},
-        TextCase{"I2cFirstWrite", Make(Backend::I2c, Step::FirstWrite, EIO, kI2c, 0x27),
+        TextCase{"I2cFirstWrite",
+                 AccessFailure::Make(Backend::I2c, Step::FirstWrite, EIO, kI2c, 0x27),
                  "An /dev/i2c-1 (Adresse 0x27) lässt sich nicht schreiben (Ein-/Ausgabefehler)."},
-        TextCase{"I2cAccess", Make(Backend::I2c, Step::Access, EIO, kI2c, 0x27, "write"),
+        TextCase{"I2cAccess",
+                 AccessFailure::Make(Backend::I2c, Step::Access, EIO, kI2c, 0x27, "write"),
                  "Zugriff auf /dev/i2c-1 (Adresse 0x27) fehlgeschlagen (write: "
                  "Ein-/Ausgabefehler); der I2C-Baustein wird nicht mehr angesprochen."},
-        TextCase{"GpioNotOpened", Make(Backend::Gpio, Step::NotOpened),
+        TextCase{"GpioNotOpened", AccessFailure::Make(Backend::Gpio, Step::NotOpened),
                  "Noch kein GPIO-Chip geöffnet."},
-        TextCase{"GpioOpenNoPermission", Make(Backend::Gpio, Step::Open, EACCES, kChip),
+        TextCase{"GpioOpenNoPermission",
+                 AccessFailure::Make(Backend::Gpio, Step::Open, EACCES, kChip),
                  "/dev/gpiochip0 darf nicht geöffnet werden (keine Berechtigung). Die "
                  "Mitgliedschaft in der Gruppe gpio (oder der Gruppe, die die Distribution dafür "
                  "vorsieht) gewährt den Zugriff."},
-        TextCase{"GpioOpenOther", Make(Backend::Gpio, Step::Open, ENOENT, kChip),
+        TextCase{"GpioOpenOther", AccessFailure::Make(Backend::Gpio, Step::Open, ENOENT, kChip),
                  "Der GPIO-Chip /dev/gpiochip0 kann nicht geöffnet werden (nicht vorhanden)."},
-        TextCase{"GpioLineHeld", WithLine(Make(Backend::Gpio, Step::RequestLine, EBUSY, kChip), 10),
+        TextCase{"GpioLineHeld",
+                 WithLine(AccessFailure::Make(Backend::Gpio, Step::RequestLine, EBUSY, kChip), 10),
                  "Die Leitung 10 von /dev/gpiochip0 lässt sich nicht belegen (Gerät belegt); ein "
                  "anderes Programm oder ein Treiber hält sie."},
         TextCase{"GpioLineOther",
-                 WithLine(Make(Backend::Gpio, Step::RequestLine, EINVAL, kChip), 3),
+                 WithLine(AccessFailure::Make(Backend::Gpio, Step::RequestLine, EINVAL, kChip), 3),
                  "Die Leitung 3 von /dev/gpiochip0 lässt sich nicht belegen (ungültiges "
                  "Argument)."},
-        TextCase{"GpioAccess", Make(Backend::Gpio, Step::Access, ENODEV, kChip, 0, "set_value"),
+        TextCase{"GpioAccess",
+                 AccessFailure::Make(Backend::Gpio, Step::Access, ENODEV, kChip, 0, "set_value"),
                  "Zugriff auf /dev/gpiochip0 fehlgeschlagen (set_value: Gerät nicht vorhanden); "
                  "die GPIO-Leitungen werden nicht mehr angesprochen."},
-        TextCase{"UnknownErrorNumber", Make(Backend::Ppdev, Step::Open, 9999, kParport),
+        TextCase{"UnknownErrorNumber",
+                 AccessFailure::Make(Backend::Ppdev, Step::Open, 9999, kParport),
                  "/dev/parport1 kann nicht geöffnet werden (Fehler Nr. 9999)."}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
