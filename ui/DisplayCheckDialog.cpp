@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "selftest/SelfTest.h"
+#include "ui/GroupBoxStyle.h"
 
 namespace lcdbench {
 namespace {
@@ -161,6 +162,13 @@ void DisplayCheckDialog::CreateControls() {
   connect(CloseButton, &QPushButton::clicked, this, [this] { reject(); });
   for (QPushButton* button : findChildren<QPushButton*>()) {
     button->setAutoDefault(false);
+  }
+  // The titles sit on the frames, as in the other windows. Owned by the
+  // dialog and made after the boxes, so it outlives them.
+  auto* groupStyle = new TitleOnFrameStyle;
+  groupStyle->setParent(this);
+  for (QGroupBox* group : findChildren<QGroupBox*>()) {
+    group->setStyle(groupStyle);
   }
   StartButton->setDefault(true);
   setMinimumWidth(720);

@@ -15,25 +15,12 @@
 #include "app/PortAccess.h"
 #include "app/Startup.h"
 #include "sim/SimulatedModule.h"
+#include "tests/app/NoPortHardware.h"
 #include "tests/fixtures/FakeClock.h"
 #include "ui/MainWindow.h"
 
 namespace lcdbench {
 namespace {
-
-// Real port access must never be asked for here.
-PortBackends NoHardware() {
-  PortBackends backends;
-  backends.OpenPpdev = [](std::uint16_t) -> std::unique_ptr<PortIo> {
-    ADD_FAILURE() << "ppdev opened";
-    return nullptr;
-  };
-  backends.OpenDirect = [](std::uint16_t) -> std::unique_ptr<PortIo> {
-    ADD_FAILURE() << "direct I/O opened";
-    return nullptr;
-  };
-  return backends;
-}
 
 std::string Shown(const Hd44780& controller, std::uint8_t address, int length) {
   std::string text;
@@ -58,7 +45,7 @@ class EndToEndTest : public ::testing::Test {
     const OptionsOutcome options = ParseOptions(list);
     EXPECT_TRUE(options.Run);
     return std::make_unique<PortAccess>(options.Run->Port, SettingsPortAddress(settings), clock,
-                                        NoHardware(), options.Run->TraceFile);
+                                        NoPortHardware(), options.Run->TraceFile);
   }
 };
 

@@ -10,20 +10,11 @@
 #include "app/Options.h"
 #include "app/PortAccess.h"
 #include "sim/SimulatedModule.h"
+#include "tests/app/NoPortHardware.h"
 #include "tests/fixtures/FakeClock.h"
 
 namespace lcdbench {
 namespace {
-
-PortBackends NoHardware() {
-  PortBackends backends;
-  backends.OpenPpdev = [](std::uint16_t) -> std::unique_ptr<PortIo> {
-    ADD_FAILURE() << "ppdev opened";
-    return nullptr;
-  };
-  backends.OpenDirect = backends.OpenPpdev;
-  return backends;
-}
 
 struct HeadlessCase {
   const char* name;
@@ -55,7 +46,7 @@ TEST_P(HeadlessSelfTestCommand, PrintsTheReportAndExitsWithTheVerdict) {
   ASSERT_TRUE(options.Run->SelfTest);
 
   FakeClock clock;
-  PortAccess port(options.Run->Port, 0x378, clock, NoHardware());
+  PortAccess port(options.Run->Port, 0x378, clock, NoPortHardware());
   ASSERT_NE(port.Module(), nullptr);
   port.Module()->SetFaults(options.Run->SimFault);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bus/DisplayBus.h"
+#include "display/ModuleLayouts.h"
 #include "display/TestPatterns.h"
 #include "sim/SimulatedModule.h"
 #include "tests/fixtures/FakeClock.h"
@@ -18,14 +19,7 @@ namespace {
 DisplayProfile OneControllerProfile() {
   DisplayProfile profile = BuiltInProfile();
   profile.DisplayType = "20x4";
-  profile.TxtResX = 20;
-  profile.TxtResY = 4;
-  const std::uint8_t rowStart[] = {0x00, 0x40, 0x14, 0x54};
-  profile.CharAdr.fill(0);
-  profile.CharCtrl.fill(0);
-  for (int p = 0; p < 80; ++p) {
-    profile.CharAdr[p] = static_cast<std::uint8_t>(rowStart[p / 20] + p % 20);
-  }
+  ApplyModuleLayout(ModuleLayout::L20x4, profile);
   return profile;
 }
 
@@ -43,7 +37,10 @@ TEST(PositionPattern, NamesRowAndColumnOnTheBuiltInModule) {
 }
 
 TEST(PositionPattern, OneControllerModuleAndRowsPastTheFifth) {
-  const std::vector<std::uint8_t> codes = PositionCodes(OneControllerProfile());
+  const DisplayProfile profile = OneControllerProfile();
+  ASSERT_EQ(profile.CharAdr[40], 0x14);  // row 3 of the usual map
+  ASSERT_EQ(profile.CharCtrl[79], 0);
+  const std::vector<std::uint8_t> codes = PositionCodes(profile);
   ASSERT_EQ(codes.size(), 80u);
   EXPECT_EQ(Row(codes, 20, 0), "12345678901234567890");
   EXPECT_EQ(Row(codes, 20, 3), "abcdefghijabcdefghij");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bus/DisplayBus.h"
+#include "display/ModuleLayouts.h"
 #include "display/TestPatterns.h"
 #include "selftest/SelfTest.h"
 #include "sim/SimulatedModule.h"
@@ -30,14 +31,7 @@ class RecordingObserver final : public SelfTestObserver {
 inline DisplayProfile OneControllerProfile() {
   DisplayProfile profile = BuiltInProfile();
   profile.DisplayType = "20x4";
-  profile.TxtResX = 20;
-  profile.TxtResY = 4;
-  const std::uint8_t rowStart[] = {0x00, 0x40, 0x14, 0x54};
-  profile.CharAdr.fill(0);
-  profile.CharCtrl.fill(0);
-  for (int p = 0; p < 80; ++p) {
-    profile.CharAdr[p] = static_cast<std::uint8_t>(rowStart[p / 20] + p % 20);
-  }
+  ApplyModuleLayout(ModuleLayout::L20x4, profile);
   return profile;
 }
 

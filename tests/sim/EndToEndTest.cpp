@@ -10,6 +10,7 @@
 #include "bus/DisplayBus.h"
 #include "display/DisplayOperations.h"
 #include "display/DisplayProfile.h"
+#include "sim/SimFaults.h"
 #include "sim/SimulatedModule.h"
 #include "tests/fixtures/FakeClock.h"
 
@@ -142,6 +143,26 @@ TEST_F(EndToEnd, BusyFlagWaitTakesNoLongerThanTheControllersNeed) {
   for (int c = 0; c < 2; ++c) {
     EXPECT_EQ(module.Controller(c).LostBytes(), 0);
   }
+}
+
+// The second controller's enable is not connected: its busy flag never
+// comes. Text and cursor still reach the first controller, the second costs
+// one 5 s limit and is named, not 5 s for each of its bytes.
+TEST_F(EndToEnd, AControllerWithoutEnableCostsOneTimeLimitAndIsNamed) {
+  SimFaults faults;
+  faults.EnableMissing[1] = true;
+  module.SetFaults(faults);
+  bus.LptBidir = true;
+  bus.BeginCommand();
+  InitialiseDisplay(Context());
+  clock.Advance(10ms);
+  bus.BeginCommand();
+  const auto before = clock.Current;
+  SendText(Context(), lines);
+  EXPECT_EQ(bus.SilentControllers(), 0b10);
+  EXPECT_LT(clock.Current - before, 6s);
+  EXPECT_EQ(module.Controller(0).Ddram(), ExpectedDdram()[0]);
+  EXPECT_EQ(module.Controller(0).LostBytes(), 0);
 }
 
 TEST_F(EndToEnd, BackToBackBytesAreLostAndCounted) {

@@ -107,6 +107,19 @@ TEST_F(DisplayCheckDialogTest, FaultShowsInVerdictAndTable) {
   d.StartTest();
   EXPECT_EQ(d.VerdictLabel->text(), QString::fromUtf8("Ergebnis: D5 hängt auf 0"));
   EXPECT_EQ(d.Tables[0]->item(2, 1)->text(), QStringLiteral("Fehler"));
+
+  // The longest verdict, one finding per controller, wraps and still fits.
+  faults = SimFaults{};
+  faults.ClockKhz = 150;
+  module.SetFaults(faults);
+  d.show();
+  d.StartTest();
+  QApplication::processEvents();
+  EXPECT_TRUE(d.VerdictLabel->text().contains(QStringLiteral("Controller 2: Takt 150 kHz")));
+  EXPECT_TRUE(TextsFit(d));
+  if (const char* folder = std::getenv("LCDBENCH_PICTURES")) {
+    d.grab().save(QString::fromUtf8(folder) + QStringLiteral("/display-check-fault.png"));
+  }
 }
 
 TEST_F(DisplayCheckDialogTest, CancelDuringTheRunStopsAndRestores) {
