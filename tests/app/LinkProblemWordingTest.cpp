@@ -10,6 +10,7 @@
 
 #include "app/LinkChoice.h"
 #include "app/Options.h"
+#include "ui/LinkProblemText.h"
 
 namespace lcdbench {
 namespace {
@@ -70,6 +71,14 @@ INSTANTIATE_TEST_SUITE_P(
         PortCase{"LineTwice", "gpio:gpiochip0:rs=2:e=3:d=2,4,5,6",
                  "jede GPIO-Leitung darf nur einmal vorkommen"}),
     [](const testing::TestParamInfo<PortCase>& info) { return std::string(info.param.name); });
+
+// Only a caller that hands the parallel port an option meets this one.
+TEST(LinkErrorWording, ParallelPortOption) {
+  LinkSettings parallel;
+  LinkError error;
+  EXPECT_FALSE(ApplyLinkOption("rs=1", parallel, error));
+  EXPECT_EQ(LinkErrorText(error).toStdString(), "die Druckerschnittstelle hat hier keine Angaben");
+}
 
 struct KeyCase {
   const char* name;
