@@ -75,7 +75,7 @@ int SelfTestCommand(const std::filesystem::path& settingsFile, PortAccess* port,
   DisplayLink* target = nullptr;
   if (link != nullptr) {
     target = &link->Link();
-    header.Port = linkSettings != nullptr ? FormatLinkSpec(*linkSettings) : "";
+    header.Port = linkSettings != nullptr ? FormatLinkText(*linkSettings) : "";
   } else {
     bus = std::make_unique<DisplayBus>(port->Port(), clock);
     bus->Apply(settings.Port);
