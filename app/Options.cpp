@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include "app/ArgumentText.h"
 #include "app/OptionProblem.h"
 #include "settings/SettingsLocation.h"
 #include "ui/SettingsFileText.h"
@@ -171,7 +172,8 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
     if (file.isEmpty()) {
       return usageError(Text("--trace braucht einen Dateinamen"));
     }
-    options.TraceFile = std::filesystem::path(file.toStdString());
+    // The bytes as given: a name need not be valid UTF-8.
+    options.TraceFile = std::filesystem::path(EncodeArgument(file));
   }
   if (parser.isSet(simFault)) {
     SimFaultError error;
@@ -191,7 +193,8 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
     if (file.isEmpty()) {
       return usageError(Text("--settings braucht einen Dateinamen"));
     }
-    options.SettingsFile = std::filesystem::path(file.toStdString());
+    // The bytes as given, as for the trace.
+    options.SettingsFile = std::filesystem::path(EncodeArgument(file));
   }
   options.SelfTest = parser.isSet(selfTest);
   outcome.Run = options;

@@ -5,6 +5,7 @@
 #include "bus/TracingPortIo.h"
 #include "sim/SimulatedModule.h"
 #include "ui/AccessFailureText.h"
+#include "ui/FailureReason.h"
 
 #if defined(LCDBENCH_HAVE_DIRECT_IO)
 #include "bus/DirectPortIo.h"
@@ -111,8 +112,11 @@ PortAccess::PortAccess(PortOption choice, std::uint16_t base, Clock& clock,
     PortIo& inner = module_ != nullptr ? static_cast<PortIo&>(*module_) : *backend_;
     trace_ = std::make_unique<TracingPortIo>(inner, clock, *traceFile);
     if (!trace_->IsOpen()) {
-      throw PortAccessError("Die Protokolldatei " + traceFile->string() +
-                            " kann nicht geschrieben werden.");
+      const QString message = WithReason(QString::fromUtf8("Die Protokolldatei ") +
+                                             QString::fromStdString(traceFile->string()) +
+                                             QString::fromUtf8(" kann nicht geschrieben werden"),
+                                         trace_->OpenError());
+      throw PortAccessError((message + u'.').toStdString());
     }
   }
 }

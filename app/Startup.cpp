@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "settings/FileAccess.h"
 #include "settings/Settings.h"
 
 namespace lcdbench {
@@ -13,10 +14,13 @@ bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b) 
   if (std::filesystem::equivalent(a, b, error)) {
     return true;
   }
-  // Absolute first: of a relative path whose folders do not exist either,
-  // weakly_canonical would return the relative path itself.
+  // Links followed first, also to a target that does not exist yet (where
+  // opening the trace would create it); then absolute: of a relative path
+  // whose folders do not exist either, weakly_canonical would return the
+  // relative path itself.
   const auto canonical = [&error](const std::filesystem::path& path) {
-    return std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(FollowLinks(path), error),
+                                             error);
   };
   const std::filesystem::path canonicalA = canonical(a);
   if (error) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/ArgumentText.h"
 #include "app/HeadlessSelfTest.h"
 #include "app/LinkAccess.h"
 #include "app/LinkChoice.h"
@@ -13,6 +14,7 @@
 #include "app/PortAccess.h"
 #include "app/SettingsStart.h"
 #include "app/Startup.h"
+#include "app/TerminationSignals.h"
 #include "bus/Clock.h"
 #include "bus/I2cSystem.h"
 #include "bus/Pcf8574Scan.h"
@@ -34,11 +36,13 @@ void Print(std::FILE* stream, const QString& text) {
 
 int main(int argc, char** argv) {
   using namespace lcdbench;
+  // Before any file is written: the settings and the trace.
+  IgnoreFileSizeSignal();
 
   // The command line first: --help, --version and bad values need no display.
   QStringList arguments;
   for (int i = 0; i < argc; ++i) {
-    arguments.append(QString::fromLocal8Bit(argv[i]));
+    arguments.append(DecodeArgument(argv[i]));
   }
   const OptionsOutcome options = ParseOptions(arguments);
   Print(stdout, options.Output);
@@ -127,6 +131,8 @@ int main(int argc, char** argv) {
     auto* charDefForm = new TCharDefForm(&form);
     auto* portDialog = new TForm3(&form);
     form.SetDialogs(charDefForm, portDialog);
+    // A kill, a closed terminal or Ctrl+C close the window as the user would.
+    const TerminationSignals closeOnSignal([&form](int) { form.CloseUnattended(); });
 
     // 4. FormShow: the calibration, then the port warning.
     form.show();

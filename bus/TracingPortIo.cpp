@@ -1,6 +1,10 @@
 #include "bus/TracingPortIo.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 
@@ -8,8 +12,33 @@
 
 namespace lcdbench {
 
+namespace {
+
+// O_NONBLOCK: a pipe without a reader fails at once (ENXIO) instead of
+// waiting for one for ever. Once open, writes block again, so that a slow
+// reader gets every line.
+std::FILE* OpenTrace(const std::filesystem::path& file, std::error_code& error) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error.assign(errno, std::generic_category());
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  std::FILE* stream = nullptr;
+  if (flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) {
+    stream = ::fdopen(fd, "w");
+  }
+  if (stream == nullptr) {
+    error.assign(errno, std::generic_category());
+    ::close(fd);
+  }
+  return stream;
+}
+
+}  // namespace
+
 TracingPortIo::TracingPortIo(PortIo& inner, Clock& clock, const std::filesystem::path& file)
-    : inner_(&inner), clock_(clock), start_(clock.Now()), file_(std::fopen(file.c_str(), "w")) {}
+    : inner_(&inner), clock_(clock), start_(clock.Now()), file_(OpenTrace(file, openError_)) {}
 
 TracingPortIo::~TracingPortIo() {
   if (file_ != nullptr) {
@@ -22,6 +51,14 @@ bool TracingPortIo::IsOpen() const {
   return file_ != nullptr;
 }
 
+std::error_code TracingPortIo::OpenError() const {
+  return openError_;
+}
+
+std::error_code TracingPortIo::WriteError() const {
+  return writeError_;
+}
+
 bool TracingPortIo::Flush() {
   if (file_ == nullptr) {
     return false;
@@ -29,6 +66,10 @@ bool TracingPortIo::Flush() {
   WriteHeld();
   // The error indicator stays set, so a lost line is never forgotten.
   const bool flushed = std::fflush(file_) == 0;
+  if (!flushed && !writeError_) {
+    // Buffered lines meet the disk here, so this is where the reason shows.
+    writeError_.assign(errno, std::generic_category());
+  }
   return flushed && std::ferror(file_) == 0;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "bus/Clock.h"
@@ -20,17 +21,22 @@ namespace lcdbench {
 
 class TracingPortIo final : public PortIo {
  public:
-  // Opens (truncates) `file`; IsOpen() tells whether that worked.
+  // Opens (truncates) `file`, a pipe only when it has a reader; IsOpen()
+  // tells whether that worked.
   TracingPortIo(PortIo& inner, Clock& clock, const std::filesystem::path& file);
   ~TracingPortIo() override;  // flushes
 
   bool IsOpen() const;
+  // Why the file could not be opened (an errno value).
+  std::error_code OpenError() const;
   // From now on the accesses go to `inner`, in the same file.
   void SetInner(PortIo& inner) { inner_ = &inner; }
   // Makes every line so far reach the file; called when a display
   // operation ends. false once any line could not be written (a full disk,
   // a failing device) or when the file is not open: the trace is incomplete.
   bool Flush();
+  // Why lines were lost, as far as the system said (an errno value).
+  std::error_code WriteError() const;
 
   void PortWriteByte(std::uint16_t port, std::uint8_t value) override;
   std::uint8_t PortReadByte(std::uint16_t port) override;
@@ -68,6 +74,8 @@ class TracingPortIo final : public PortIo {
   PortIo* inner_;
   Clock& clock_;
   Clock::Duration start_;
+  std::error_code openError_;
+  std::error_code writeError_;
   std::FILE* file_;
 
   Group candidate_;       // accesses that may still become a poll group

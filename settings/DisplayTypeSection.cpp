@@ -60,7 +60,7 @@ std::string QuotedValue(std::string_view text) {
 }
 
 void SaveDisplayType(const std::filesystem::path& file, const DisplayProfile& profile,
-                     std::string_view previousName) {
+                     std::string_view previousName, TextConversion convert) {
   RewriteSettingsFile(file, [&](IniDocument& document) {
     // Judged before the change, so that every other section reads on as it
     // did.
@@ -68,10 +68,10 @@ void SaveDisplayType(const std::filesystem::path& file, const DisplayProfile& pr
     const std::string name = TextForFile(profile.DisplayType, utf8);
     std::optional<std::size_t> section;
     if (!previousName.empty()) {
-      section = FindDisplayTypeSection(document, utf8, previousName);
+      section = FindDisplayTypeSection(document, utf8, previousName, convert);
     }
     if (!section) {
-      section = FindDisplayTypeSection(document, utf8, profile.DisplayType);
+      section = FindDisplayTypeSection(document, utf8, profile.DisplayType, convert);
     }
     // Only a name the user changed is written into the header: a type
     // loaded by a name in other letter case keeps its section's spelling.
@@ -86,11 +86,12 @@ void SaveDisplayType(const std::filesystem::path& file, const DisplayProfile& pr
   });
 }
 
-bool DeleteDisplayType(const std::filesystem::path& file, std::string_view name) {
+bool DeleteDisplayType(const std::filesystem::path& file, std::string_view name,
+                       TextConversion convert) {
   bool removed = false;
   RewriteSettingsFile(file, [&](IniDocument& document) {
     const std::optional<std::size_t> section =
-        FindDisplayTypeSection(document, TextValuesAreUtf8(document), name);
+        FindDisplayTypeSection(document, TextValuesAreUtf8(document), name, convert);
     if (section) {
       document.RemoveSection(*section);
       removed = true;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "display/DisplayProfile.h"
+#include "settings/Settings.h"
 
 namespace lcdbench {
 
@@ -18,13 +19,16 @@ namespace lcdbench {
 // section at the end. Every key of the profile is written (TxtResX, TxtResY, DispInit,
 // CharAdr1 ... 8, CharCtrl1 ... 8, Text1 ... 8); other keys of the section
 // stay. Throws SettingsWriteError as the save at close does.
+// Names are matched as LoadDisplayType matches them, with `convert` for
+// the names of a UTF-8 file (see TextConversion).
 void SaveDisplayType(const std::filesystem::path& file, const DisplayProfile& profile,
-                     std::string_view previousName);
+                     std::string_view previousName, TextConversion convert = &Utf8ToCp1252);
 
 // Removes the lines of display type `name`'s section (the section that
 // LoadDisplayType reads). False when the file has none; nothing is written
 // then. Throws SettingsWriteError as the save at close does.
-bool DeleteDisplayType(const std::filesystem::path& file, std::string_view name);
+bool DeleteDisplayType(const std::filesystem::path& file, std::string_view name,
+                       TextConversion convert = &Utf8ToCp1252);
 
 // Entries first ... first + count - 1 of `table` as a comma-separated list
 // of decimal numbers, each at least `digits` digits wide ("00,01,64").

@@ -68,12 +68,16 @@ void SetOwnedKeys(IniDocument& document, std::uint16_t lptAddress, bool lptBidir
   }
 }
 
+std::string ReadOrEmpty(const std::filesystem::path& file) {
+  std::error_code error;
+  return ReadWholeFile(file, error).value_or(std::string());
+}
+
 // One reading of the settings file, with the value types of the program.
 class SettingsReader {
  public:
-  explicit SettingsReader(const std::filesystem::path& file)
-      : document_(ReadWholeFile(file).value_or(std::string())),
-        utf8_(TextValuesAreUtf8(document_)) {}
+  SettingsReader(const std::filesystem::path& file, TextConversion convert)
+      : document_(ReadOrEmpty(file)), utf8_(TextValuesAreUtf8(document_)), convert_(convert) {}
 
   std::optional<std::size_t> FindSection(std::string_view name) const {
     return document_.FindSection(name);
@@ -82,7 +86,7 @@ class SettingsReader {
   // Display types are named as listed, that is as 8-bit text, so they are
   // matched in that form.
   std::optional<std::size_t> FindProfile(std::string_view name) const {
-    return FindDisplayTypeSection(document_, utf8_, name);
+    return FindDisplayTypeSection(document_, utf8_, name, convert_);
   }
 
   std::vector<std::string> DisplayTypes() const {
@@ -132,10 +136,11 @@ class SettingsReader {
     return document_.Value(*section, key);
   }
 
-  std::string AsText(std::string_view bytes) const { return TextFromFile(bytes, utf8_); }
+  std::string AsText(std::string_view bytes) const { return TextFromFile(bytes, utf8_, convert_); }
 
   IniDocument document_;
   bool utf8_;
+  TextConversion convert_;
 };
 
 PortSettings ReadPortSettings(const SettingsReader& reader, std::optional<std::size_t> common) {
@@ -180,11 +185,11 @@ bool TextValuesAreUtf8(const IniDocument& document) {
   return IsValidUtf8(saved.Text());
 }
 
-std::string TextFromFile(std::string_view bytes, bool utf8) {
+std::string TextFromFile(std::string_view bytes, bool utf8, TextConversion convert) {
   if (!utf8 || IsAscii(bytes)) {
     return std::string(bytes);
   }
-  return Utf8ToCp1252(bytes);
+  return convert(bytes);
 }
 
 std::string TextForFile(std::string_view text, bool utf8) {
@@ -195,14 +200,18 @@ std::string TextForFile(std::string_view text, bool utf8) {
 }
 
 std::optional<std::size_t> FindDisplayTypeSection(const IniDocument& document, bool utf8,
-                                                  std::string_view name) {
+                                                  std::string_view name, TextConversion convert) {
   for (std::size_t i = 0; i < document.SectionCount(); ++i) {
-    if (EqualNoCase(TextFromFile(document.SectionName(i), utf8), name)) {
+    if (EqualNoCase(TextFromFile(document.SectionName(i), utf8, convert), name)) {
       return i;
     }
   }
   return std::nullopt;
 }
+
+SettingsWriteError::SettingsWriteError(const std::filesystem::path& file, std::error_code reason)
+    : std::runtime_error("nach " + file.string() + " kann nicht geschrieben werden"),
+      reason_(reason) {}
 
 std::filesystem::path IniFileNameFor(const std::filesystem::path& executable) {
   std::filesystem::path name = executable;
@@ -217,8 +226,8 @@ std::filesystem::path IniFileName() {
   return IniFileNameFor(ec ? std::filesystem::path("lcdbench") : executable);
 }
 
-LoadedSettings LoadSettings(const std::filesystem::path& file) {
-  const SettingsReader reader(file);
+LoadedSettings LoadSettings(const std::filesystem::path& file, TextConversion convert) {
+  const SettingsReader reader(file, convert);
   const std::optional<std::size_t> common = reader.FindSection(kCommon);
   LoadedSettings settings;
   settings.Port = ReadPortSettings(reader, common);
@@ -235,31 +244,41 @@ LoadedSettings LoadSettings(const std::filesystem::path& file) {
 }
 
 PortSettings LoadPortSettings(const std::filesystem::path& file) {
-  const SettingsReader reader(file);
+  const SettingsReader reader(file, &Utf8ToCp1252);  // no text is read
   return ReadPortSettings(reader, reader.FindSection(kCommon));
 }
 
-DisplayProfile LoadDisplayType(const std::filesystem::path& file, const std::string& name) {
-  return ReadProfile(SettingsReader(file), name);
+DisplayProfile LoadDisplayType(const std::filesystem::path& file, const std::string& name,
+                               TextConversion convert) {
+  return ReadProfile(SettingsReader(file, convert), name);
 }
 
-std::vector<std::string> ListDisplayTypes(const std::filesystem::path& file) {
-  return SettingsReader(file).DisplayTypes();
+std::error_code SettingsReadProblem(const std::filesystem::path& file) {
+  std::error_code error;
+  ReadWholeFile(file, error);
+  return error;
+}
+
+std::vector<std::string> ListDisplayTypes(const std::filesystem::path& file,
+                                          TextConversion convert) {
+  return SettingsReader(file, convert).DisplayTypes();
 }
 
 void RewriteSettingsFile(const std::filesystem::path& file,
                          const std::function<bool(IniDocument&)>& edit) {
-  const std::string message = "nach " + file.string() + " kann nicht geschrieben werden";
-  // A file that exists but cannot be read is not replaced: its profiles
-  // would be lost.
-  std::optional<std::string> old = ReadWholeFile(file);
+  // A file that exists but cannot be read (or is too large to be) is not
+  // replaced: its profiles would be lost.
+  std::error_code error;
+  std::optional<std::string> old = ReadWholeFile(file, error);
   if (!old) {
-    throw SettingsWriteError(message);
+    throw SettingsWriteError(file, error);
   }
   // All changes in one replacement: a failure leaves the old file as a whole.
   IniDocument document(std::move(*old));
-  if (edit(document) && !ReplaceFileAtomically(file, document.Text())) {
-    throw SettingsWriteError(message);
+  if (edit(document)) {
+    if (!ReplaceFileAtomically(file, document.Text(), error)) {
+      throw SettingsWriteError(file, error);
+    }
   }
 }
 

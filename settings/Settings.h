@@ -8,25 +8,39 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "bus/PortSettings.h"
 #include "display/DisplayProfile.h"
+#include "display/TextCodec.h"
 #include "display/UserChars.h"
 
 namespace lcdbench {
 
 // A save that could not be written; what() is the message for the user,
-// "nach <file> kann nicht geschrieben werden".
+// "nach <file> kann nicht geschrieben werden", Reason() why (an errno value
+// or a FileError).
 class SettingsWriteError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  SettingsWriteError(const std::filesystem::path& file, std::error_code reason);
+  const std::error_code& Reason() const { return reason_; }
+
+ private:
+  std::error_code reason_;
 };
 
 // The running executable's path with ".INI" for its extension.
 std::filesystem::path IniFileName();
 // `executable` with ".INI" for its extension (appended when it has none).
 std::filesystem::path IniFileNameFor(const std::filesystem::path& executable);
+
+// How the texts and names of a UTF-8 settings file become 8-bit text. The
+// user interface passes the conversion it uses for typed text, which first
+// composes a letter and its combining mark into one character (Qt knows the
+// Unicode tables; this library does not use Qt), so that both give the same
+// bytes. Without one, a combining mark becomes "?".
+using TextConversion = std::string (*)(std::string_view utf8);
 
 // What the settings file holds for the main window.
 struct LoadedSettings {
@@ -40,17 +54,24 @@ struct LoadedSettings {
 // The port settings, the user characters, the list of display types and the
 // profile that DISPLAYTYPE names. Never fails: a missing or unreadable file
 // reads as empty.
-LoadedSettings LoadSettings(const std::filesystem::path& file);
+LoadedSettings LoadSettings(const std::filesystem::path& file,
+                            TextConversion convert = &Utf8ToCp1252);
 // The port settings alone, for start-up before any window.
 PortSettings LoadPortSettings(const std::filesystem::path& file);
 
 // The profile of section `name` (matched without regard to case), every
 // value the file does not give taken from the built-in profile.
-DisplayProfile LoadDisplayType(const std::filesystem::path& file, const std::string& name);
+DisplayProfile LoadDisplayType(const std::filesystem::path& file, const std::string& name,
+                               TextConversion convert = &Utf8ToCp1252);
+
+// Why the file cannot be read (it is then taken as empty and never replaced
+// by a save); no error for a readable or a missing file.
+std::error_code SettingsReadProblem(const std::filesystem::path& file);
 
 // Section names in file order, exactly as written, without COMMON and
 // USERDEFCHARS in any letter case.
-std::vector<std::string> ListDisplayTypes(const std::filesystem::path& file);
+std::vector<std::string> ListDisplayTypes(const std::filesystem::path& file,
+                                          TextConversion convert = &Utf8ToCp1252);
 
 // Writes LPTADDRESS, LPTBIDIR and the 64 user-character keys in one atomic
 // replacement of the file; every other byte stays. Throws SettingsWriteError.

@@ -12,14 +12,16 @@
 #include <string_view>
 
 #include "settings/IniDocument.h"
+#include "settings/Settings.h"
 
 namespace lcdbench {
 
 // Reads the file, lets `edit` change it and replaces the file by the result
 // in one atomic step; `edit` returns false when there is nothing to write.
-// Throws SettingsWriteError ("nach <file> kann nicht geschrieben werden")
-// when the file exists but cannot be read (its profiles would be lost) or
-// cannot be replaced; the old file then stays as it was.
+// Throws SettingsWriteError ("nach <file> kann nicht geschrieben werden",
+// with the reason) when the file exists but cannot be read (its profiles
+// would be lost, also for a file too large to read) or cannot be replaced;
+// the old file then stays as it was.
 void RewriteSettingsFile(const std::filesystem::path& file,
                          const std::function<bool(IniDocument&)>& edit);
 
@@ -29,12 +31,14 @@ bool TextValuesAreUtf8(const IniDocument& document);
 
 // A name or text of the file as the program reads it (8-bit Windows-1252),
 // and the bytes that write it back in the file's encoding.
-std::string TextFromFile(std::string_view bytes, bool utf8);
+// `convert` is the caller's conversion of UTF-8 text (see TextConversion).
+std::string TextFromFile(std::string_view bytes, bool utf8, TextConversion convert = &Utf8ToCp1252);
 std::string TextForFile(std::string_view text, bool utf8);
 
 // The section of display type `name` as LoadDisplayType finds it: the first
 // whose name, read as text, matches without regard to case.
 std::optional<std::size_t> FindDisplayTypeSection(const IniDocument& document, bool utf8,
-                                                  std::string_view name);
+                                                  std::string_view name,
+                                                  TextConversion convert = &Utf8ToCp1252);
 
 }  // namespace lcdbench

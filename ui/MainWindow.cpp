@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <cstdio>
 #include <exception>
 #include <utility>
 
@@ -29,6 +30,7 @@
 #include "ui/CharDefForm.h"
 #include "ui/DisplayCheckDialog.h"
 #include "ui/DisplayTypeForm.h"
+#include "ui/FailureReason.h"
 #include "ui/FittingFont.h"
 #include "ui/GroupBoxStyle.h"
 #include "ui/Icons.h"
@@ -97,6 +99,9 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
     return charDefForm_ != nullptr && charDefForm_->Execute(chars);
   };
   RunPortDialog = [](TForm3& dialog) { return dialog.exec() == QDialog::Accepted; };
+  ReportUnattended = [](const QString& text) {
+    std::fprintf(stderr, "lcdbench: %s\n", text.toLocal8Bit().constData());
+  };
   RunLinkDialog = [](TLinkDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
   RunDisplayTypeForm = [](TDisplayTypeForm& form) { return form.exec() == QDialog::Accepted; };
   RunDisplayCheckDialog = [](DisplayCheckDialog& dialog) { dialog.exec(); };
@@ -257,11 +262,22 @@ void TForm1::FixWindowSize() {
 }
 
 void TForm1::FormCreate() {
-  LoadedSettings settings = LoadSettings(SettingsFile);
+  LoadedSettings settings = LoadSettings(SettingsFile, &Utf8ToComposedCp1252);
   Bus.Apply(settings.Port);
   UserChars = settings.UserChars;
   DisplayTypes = std::move(settings.DisplayTypes);
   Profile = std::move(settings.Profile);
+  // Said once, after the window is up; the save at close refuses the same
+  // file, so nothing of it is lost.
+  if (const std::error_code problem = SettingsReadProblem(SettingsFile)) {
+    settingsWarning_ =
+        WithReason(Text("Die Einstellungsdatei ") + QString::fromStdString(SettingsFile.string()) +
+                       Text(" kann nicht gelesen werden"),
+                   problem) +
+        Text(
+            ".\n\nDas Testprogramm startet mit den Vorgaben und ersetzt die Datei beim "
+            "Beenden nicht.");
+  }
   // The port (the simulated module, direct I/O) answers wherever the
   // window sends.
   Bus.Port().UseBase(Bus.LptAddress);
@@ -282,6 +298,7 @@ void TForm1::AfterShown() {
   const auto calibrateThenWarn = [this] {
     EnsureCalibrated();
     ShowPortWarning();
+    ShowSettingsWarning();
   };
   if (SimulatedDisplay == nullptr) {
     calibrateThenWarn();
@@ -300,6 +317,7 @@ void TForm1::EnsureCalibrated() {
 }
 
 void TForm1::FormClose(QCloseEvent* event) {
+  QString text;
   try {
     SaveSettings(SettingsFile, Bus.Settings(), UserChars);
     // Only a link the user chose here: a parallel-port file stays as it was.
@@ -307,17 +325,52 @@ void TForm1::FormClose(QCloseEvent* event) {
       SaveLinkSettings(SettingsFile, connection_.LinkInUse);
     }
     event->accept();
+    return;
+  } catch (const SettingsWriteError& error) {
+    text = WithReason(QString::fromStdString(error.what()), error.Reason());
   } catch (const std::exception& error) {
+    text = QString::fromStdString(error.what());
+  }
+  if (!unattended_) {
     // A file that can never be written must not keep the program from
     // ending: the user chooses.
-    const QString text = QString::fromStdString(error.what()) +
-                         Text("\n\nTrotzdem beenden? Die Einstellungen gehen dann verloren.");
-    const auto answer = ShowMessage(QMessageBox::Warning, text, QMessageBox::Yes | QMessageBox::No);
-    if (answer == QMessageBox::Yes) {
-      event->accept();
-    } else {
+    inFormClose_ = true;
+    const auto answer =
+        ShowMessage(QMessageBox::Warning,
+                    text + Text("\n\nTrotzdem beenden? Die Einstellungen gehen dann verloren."),
+                    QMessageBox::Yes | QMessageBox::No);
+    inFormClose_ = false;
+    // A signal that came while the question was open ends the program
+    // all the same.
+    if (answer != QMessageBox::Yes && !unattended_) {
       event->ignore();
+      return;
     }
+  }
+  if (unattended_) {
+    // Nobody may be there to answer: the program ends and says so.
+    ReportUnattended(text + Text("; das Programm endet ohne zu speichern."));
+  }
+  event->accept();
+}
+
+void TForm1::CloseUnattended() {
+  // Once: a signal often comes twice in a row, and the first close always
+  // ends (it asks nothing).
+  if (std::exchange(unattended_, true)) {
+    return;
+  }
+  // Dialogs and message boxes first, so that every modal loop returns.
+  for (int i = 0; i < 16; ++i) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == this) {
+      break;
+    }
+    modal->close();
+  }
+  // Inside FormClose the question has just been closed: that close ends.
+  if (!inFormClose_) {
+    close();
   }
 }
 
@@ -353,7 +406,8 @@ void TForm1::DisplaytypClick(QAction* item) {
   if (!ok || index < 0 || static_cast<std::size_t>(index) >= DisplayTypes.size()) {
     return;
   }
-  Profile = LoadDisplayType(SettingsFile, DisplayTypes[static_cast<std::size_t>(index)]);
+  Profile = LoadDisplayType(SettingsFile, DisplayTypes[static_cast<std::size_t>(index)],
+                            &Utf8ToComposedCp1252);
   ShowProfile();
 }
 
@@ -551,9 +605,15 @@ void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operat
   // goes on regardless.
   if (trace_ != nullptr && !trace_->Flush() && !traceLossReported_) {
     traceLossReported_ = true;
+    const std::error_code reason = trace_->WriteError();
     ShowMessage(QMessageBox::Warning,
-                Text("Das Protokoll der Portzugriffe (--trace) ist unvollständig: nicht alle "
-                     "Zeilen konnten geschrieben werden (Datenträger voll?)."),
+                reason ? WithReason(Text("Das Protokoll der Portzugriffe (--trace) ist "
+                                         "unvollständig: nicht alle Zeilen konnten geschrieben "
+                                         "werden"),
+                                    reason) +
+                             u'.'
+                       : Text("Das Protokoll der Portzugriffe (--trace) ist unvollständig: "
+                              "nicht alle Zeilen konnten geschrieben werden (Datenträger voll?)."),
                 QMessageBox::Ok);
   }
 }
@@ -578,6 +638,9 @@ void TForm1::ShowPortStatus() {
 void TForm1::Guarded(const std::function<void()>& handler) {
   try {
     handler();
+  } catch (const SettingsWriteError& error) {
+    ShowMessage(QMessageBox::Critical,
+                WithReason(QString::fromStdString(error.what()), error.Reason()), QMessageBox::Ok);
   } catch (const std::exception& error) {
     ShowMessage(QMessageBox::Critical, QString::fromStdString(error.what()), QMessageBox::Ok);
   }
@@ -611,6 +674,12 @@ void TForm1::ShowPortWarning() {
     // The file the port settings were read from, and will be saved to.
     ShowMessage(QMessageBox::Warning,
                 text + QStringLiteral("\n\n") + SettingsFileLine(SettingsFile), QMessageBox::Ok);
+  }
+}
+
+void TForm1::ShowSettingsWarning() {
+  if (!settingsWarning_.isEmpty()) {
+    ShowMessage(QMessageBox::Warning, std::exchange(settingsWarning_, QString()), QMessageBox::Ok);
   }
 }
 

@@ -72,6 +72,9 @@ class TForm1 : public QMainWindow {
   std::function<bool(UserCharSet&)> RunCharDefForm;
   // Runs the filled port dialog; true after OK.
   std::function<bool(TForm3&)> RunPortDialog;
+  // Tells what a close without anyone to answer could not do; standard
+  // error by default.
+  std::function<void(const QString&)> ReportUnattended;
   // Runs the filled link dialog; true after OK.
   std::function<bool(TLinkDialog&)> RunLinkDialog;
   // Runs the filled display-type editor; true after OK.
@@ -119,6 +122,9 @@ class TForm1 : public QMainWindow {
   void SpinEdit2Change();
   void DisplaytypClick(QAction* item);
   void Beenden1Click();
+  // Closes as the user would, for a signal: open dialogs and message boxes
+  // are closed first, and a failing save ends the program without asking.
+  void CloseUnattended();
   void Druckerschnittstelle1Click();
   // "&Verbindung einstellen..." (in the display-type menu): the link
   // dialog; after OK the chosen link is used at once and kept in the
@@ -156,6 +162,7 @@ class TForm1 : public QMainWindow {
   // The framework's last resort: an exception's message in a box.
   void Guarded(const std::function<void()>& handler);
   void ShowPortWarning();
+  void ShowSettingsWarning();
   QString PortAccessLostText() const;
   // Whether the link in use reaches its device.
   bool AccessStarted() const;
@@ -188,11 +195,14 @@ class TForm1 : public QMainWindow {
   PinMapDetection DetectPinMap(const I2cLinkSettings& settings);
   TracingPortIo* trace_;
   QString portWarning_;
+  QString settingsWarning_;  // why the settings file was not read; shown once
   TCharDefForm* charDefForm_ = nullptr;
   TForm3* portDialog_ = nullptr;
   bool shown_ = false;
   bool calibrated_ = false;
   bool traceLossReported_ = false;
+  bool unattended_ = false;
+  bool inFormClose_ = false;
 };
 
 }  // namespace lcdbench

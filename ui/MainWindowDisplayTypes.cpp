@@ -10,6 +10,7 @@
 #include "settings/IniDocument.h"
 #include "settings/Settings.h"
 #include "ui/DisplayTypeForm.h"
+#include "ui/FailureReason.h"
 #include "ui/MainWindow.h"
 #include "ui/MemoText.h"
 #include "ui/SimulatedDisplayWindow.h"
@@ -59,9 +60,12 @@ void TForm1::EditDisplayType(const DisplayProfile& start, bool isNew) {
   while (RunDisplayTypeForm(form)) {
     const DisplayProfile edited = form.Result();
     try {
-      SaveDisplayType(SettingsFile, edited, isNew ? std::string() : start.DisplayType);
+      SaveDisplayType(SettingsFile, edited, isNew ? std::string() : start.DisplayType,
+                      &Utf8ToComposedCp1252);
     } catch (const SettingsWriteError& error) {
-      ShowMessage(QMessageBox::Critical, QString::fromStdString(error.what()), QMessageBox::Ok);
+      ShowMessage(QMessageBox::Critical,
+                  WithReason(QString::fromStdString(error.what()), error.Reason()),
+                  QMessageBox::Ok);
       continue;
     }
     MakeCurrentDisplayType(edited.DisplayType);
@@ -95,9 +99,10 @@ void TForm1::DisplaytypLoeschen1Click() {
     return;
   }
   try {
-    DeleteDisplayType(SettingsFile, name);
+    DeleteDisplayType(SettingsFile, name, &Utf8ToComposedCp1252);
   } catch (const SettingsWriteError& error) {
-    ShowMessage(QMessageBox::Critical, QString::fromStdString(error.what()), QMessageBox::Ok);
+    ShowMessage(QMessageBox::Critical,
+                WithReason(QString::fromStdString(error.what()), error.Reason()), QMessageBox::Ok);
     return;
   }
   // The type in use is gone: the built-in one takes its place, as when the
@@ -119,9 +124,9 @@ void TForm1::ShowPositionsPattern(const DisplayProfile& edited) {
 }
 
 void TForm1::MakeCurrentDisplayType(const std::string& name) {
-  DisplayTypes = ListDisplayTypes(SettingsFile);
+  DisplayTypes = ListDisplayTypes(SettingsFile, &Utf8ToComposedCp1252);
   BuildDisplayTypeMenu();
-  Profile = LoadDisplayType(SettingsFile, name);
+  Profile = LoadDisplayType(SettingsFile, name, &Utf8ToComposedCp1252);
   ShowProfile();
 }
 

@@ -11,9 +11,11 @@ QString FromCp1252(const std::string& text) {
 }
 
 std::string ToCp1252(const QString& text) {
-  // Composed first: an "a" with a combining diaeresis is the display's "ä",
-  // not "a?".
   return Utf8ToCp1252(text.normalized(QString::NormalizationForm_C).toStdString());
+}
+
+std::string Utf8ToComposedCp1252(std::string_view utf8) {
+  return ToCp1252(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
 QString MemoTextFromProfile(const std::array<std::string, kProfileTexts>& texts) {

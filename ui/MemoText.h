@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/DisplayProfile.h"
@@ -20,6 +21,10 @@ QString MemoTextFromProfile(const std::array<std::string, kProfileTexts>& texts)
 std::vector<std::string> DisplayLinesFromMemo(const QString& text);
 
 QString FromCp1252(const std::string& text);
+// The one conversion of Unicode text to the display's 8-bit text, for the
+// memo and for the texts and names of a UTF-8 settings file: composed
+// first, so that an "a" with a combining diaeresis is "ä", not "a?".
 std::string ToCp1252(const QString& text);
+std::string Utf8ToComposedCp1252(std::string_view utf8);
 
 }  // namespace lcdbench

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +97,7 @@ TEST_F(TracingPortIoTest, FlushTellsWhenLinesDidNotReachTheFile) {
   full.PortWriteByte(0x378, 0x43);
   EXPECT_FALSE(full.Flush());
   EXPECT_EQ(inner.Accesses.size(), 3u) << "the accesses still reach the port";
+  EXPECT_EQ(full.WriteError(), std::error_code(ENOSPC, std::generic_category()));
 }
 
 TEST_F(TracingPortIoTest, ReplacesAnEarlierTrace) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/FileAccess.h"
 #include "settings/Settings.h"
 #include "tests/settings/CaseLabel.h"
 #include "tests/settings/SameProfile.h"
@@ -445,6 +446,57 @@ TEST_F(SettingsTest, SaveThatCannotWriteItAllLeavesTheOldFile) {
   EXPECT_EQ(message, "nach " + file_.string() + " kann nicht geschrieben werden");
   EXPECT_EQ(ReadBytes(file_), old);
   EXPECT_EQ(Files(), std::vector<std::string>{"lcdbench.INI"});
+}
+
+// Far larger than any settings file: defaults at start, and the file is
+// never replaced by what the program knows of it.
+TEST_F(SettingsTest, AFileTooLargeToReadStartsOnDefaultsAndIsNotReplaced) {
+  WriteBytes(file_, "[COMMON]\nLPTADDRESS=632\n");
+  std::filesystem::resize_file(file_, kMaxReadableFileSize + 1);
+  Load();
+  EXPECT_EQ(port_.LptAddress, 0x378);
+  EXPECT_TRUE(displayTypes_.empty());
+  EXPECT_EQ(SettingsReadProblem(file_), make_error_code(FileError::TooLargeToRead));
+  try {
+    SaveSettings(file_, port_, userChars_);
+    ADD_FAILURE() << "saved";
+  } catch (const SettingsWriteError& error) {
+    EXPECT_EQ(error.Reason(), make_error_code(FileError::TooLargeToRead));
+  }
+  EXPECT_EQ(std::filesystem::file_size(file_), kMaxReadableFileSize + 1);
+  EXPECT_EQ(ReadBytes(file_).substr(0, 9), "[COMMON]\n");
+}
+
+TEST_F(SettingsTest, AFailingSaveCarriesTheSystemsReason) {
+  std::filesystem::create_directory(file_);
+  EXPECT_EQ(SettingsReadProblem(file_), make_error_code(FileError::NotARegularFile));
+  try {
+    SaveSettings(folder_ / "missing" / "lcdbench.INI", port_, userChars_);
+    ADD_FAILURE() << "saved";
+  } catch (const SettingsWriteError& error) {
+    EXPECT_EQ(error.Reason(), std::error_code(ENOENT, std::generic_category()));
+  }
+  EXPECT_FALSE(SettingsReadProblem(folder_ / "missing" / "lcdbench.INI"));
+}
+
+std::string Marked(std::string_view utf8) {
+  return "<" + std::string(utf8) + ">";
+}
+
+// The caller's conversion (the user interface composes) serves every text
+// and name of a UTF-8 file, and only those.
+TEST_F(SettingsTest, TextsAndNamesOfAUtf8FileGoThroughTheGivenConversion) {
+  WriteBytes(file_,
+             "[COMMON]\nDISPLAYTYPE=\xC3\xA4\n[\xC3\xA4]\nText1=\xC3\xB6\nText2=plain\n"
+             "CharAdr1=1,2\n");
+  const LoadedSettings loaded = LoadSettings(file_, &Marked);
+  EXPECT_EQ(loaded.DisplayTypes, std::vector<std::string>{"<\xC3\xA4>"});
+  EXPECT_EQ(loaded.Profile.DisplayType, "<\xC3\xA4>");
+  EXPECT_EQ(loaded.Profile.Texts[0], "<\xC3\xB6>");
+  EXPECT_EQ(loaded.Profile.Texts[1], "plain") << "ASCII needs no conversion";
+  EXPECT_EQ(loaded.Profile.CharAdr[1], 2);
+  EXPECT_EQ(LoadDisplayType(file_, "<\xC3\xA4>", &Marked).Texts[0], "<\xC3\xB6>");
+  EXPECT_EQ(ListDisplayTypes(file_, &Marked), std::vector<std::string>{"<\xC3\xA4>"});
 }
 
 struct IniNameCase {

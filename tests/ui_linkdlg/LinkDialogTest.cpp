@@ -183,5 +183,22 @@ TEST_F(LinkCommandTest, CancelChangesNothingAndAParallelPortFileStaysOne) {
   EXPECT_EQ(ReadSettings().find("LINK"), std::string::npos) << ReadSettings();
 }
 
+TEST_F(LinkCommandTest, AnExpanderThatVanishesIsSaidOnceWithItsReason) {
+  PortConnection connection = Connection();
+  QString warning;
+  connection.Link = connection.OpenLink(Spec("i2c:/dev/i2c-sim:0x27:e2=P3"), warning);
+  Create(connection);
+  form->BitBtn1Click();
+  const std::size_t before = messages.size();
+  expander.FailWith = EREMOTEIO;
+  form->BitBtn2Click();
+  form->BitBtn2Click();
+  ASSERT_EQ(messages.size(), before + 1);
+  const QString& text = messages.back().text;
+  EXPECT_NE(text.indexOf(QStringLiteral("Auf das Display kann nicht zugegriffen werden")), -1)
+      << text.toStdString();
+  EXPECT_NE(text.indexOf(QStringLiteral("/dev/i2c-sim")), -1) << text.toStdString();
+}
+
 }  // namespace
 }  // namespace lcdbench

@@ -235,7 +235,8 @@ TEST_F(DisplayTypeMenuTest, AFailingSaveLeavesTheFileAndReturnsToTheDialog) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
   EXPECT_EQ(messages[0].text, QString::fromStdString("nach " + SettingsPath().string() +
-                                                     " kann nicht geschrieben werden"));
+                                                     " kann nicht geschrieben werden") +
+                                  QString::fromUtf8(" (Datei ist größer, als ulimit -f erlaubt)"));
   EXPECT_EQ(runs_, 2);
   EXPECT_EQ(secondName, QStringLiteral("Neu mit langem Namen"));
   EXPECT_EQ(form->Profile.DisplayType, "Klein");

@@ -284,6 +284,8 @@ TEST_F(MainWindowTest, ATraceThatLosesLinesIsReportedOnceAndTheBytesStillGo) {
   form->CheckBox1->click();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].text.contains(QStringLiteral("--trace")));
+  EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8("(Datenträger ist voll).")))
+      << messages[0].text.toStdString();
   EXPECT_EQ(Sent().size(), 4u) << "two instructions per click reach the port";
 }
 

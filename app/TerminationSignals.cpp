@@ -1,0 +1,86 @@
+#include "app/TerminationSignals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+namespace lcdbench {
+
+namespace {
+
+// A signal handler gets no context, so the pipe it writes to is the one
+// thing that must live outside any object.
+std::atomic<int> handlerPipe{-1};
+
+void OnSignal(int number) {
+  const int savedErrno = errno;
+  const auto byte = static_cast<unsigned char>(number);
+  const int fd = handlerPipe.load();
+  if (fd >= 0) {
+    // A full pipe already holds a close to come: the byte may be dropped.
+    (void)::write(fd, &byte, 1);
+  }
+  errno = savedErrno;
+}
+
+}  // namespace
+
+TerminationSignals::TerminationSignals(std::function<void(int)> onSignal) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+    std::perror("lcdbench: pipe2");
+    return;  // the signals keep their default: the program ends unsaved
+  }
+  readEnd_ = ends[0];
+  writeEnd_ = ends[1];
+  int expected = -1;
+  if (!handlerPipe.compare_exchange_strong(expected, writeEnd_)) {
+    // Another instance has the signals; this one stays idle.
+    ::close(readEnd_);
+    ::close(writeEnd_);
+    readEnd_ = writeEnd_ = -1;
+    return;
+  }
+  notifier_ = std::make_unique<QSocketNotifier>(readEnd_, QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated,
+                   [fd = readEnd_, onSignal = std::move(onSignal)] {
+                     unsigned char byte = 0;
+                     while (::read(fd, &byte, 1) == 1) {
+                       onSignal(byte);
+                     }
+                   });
+  struct sigaction action {};
+  action.sa_handler = &OnSignal;
+  sigemptyset(&action.sa_mask);
+  // SA_RESTART: no system call of the program is cut short. A signal that
+  // comes again is handled again, not by the default: a closed terminal,
+  // timeout(1) and kill of a process group deliver the same signal twice
+  // in a row, and the second must not end the save the first began.
+  action.sa_flags = SA_RESTART;
+  for (std::size_t i = 0; i < kTerminationSignals.size(); ++i) {
+    ::sigaction(kTerminationSignals[i], &action, &formerActions_[i]);
+  }
+}
+
+TerminationSignals::~TerminationSignals() {
+  if (readEnd_ < 0) {
+    return;
+  }
+  for (std::size_t i = 0; i < kTerminationSignals.size(); ++i) {
+    ::sigaction(kTerminationSignals[i], &formerActions_[i], nullptr);
+  }
+  handlerPipe.store(-1);
+  notifier_.reset();
+  ::close(readEnd_);
+  ::close(writeEnd_);
+}
+
+void IgnoreFileSizeSignal() {
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+}  // namespace lcdbench

@@ -1,0 +1,39 @@
+// SIGTERM, SIGHUP and SIGINT (a kill, a closed terminal, Ctrl+C) end the
+// program as a close by the user does, and a file-size limit makes a write
+// fail instead of killing the program.
+#pragma once
+
+#include <QSocketNotifier>
+#include <array>
+#include <csignal>
+#include <functional>
+#include <memory>
+
+namespace lcdbench {
+
+inline constexpr std::array<int, 3> kTerminationSignals = {SIGTERM, SIGHUP, SIGINT};
+
+// While it lives, each of the three signals runs `onSignal` (with the
+// signal's number) from the event loop. The handler itself only writes the
+// number into a pipe, the one thing a signal handler may safely do. One
+// instance at a time.
+class TerminationSignals {
+ public:
+  explicit TerminationSignals(std::function<void(int)> onSignal);
+  ~TerminationSignals();  // the former handling back
+  TerminationSignals(const TerminationSignals&) = delete;
+  TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+ private:
+  int readEnd_ = -1;
+  int writeEnd_ = -1;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  std::array<struct sigaction, kTerminationSignals.size()> formerActions_{};
+};
+
+// Without this the kernel kills a process that writes past `ulimit -f`
+// (SIGXFSZ); ignored, the write fails with EFBIG and the save fails as any
+// other does: the question, the old file kept.
+void IgnoreFileSizeSignal();
+
+}  // namespace lcdbench
