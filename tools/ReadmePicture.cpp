@@ -54,13 +54,20 @@ int main(int argc, char** argv) {
 
   const QImage main = form.grab().toImage();
   const QImage glass = form.SimulatedDisplay->grab().toImage();
+  // In the grabs' own pixels, so that a run at QT_SCALE_FACTOR=2 gives the
+  // picture for high-density screens.
+  const qreal scale = main.devicePixelRatio();
+  const QSizeF mainSize = main.deviceIndependentSize();
+  const QSizeF glassSize = glass.deviceIndependentSize();
   constexpr int kMargin = 12;
-  QImage picture(main.width() + glass.width() + 3 * kMargin,
-                 std::max(main.height(), glass.height()) + 2 * kMargin, QImage::Format_RGB32);
+  const QSizeF size(mainSize.width() + glassSize.width() + 3 * kMargin,
+                    std::max(mainSize.height(), glassSize.height()) + 2 * kMargin);
+  QImage picture((size * scale).toSize(), QImage::Format_RGB32);
+  picture.setDevicePixelRatio(scale);
   picture.fill(QColor(0x5A, 0x64, 0x6E));
   QPainter painter(&picture);
-  painter.drawImage(kMargin, kMargin, main);
-  painter.drawImage(2 * kMargin + main.width(), kMargin, glass);
+  painter.drawImage(QPointF(kMargin, kMargin), main);
+  painter.drawImage(QPointF(2 * kMargin + mainSize.width(), kMargin), glass);
   painter.end();
   if (!picture.save(output)) {
     std::fprintf(stderr, "readme_picture: %s kann nicht geschrieben werden\n",

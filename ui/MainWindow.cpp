@@ -223,12 +223,12 @@ void TForm1::CreateControls() {
   BitBtn1->setToolTip(
       Text("Hier klicken, um das Display zu initalisieren. Initalisieren Sie das Display immer "
            "direkt nach dem Porgrammstart."));
-  BitBtn1->setIcon(ThemeIcon("view-refresh", style()->standardIcon(QStyle::SP_BrowserReload)));
+  BitBtn1->setIcon(InitialiseIcon());
 
   BitBtn2 = Named(new QPushButton(Text("Te&xt übertragen"), client), "BitBtn2");
   BitBtn2->setGeometry(264, 168, 121, 25);
   BitBtn2->setToolTip(Text("Hier klicken, um den Text an das Display zu senden."));
-  BitBtn2->setIcon(ThemeIcon("document-send", style()->standardIcon(QStyle::SP_ArrowForward)));
+  BitBtn2->setIcon(SendTextIcon());
   BitBtn2->setDefault(true);
 
   for (QPushButton* button : {BitBtn1, BitBtn2}) {

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+#include "ui/Icons.h"
+
 namespace lcdbench {
 
 QString ApplicationTitle() {
@@ -25,6 +27,7 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, QMessageBox::Icon i
       button->setText(QString::fromUtf8(german.text));
     }
   }
+  SetButtonIcons(*box);
   // A question whose "Nein" keeps everything as it is offers that first.
   if (buttons.testFlag(QMessageBox::No)) {
     box->setDefaultButton(QMessageBox::No);

@@ -14,6 +14,7 @@
 
 #include "tests/ui_mainwindow/MainWindowFixture.h"
 #include "ui/FittingFont.h"
+#include "ui/Icons.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusLine.h"
 
@@ -212,6 +213,16 @@ TEST_F(MainWindowTest, TooSmallALayoutIsDetected) {
   Create();
   form->CheckBox1->resize(40, 17);
   EXPECT_FALSE(TextsFit(*form->centralWidget()));
+}
+
+TEST_F(MainWindowTest, TheCommandsCarryTheProjectsIcons) {
+  Create();
+  const auto picture = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+  EXPECT_EQ(picture(form->BitBtn1->icon()), picture(InitialiseIcon()));
+  EXPECT_EQ(picture(form->BitBtn2->icon()), picture(SendTextIcon()));
+  // The grey image of the disabled state differs from the coloured one.
+  EXPECT_NE(form->BitBtn1->icon().pixmap(16, 16, QIcon::Disabled).toImage(),
+            picture(InitialiseIcon()));
 }
 
 TEST_F(MainWindowTest, NoTwoControlsOverlap) {
