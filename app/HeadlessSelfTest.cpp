@@ -78,7 +78,7 @@ int SelfTestCommand(const std::filesystem::path& settingsFile, PortAccess* port,
   if (link != nullptr) {
     target = &link->Link();
     dataLines = link->Link().Lines().EightBit() ? 8 : 4;
-    header.Port = linkSettings != nullptr ? FormatLinkSpec(*linkSettings) : "";
+    header.Port = linkSettings != nullptr ? FormatLinkText(*linkSettings) : "";
   } else {
     bus = std::make_unique<DisplayBus>(port->Port(), clock);
     bus->Apply(settings.Port);

@@ -151,7 +151,7 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
   Options options;
   const QString portName = parser.value(port);
   if (portName.contains(u':')) {
-    const LinkParse link = ParseLinkSpec(portName.toStdString());
+    const LinkParse link = ParseLinkText(portName.toStdString());
     if (!link.Settings) {
       return usageError(Text("ungültiger Wert \"") + portName + Text("\" für --port: ") +
                         QString::fromStdString(link.Error));

@@ -224,7 +224,7 @@ LinkSettings SimulatedGpioLink(bool eightBit) {
   return settings;
 }
 
-LinkParse ParseLinkSpec(std::string_view text) {
+LinkParse ParseLinkText(std::string_view text) {
   LinkParse result;
   const std::vector<std::string_view> fields = Split(text, ':');
   std::size_t options = 0;
@@ -304,7 +304,7 @@ std::string LinkSettingsProblem(const LinkSettings& settings) {
   return {};
 }
 
-std::string FormatLinkSpec(const LinkSettings& settings) {
+std::string FormatLinkText(const LinkSettings& settings) {
   char number[16];
   switch (settings.Kind) {
     case LinkKind::ParallelPort:

@@ -51,7 +51,7 @@ struct LinkParse {
   std::optional<LinkSettings> Settings;
   std::string Error;
 };
-LinkParse ParseLinkSpec(std::string_view text);
+LinkParse ParseLinkText(std::string_view text);
 // One "key=value" option of the link's kind (as after the fixed fields of
 // the text) applied to `settings`; false, with `error` set, when it does not
 // fit.
@@ -59,8 +59,8 @@ bool ApplyLinkOption(std::string_view option, LinkSettings& settings, std::strin
 // Whether the settings can be used as they stand (a free pin for the second
 // enable, no GPIO line twice); otherwise the reason.
 std::string LinkSettingsProblem(const LinkSettings& settings);
-// The text ParseLinkSpec reads back to the same settings.
-std::string FormatLinkSpec(const LinkSettings& settings);
+// The text ParseLinkText reads back to the same settings.
+std::string FormatLinkText(const LinkSettings& settings);
 
 // The simulated links' defaults: the common map with the second enable on
 // the backlight pin, so that a two-controller module shows whole; GPIO

@@ -8,8 +8,10 @@
 #include <QSignalBlocker>
 #include <QWidget>
 
+#include "ui/CharPreview.h"
 #include "ui/FittingFont.h"
 #include "ui/Icons.h"
+#include "ui/PixelFocusFrame.h"
 #include "ui/WindowPlacement.h"
 
 namespace lcdbench {
@@ -45,6 +47,27 @@ TCharDefForm::TCharDefForm(QWidget* parent)
   setTabOrder(previous, ComboBox1);
   setTabOrder(ComboBox1, BitBtn1);
   setTabOrder(BitBtn1, BitBtn2);
+
+  // In the free space between the list and the OK button.
+  Preview = new CharPreview(this);
+  Preview->setGeometry(96, 49, 81, 28);
+  for (QCheckBox* box : CheckBoxes) {
+    connect(box, &QCheckBox::toggled, this, [this] { UpdatePreview(); });
+  }
+  FocusFrame =
+      new PixelFocusFrame(std::vector<QWidget*>(CheckBoxes.begin(), CheckBoxes.end()), this);
+}
+
+void TCharDefForm::UpdatePreview() {
+  std::array<std::uint8_t, kUserCharRows> rows{};
+  for (int row = 0; row < kUserCharRows; ++row) {
+    for (int column = 0; column < kCharColumns; ++column) {
+      if (CheckBoxes[CheckBoxNumber(row, column) - 1]->isChecked()) {
+        rows[static_cast<std::size_t>(row)] |= ColumnBit(column);
+      }
+    }
+  }
+  Preview->SetRows(rows);
 }
 
 void TCharDefForm::CreatePixelGrid() {

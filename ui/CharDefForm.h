@@ -15,6 +15,11 @@ class QPushButton;
 class QShowEvent;
 
 namespace lcdbench {
+class CharPreview;
+class PixelFocusFrame;
+}  // namespace lcdbench
+
+namespace lcdbench {
 
 inline constexpr int kCharColumns = 5;
 inline constexpr int kPixelCount = kCharColumns * kUserCharRows;
@@ -54,6 +59,9 @@ class TCharDefForm : public QDialog {
   QComboBox* ComboBox1 = nullptr;
   QPushButton* BitBtn1 = nullptr;  // OK
   QPushButton* BitBtn2 = nullptr;  // Abbrechen
+  // Additions: the character at its real size, and the focus frame.
+  CharPreview* Preview = nullptr;
+  PixelFocusFrame* FocusFrame = nullptr;
 
   // Working copy; overwritten by every Execute.
   UserCharSet Chars{};
@@ -66,6 +74,8 @@ class TCharDefForm : public QDialog {
  private:
   void CreatePixelGrid();
   void CreateControls();
+  // The preview shows what the boxes show now.
+  void UpdatePreview();
 };
 
 }  // namespace lcdbench

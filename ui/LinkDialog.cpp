@@ -222,13 +222,13 @@ std::optional<I2cLinkSettings> TLinkDialog::ChosenI2c(QString& error) const {
   const std::string address = AddressBox->currentText().trimmed().section(u' ', 0, 0).toStdString();
   const std::string map = MapBox->currentData().toString().toStdString();
   const int secondEnable = SecondEnableBox->currentData().toInt();
-  const std::string spec =
+  const std::string text =
       "i2c:" + settings.I2c.Adapter + ":" + address + ":map=" + map +
       ":e2=" + (secondEnable == kNoPin ? std::string("none") : std::to_string(secondEnable)) +
       ":backlight=" + (BacklightBox->isChecked() ? "on" : "off") +
       ":polarity=" + (BacklightLowBox->isChecked() ? "low" : "high") +
       ":readback=" + (I2cReadBackBox->isChecked() ? "on" : "off");
-  const LinkParse parse = ParseLinkSpec(spec);
+  const LinkParse parse = ParseLinkText(text);
   if (!parse.Settings) {
     error = QString::fromStdString(parse.Error);
     return std::nullopt;
@@ -258,18 +258,18 @@ std::optional<LinkSettings> TLinkDialog::Chosen(QString& error) const {
     error = Text("Bitte den GPIO-Chip angeben, z. B. gpiochip0.");
     return std::nullopt;
   }
-  std::string spec = "gpio:" + chip.toStdString() +
+  std::string text = "gpio:" + chip.toStdString() +
                      ":rs=" + RsEdit->text().trimmed().toStdString() +
                      ":e=" + EEdit->text().trimmed().toStdString();
   if (!E2Edit->text().trimmed().isEmpty()) {
-    spec += ":e2=" + E2Edit->text().trimmed().toStdString();
+    text += ":e2=" + E2Edit->text().trimmed().toStdString();
   }
   if (!RwEdit->text().trimmed().isEmpty()) {
-    spec += ":rw=" + RwEdit->text().trimmed().toStdString();
+    text += ":rw=" + RwEdit->text().trimmed().toStdString();
   }
-  spec += ":d=" + DataEdit->text().remove(u' ').toStdString();
-  spec += std::string(":readback=") + (GpioReadBackBox->isChecked() ? "on" : "off");
-  const LinkParse parse = ParseLinkSpec(spec);
+  text += ":d=" + DataEdit->text().remove(u' ').toStdString();
+  text += std::string(":readback=") + (GpioReadBackBox->isChecked() ? "on" : "off");
+  const LinkParse parse = ParseLinkText(text);
   if (!parse.Settings) {
     error = QString::fromStdString(parse.Error);
     return std::nullopt;

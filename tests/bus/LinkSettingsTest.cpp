@@ -9,9 +9,9 @@
 namespace lcdbench {
 namespace {
 
-TEST(LinkSpec, I2cWithEveryOption) {
+TEST(LinkText, I2cWithEveryOption) {
   const LinkParse parse =
-      ParseLinkSpec("i2c:/dev/i2c-3:0x3F:map=e4-rs6:e2=P7:backlight=off:polarity=low:readback=off");
+      ParseLinkText("i2c:/dev/i2c-3:0x3F:map=e4-rs6:e2=P7:backlight=off:polarity=low:readback=off");
   ASSERT_TRUE(parse.Settings) << parse.Error;
   const LinkSettings& s = *parse.Settings;
   EXPECT_EQ(s.Kind, LinkKind::I2c);
@@ -25,8 +25,8 @@ TEST(LinkSpec, I2cWithEveryOption) {
   EXPECT_FALSE(s.I2c.ReadBack);
 }
 
-TEST(LinkSpec, I2cDefaultsToTheCommonMapWithBusyFlag) {
-  const LinkParse parse = ParseLinkSpec("i2c:/dev/i2c-1:39");
+TEST(LinkText, I2cDefaultsToTheCommonMapWithBusyFlag) {
+  const LinkParse parse = ParseLinkText("i2c:/dev/i2c-1:39");
   ASSERT_TRUE(parse.Settings) << parse.Error;
   EXPECT_EQ(parse.Settings->I2c.Address, 0x27);
   EXPECT_EQ(parse.Settings->I2c.Wiring.Map.Name, "standard");
@@ -34,8 +34,8 @@ TEST(LinkSpec, I2cDefaultsToTheCommonMapWithBusyFlag) {
   EXPECT_TRUE(parse.Settings->I2c.ReadBack);
 }
 
-TEST(LinkSpec, GpioLinesAndWidth) {
-  const LinkParse parse = ParseLinkSpec("gpio:gpiochip0:rs=25:e=24:e2=23:rw=22:d=4,17,27,5");
+TEST(LinkText, GpioLinesAndWidth) {
+  const LinkParse parse = ParseLinkText("gpio:gpiochip0:rs=25:e=24:e2=23:rw=22:d=4,17,27,5");
   ASSERT_TRUE(parse.Settings) << parse.Error;
   const GpioLinkSettings& g = parse.Settings->Gpio;
   EXPECT_EQ(parse.Settings->Kind, LinkKind::Gpio);
@@ -47,15 +47,15 @@ TEST(LinkSpec, GpioLinesAndWidth) {
   EXPECT_EQ(g.Data, (std::vector<int>{4, 17, 27, 5}));
 }
 
-TEST(LinkSpec, SimulatedLinks) {
-  const LinkParse i2c = ParseLinkSpec("sim:i2c");
+TEST(LinkText, SimulatedLinks) {
+  const LinkParse i2c = ParseLinkText("sim:i2c");
   ASSERT_TRUE(i2c.Settings);
   EXPECT_TRUE(i2c.Settings->Simulated);
   // The second controller's enable on the backlight pin of the common map.
   EXPECT_EQ(i2c.Settings->I2c.Wiring.SecondEnable, 3);
-  EXPECT_EQ(ParseLinkSpec("sim:i2c:e2=none").Settings->I2c.Wiring.SecondEnable, kNoPin);
-  EXPECT_EQ(ParseLinkSpec("sim:gpio4").Settings->Gpio.Data.size(), 4u);
-  EXPECT_EQ(ParseLinkSpec("sim:gpio8").Settings->Gpio.Data.size(), 8u);
+  EXPECT_EQ(ParseLinkText("sim:i2c:e2=none").Settings->I2c.Wiring.SecondEnable, kNoPin);
+  EXPECT_EQ(ParseLinkText("sim:gpio4").Settings->Gpio.Data.size(), 4u);
+  EXPECT_EQ(ParseLinkText("sim:gpio8").Settings->Gpio.Data.size(), 8u);
 }
 
 struct BadCase {
@@ -64,16 +64,16 @@ struct BadCase {
   const char* errorPart;
 };
 
-class BadLinkSpec : public testing::TestWithParam<BadCase> {};
+class BadLinkText : public testing::TestWithParam<BadCase> {};
 
-TEST_P(BadLinkSpec, IsRefusedWithItsReason) {
-  const LinkParse parse = ParseLinkSpec(GetParam().text);
+TEST_P(BadLinkText, IsRefusedWithItsReason) {
+  const LinkParse parse = ParseLinkText(GetParam().text);
   EXPECT_FALSE(parse.Settings);
   EXPECT_NE(parse.Error.find(GetParam().errorPart), std::string::npos) << parse.Error;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, BadLinkSpec,
+    Cases, BadLinkText,
     testing::Values(BadCase{"UnknownKind", "spi:/dev/spidev0.0", "unbekannte Verbindung"},
                     BadCase{"NoAddress", "i2c:/dev/i2c-1", "Bus und Adresse"},
                     BadCase{"NotAnExpanderAddress", "i2c:/dev/i2c-1:0x50", "PCF8574"},
@@ -86,15 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"UnknownSimulation", "sim:spi", "sim:gpio4"}),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
-TEST(LinkSpec, WrittenFormReadsBack) {
+TEST(LinkText, WrittenFormReadsBack) {
   for (const char* text :
        {"i2c:/dev/i2c-1:0x27:map=rs4-e6:e2=none:backlight=on:polarity=high:readback=on",
         "i2c:/dev/i2c-2:0x38:map=standard:e2=P3:backlight=off:polarity=low:readback=off",
         "gpio:gpiochip1:rs=7:e=8:rw=9:d=1,2,3,4,5,6,10,11:readback=off", "sim:gpio4",
         "sim:gpio8"}) {
-    const LinkParse parse = ParseLinkSpec(text);
+    const LinkParse parse = ParseLinkText(text);
     ASSERT_TRUE(parse.Settings) << text << ": " << parse.Error;
-    EXPECT_EQ(FormatLinkSpec(*parse.Settings), text);
+    EXPECT_EQ(FormatLinkText(*parse.Settings), text);
   }
 }
 

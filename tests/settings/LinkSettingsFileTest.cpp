@@ -116,7 +116,7 @@ TEST_F(LinkSettingsFile, SaveReadsBackAndKeepsTheRest) {
   SaveLinkSettings(file, i2c);
   const LinkSettingsRead read = LoadLinkSettings(file);
   ASSERT_EQ(read.Settings.Kind, LinkKind::I2c) << read.Problem;
-  EXPECT_EQ(FormatLinkSpec(read.Settings), FormatLinkSpec(i2c));
+  EXPECT_EQ(FormatLinkText(read.Settings), FormatLinkText(i2c));
   const std::string bytes = ReadBytes(file);
   EXPECT_EQ(bytes.rfind("; mine\r\n[COMMON]\r\nLPTADDRESS=632\r\n", 0), 0u) << bytes;
   EXPECT_NE(bytes.find("[Mein Display]\r\nTxtResX=20\r\n"), std::string::npos) << bytes;
@@ -127,7 +127,7 @@ TEST_F(LinkSettingsFile, SaveReadsBackAndKeepsTheRest) {
   gpio.Gpio.Rs = 20;
   gpio.Gpio.E = 21;
   SaveLinkSettings(file, gpio);
-  EXPECT_EQ(FormatLinkSpec(LoadLinkSettings(file).Settings), FormatLinkSpec(gpio));
+  EXPECT_EQ(FormatLinkText(LoadLinkSettings(file).Settings), FormatLinkText(gpio));
 }
 
 }  // namespace

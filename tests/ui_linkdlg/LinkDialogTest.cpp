@@ -22,8 +22,8 @@
 namespace lcdbench {
 namespace {
 
-LinkSettings Spec(const char* text) {
-  const LinkParse parse = ParseLinkSpec(text);
+LinkSettings Parsed(const char* text) {
+  const LinkParse parse = ParseLinkText(text);
   EXPECT_TRUE(parse.Settings) << text << ": " << parse.Error;
   return parse.Settings.value_or(LinkSettings{});
 }
@@ -35,12 +35,12 @@ TEST(LinkDialog, ShowsAndHandsBackEverySetting) {
         "i2c:/dev/i2c-1:0x20:map=standard:e2=none:backlight=on:polarity=high:readback=on",
         "gpio:gpiochip1:rs=7:e=8:e2=12:rw=9:d=1,2,3,4,5,6,10,11:readback=off",
         "gpio:gpiochip0:rs=25:e=24:d=23,17,18,22:readback=on"}) {
-    const LinkSettings settings = Spec(text);
+    const LinkSettings settings = Parsed(text);
     dialog.Fill(settings);
     QString error;
     const std::optional<LinkSettings> chosen = dialog.Chosen(error);
     ASSERT_TRUE(chosen) << text << ": " << error.toStdString();
-    EXPECT_EQ(FormatLinkSpec(*chosen), text);
+    EXPECT_EQ(FormatLinkText(*chosen), text);
     EXPECT_EQ(dialog.Pages->currentIndex(), settings.Kind == LinkKind::I2c ? 1 : 2) << text;
   }
   dialog.Fill(LinkSettings{});
@@ -60,7 +60,7 @@ class LinkDialogRefuses : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(LinkDialogRefuses, WhatDoesNotFitWithItsReason) {
   TLinkDialog dialog;
-  dialog.Fill(Spec(GetParam().start));
+  dialog.Fill(Parsed(GetParam().start));
   GetParam().edit(dialog);
   QString error;
   EXPECT_FALSE(dialog.Chosen(error));
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LinkDialog, SuchenListsBusesAndTakesTheFirstExpander) {
   TLinkDialog dialog;
-  dialog.Fill(Spec("i2c:/dev/i2c-9:0x20"));
+  dialog.Fill(Parsed("i2c:/dev/i2c-9:0x20"));
   dialog.Search = [] {
     return std::vector<I2cAdapterScan>{
         {"/dev/i2c-0", {}, 0}, {"/dev/i2c-1", {0x27, 0x3F}, 0}, {"/dev/i2c-2", {}, EACCES}};
@@ -106,7 +106,7 @@ TEST(LinkDialog, SuchenListsBusesAndTakesTheFirstExpander) {
 
 TEST(LinkDialog, ErkennenSelectsTheMapFoundOnTheChosenExpander) {
   TLinkDialog dialog;
-  dialog.Fill(Spec("i2c:/dev/i2c-4:0x3E"));
+  dialog.Fill(Parsed("i2c:/dev/i2c-4:0x3E"));
   I2cLinkSettings asked;
   dialog.DetectPinMap = [&asked](const I2cLinkSettings& settings) {
     asked = settings;
@@ -150,7 +150,7 @@ TEST_F(LinkCommandTest, OkSwitchesToTheLinkAndTheCloseKeepsIt) {
   WriteSettings("[COMMON]\r\nLPTADDRESS=888\r\n");
   Create(Connection());
   form->RunLinkDialog = [](TLinkDialog& dialog) {
-    dialog.Fill(Spec("i2c:/dev/i2c-sim:0x27:e2=P3"));
+    dialog.Fill(Parsed("i2c:/dev/i2c-sim:0x27:e2=P3"));
     return true;
   };
   form->Verbindung1->trigger();
@@ -172,7 +172,7 @@ TEST_F(LinkCommandTest, CancelChangesNothingAndAParallelPortFileStaysOne) {
   WriteSettings("[COMMON]\r\nLPTADDRESS=888\r\n");
   Create(Connection());
   form->RunLinkDialog = [](TLinkDialog& dialog) {
-    dialog.Fill(Spec("i2c:/dev/i2c-sim:0x27"));
+    dialog.Fill(Parsed("i2c:/dev/i2c-sim:0x27"));
     return false;
   };
   form->Verbindung1->trigger();
@@ -186,7 +186,7 @@ TEST_F(LinkCommandTest, CancelChangesNothingAndAParallelPortFileStaysOne) {
 TEST_F(LinkCommandTest, AnExpanderThatVanishesIsSaidOnceWithItsReason) {
   PortConnection connection = Connection();
   QString warning;
-  connection.Link = connection.OpenLink(Spec("i2c:/dev/i2c-sim:0x27:e2=P3"), warning);
+  connection.Link = connection.OpenLink(Parsed("i2c:/dev/i2c-sim:0x27:e2=P3"), warning);
   Create(connection);
   form->BitBtn1Click();
   const std::size_t before = messages.size();
