@@ -43,12 +43,13 @@ std::string PortText(const PortAccess& port, std::uint16_t base) {
 }  // namespace
 
 HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
-                                     const LoadedSettings& settings, const ReportHeader& header) {
+                                     const LoadedSettings& settings, const ReportHeader& header,
+                                     int dataLines) {
   const DisplayChoices choices;
   const std::vector<std::string> lines(settings.Profile.Texts.begin(),
                                        settings.Profile.Texts.end());
   const SelfTestSetup setup{
-      link, clock, {link, settings.Profile, choices, settings.UserChars}, lines};
+      link, clock, {link, settings.Profile, choices, settings.UserChars}, lines, dataLines};
   Unattended observer;
   const SelfTestResult result = RunSelfTest(setup, observer);
 
@@ -73,8 +74,10 @@ int SelfTestCommand(const std::filesystem::path& settingsFile, PortAccess* port,
 
   std::unique_ptr<DisplayBus> bus;
   DisplayLink* target = nullptr;
+  int dataLines = 8;
   if (link != nullptr) {
     target = &link->Link();
+    dataLines = link->Link().Lines().EightBit() ? 8 : 4;
     header.Port = linkSettings != nullptr ? FormatLinkText(*linkSettings) : "";
   } else {
     bus = std::make_unique<DisplayBus>(port->Port(), clock);
@@ -86,7 +89,7 @@ int SelfTestCommand(const std::filesystem::path& settingsFile, PortAccess* port,
   }
   header.Mode = target->CanReadBack() ? "bidirektional" : "nur schreiben";
 
-  const HeadlessSelfTest outcome = RunHeadlessSelfTest(*target, clock, settings, header);
+  const HeadlessSelfTest outcome = RunHeadlessSelfTest(*target, clock, settings, header, dataLines);
   std::fputs(outcome.Report.c_str(), stdout);
   return outcome.ExitCode;
 }

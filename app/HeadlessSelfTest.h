@@ -25,8 +25,10 @@ struct HeadlessSelfTest {
 // Runs the self-test with the profile and user characters of the settings
 // and restores the display with the profile's texts, as the main window
 // shows them at start.
+// dataLines: 8, or 4 for a wiring on D4-D7 only.
 HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
-                                     const LoadedSettings& settings, const ReportHeader& header);
+                                     const LoadedSettings& settings, const ReportHeader& header,
+                                     int dataLines = 8);
 
 class PortAccess;
 class LinkAccess;

@@ -293,7 +293,7 @@ void ControllerProbe::CheckAddressCounter() {
 }
 
 void ControllerProbe::Diagnose() {
-  const LineFindings found = DiagnoseLines(samples_);
+  const LineFindings found = DiagnoseLines(samples_, dataLines_);
   result_.Lines.StuckLow |= found.StuckLow;
   result_.Lines.StuckHigh |= found.StuckHigh;
   result_.Lines.Shorts = found.Shorts;

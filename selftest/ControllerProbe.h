@@ -15,8 +15,10 @@ namespace lcdbench {
 
 class ControllerProbe {
  public:
-  ControllerProbe(DisplayLink& link, Clock& clock, std::uint8_t ctrl, ControllerResult& result)
-      : link_(link), clock_(clock), ctrl_(ctrl), result_(result) {}
+  // dataLines: 8, or 4 for a wiring on D4-D7 only.
+  ControllerProbe(DisplayLink& link, Clock& clock, std::uint8_t ctrl, ControllerResult& result,
+                  int dataLines = 8)
+      : link_(link), clock_(clock), ctrl_(ctrl), result_(result), dataLines_(dataLines) {}
 
   // Busy flag and presence; true when the controller can be tested further.
   bool CheckBusyFlag();
@@ -56,6 +58,7 @@ class ControllerProbe {
   Clock& clock_;
   std::uint8_t ctrl_;
   ControllerResult& result_;
+  int dataLines_;
   bool flagWorks_ = true;
   std::vector<ReadBackSample> samples_;
 };

@@ -13,9 +13,27 @@ bool Bit(std::uint8_t value, int n) {
   return ((value >> n) & 1) != 0;
 }
 
+// On a 4-bit wiring each byte crosses D4-D7 twice: one sample for the pins
+// per nibble.
+std::vector<ReadBackSample> AtFourBitPins(const std::vector<ReadBackSample>& samples) {
+  constexpr std::uint8_t kHighNibble = 0xF0;
+  std::vector<ReadBackSample> pins;
+  pins.reserve(2 * samples.size());
+  for (const ReadBackSample& s : samples) {
+    pins.push_back({static_cast<std::uint8_t>(s.Written & kHighNibble),
+                    static_cast<std::uint8_t>(s.Read & kHighNibble),
+                    static_cast<std::uint8_t>(s.Lines & kHighNibble)});
+    pins.push_back({static_cast<std::uint8_t>(s.Written << 4),
+                    static_cast<std::uint8_t>(s.Read << 4),
+                    static_cast<std::uint8_t>(s.Lines << 4)});
+  }
+  return pins;
+}
+
 }  // namespace
 
-LineFindings DiagnoseLines(const std::vector<ReadBackSample>& samples) {
+LineFindings DiagnoseLines(const std::vector<ReadBackSample>& bytes, int dataLines) {
+  const std::vector<ReadBackSample> samples = dataLines == 4 ? AtFourBitPins(bytes) : bytes;
   bool anyWrong = false;
   for (const ReadBackSample& s : samples) {
     anyWrong = anyWrong || ((s.Written ^ s.Read) & s.Lines) != 0;

@@ -20,6 +20,8 @@ struct ReadBackSample {
 // written, or two lines that always read alike although written apart. Named
 // only when at most three lines stand out and the others read both levels;
 // otherwise nothing (the memory itself or the addressing is at fault).
-LineFindings DiagnoseLines(const std::vector<ReadBackSample>& samples);
+// `dataLines`: 8, or 4 for a wiring that carries each byte as two nibbles
+// on D4-D7; the findings then name those pins, not the byte's bits.
+LineFindings DiagnoseLines(const std::vector<ReadBackSample>& samples, int dataLines = 8);
 
 }  // namespace lcdbench

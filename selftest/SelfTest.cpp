@@ -42,9 +42,9 @@ class StepCounter {
 
 // Runs the checks of one controller as far as it answers and the user lets
 // it; false when cancelled.
-bool TestController(DisplayLink& link, Clock& clock, std::uint8_t ctrl, ControllerResult& result,
+bool TestController(const SelfTestSetup& setup, std::uint8_t ctrl, ControllerResult& result,
                     StepCounter& steps) {
-  ControllerProbe probe(link, clock, ctrl, result);
+  ControllerProbe probe(setup.Link, setup.Time, ctrl, result, setup.DataLines);
   const bool answers = probe.CheckBusyFlag();
   if (!steps.Done()) {
     return false;
@@ -97,7 +97,7 @@ SelfTestResult RunSelfTest(const SelfTestSetup& setup, SelfTestObserver& observe
   // line mode; the restore sets the profile's own again.
   setup.Link.InitialiseInterface(profile.DispInit | hd44780::kFunctionSet | hd44780::kTwoLines);
   for (std::uint8_t c = 0; c < kControllers; ++c) {
-    if (!TestController(setup.Link, setup.Time, c, result.Controllers[c], steps)) {
+    if (!TestController(setup, c, result.Controllers[c], steps)) {
       result.Cancelled = true;
       break;
     }

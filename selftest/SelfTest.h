@@ -29,6 +29,9 @@ struct SelfTestSetup {
   // the memo's text.
   DisplayContext Restore;
   std::vector<std::string> Lines;
+  // The data lines the link's wiring carries: 8, or 4 (D4-D7, each byte as
+  // two nibbles), so that a fault is named by its pin.
+  int DataLines = 8;
 };
 
 // The number of steps Progress counts to.

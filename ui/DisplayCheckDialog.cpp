@@ -220,7 +220,8 @@ void DisplayCheckDialog::StartTest() {
   VerdictLabel->setText(Text("Prüfung läuft..."));
 
   DialogObserver observer(*ProgressBar, cancelRequested_, AfterStep);
-  const SelfTestSetup setup{setup_.Context.Link, *setup_.Time, setup_.Context, setup_.Lines};
+  const SelfTestSetup setup{setup_.Context.Link, *setup_.Time, setup_.Context, setup_.Lines,
+                            setup_.DataLines};
   result_ = RunSelfTest(setup, observer);
   ReportHeader header = setup_.Header;
   header.Date =

@@ -31,6 +31,7 @@ struct DisplayCheckSetup {
   ReportHeader Header;             // the date is filled in when the test runs
   // After anything reached the display: the simulated glass catches up.
   std::function<void()> DisplayChanged;
+  int DataLines = 8;  // 4 on a wiring that carries D4-D7 only
 };
 
 class DisplayCheckDialog : public QDialog {

@@ -37,6 +37,7 @@
 #include "ui/LinkDialog.h"
 #include "ui/MemoGuide.h"
 #include "ui/MemoText.h"
+#include "ui/MenuHints.h"
 #include "ui/MessageBox.h"
 #include "ui/PortDialog.h"
 #include "ui/SettingsFileText.h"
@@ -484,6 +485,9 @@ void TForm1::BuildDisplayTypeMenu() {
     item->setCheckable(true);
     connect(item, &QAction::triggered, this,
             [this, item] { Guarded([this, item] { DisplaytypClick(item); }); });
+  }
+  if (DisplayTypes.empty()) {
+    AddNoDisplayTypesHint(*Displaytyp1);
   }
   AddDisplayTypeCommands();
   AddLinkCommand();

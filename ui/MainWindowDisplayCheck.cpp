@@ -47,6 +47,7 @@ void TForm1::DisplayPruefen1Click() {
                               SimulatedDisplay->Refresh();
                             }
                           }};
+  setup.DataLines = link_ != nullptr && !link_->Lines().EightBit() ? 4 : 8;
   DisplayCheckDialog dialog(std::move(setup), this);
   RunDisplayCheckDialog(dialog);
 

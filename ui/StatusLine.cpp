@@ -1,6 +1,5 @@
 #include "ui/StatusLine.h"
 
-#include <QLabel>
 #include <QPalette>
 #include <QVBoxLayout>
 
@@ -10,9 +9,8 @@ namespace {
 // Dark enough to read on the window colour, clearly not the text colour.
 const QColor kWarningColour(0xB0, 0x20, 0x00);
 
-void Show(QLabel& label, const StatusMessage& message) {
-  label.setText(message.Text);
-  label.setToolTip(message.Details);
+void Show(ElidedLabel& label, const StatusMessage& message) {
+  label.SetText(message.Text, message.Details);
   label.setPalette(QPalette());
   if (message.Warning) {
     QPalette palette = label.palette();
@@ -24,7 +22,10 @@ void Show(QLabel& label, const StatusMessage& message) {
 }  // namespace
 
 StatusLine::StatusLine(QWidget* parent)
-    : QStatusBar(parent), line_(new QLabel), command_(new QLabel), port_(new QLabel) {
+    : QStatusBar(parent),
+      line_(new ElidedLabel),
+      command_(new ElidedLabel),
+      port_(new ElidedLabel) {
   setObjectName(QStringLiteral("StatusLine"));
   setSizeGripEnabled(false);
   auto* lines = new QWidget;
@@ -35,11 +36,10 @@ StatusLine::StatusLine(QWidget* parent)
   command_->setObjectName(QStringLiteral("CommandStatus"));
   port_->setObjectName(QStringLiteral("PortStatus"));
   for (QLabel* label : {line_, command_, port_}) {
-    label->setTextFormat(Qt::PlainText);
     layout->addWidget(label);
   }
   addWidget(lines, 1);
-  command_->setText(QString::fromUtf8("Noch nichts gesendet."));
+  command_->SetText(QString::fromUtf8("Noch nichts gesendet."));
 }
 
 void StatusLine::ShowLine(const StatusMessage& message) {

@@ -7,9 +7,8 @@
 
 #include <QStatusBar>
 
+#include "ui/ElidedLabel.h"
 #include "ui/StatusText.h"
-
-class QLabel;
 
 namespace lcdbench {
 
@@ -24,14 +23,14 @@ class StatusLine : public QStatusBar {
   void ShowCommand(const StatusMessage& message);
   void ShowPort(const StatusMessage& message);
 
-  const QLabel* LineLabel() const { return line_; }
-  const QLabel* CommandLabel() const { return command_; }
-  const QLabel* PortLabel() const { return port_; }
+  const ElidedLabel* LineLabel() const { return line_; }
+  const ElidedLabel* CommandLabel() const { return command_; }
+  const ElidedLabel* PortLabel() const { return port_; }
 
  private:
-  QLabel* line_;
-  QLabel* command_;
-  QLabel* port_;
+  ElidedLabel* line_;
+  ElidedLabel* command_;
+  ElidedLabel* port_;
 };
 
 }  // namespace lcdbench

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/HeadlessSelfTest.h"
+#include "app/LinkAccess.h"
 #include "app/Options.h"
 #include "app/PortAccess.h"
 #include "sim/SimulatedModule.h"
@@ -70,6 +71,57 @@ INSTANTIATE_TEST_SUITE_P(
                     HeadlessCase{"NotBidirectional", "[COMMON]\nLPTBIDIR=0\n", "", 3,
                                  "Zurücklesen nicht möglich (keine bidirektionale Schnittstelle)"}),
     [](const testing::TestParamInfo<HeadlessCase>& info) { return std::string(info.param.name); });
+
+struct LinkFaultCase {
+  const char* name;
+  const char* port;    // a --port link
+  const char* faults;  // --sim-fault
+  int exitCode;
+  const char* verdict;
+};
+
+void PrintTo(const LinkFaultCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SelfTestOverLinks : public testing::TestWithParam<LinkFaultCase> {};
+
+// The same test over the other links; on a 4-bit wiring a fault is named by
+// its pin, not by the two bits of the byte it spoils.
+TEST_P(SelfTestOverLinks, NamesTheFaultyPin) {
+  const LinkFaultCase& c = GetParam();
+  QStringList arguments{QStringLiteral("lcdbench"), QStringLiteral("--port"),
+                        QString::fromUtf8(c.port), QStringLiteral("--selftest")};
+  if (*c.faults != '\0') {
+    arguments << QStringLiteral("--sim-fault") << QString::fromUtf8(c.faults);
+  }
+  const OptionsOutcome options = ParseOptions(arguments);
+  ASSERT_TRUE(options.Run && options.Run->Link) << options.Error.toStdString();
+  LinkSystems none;
+  FakeClock clock;
+  LinkAccess link(*options.Run->Link, clock, none);
+  ASSERT_NE(link.Module(), nullptr);
+  link.Module()->SetFaults(options.Run->SimFault);
+
+  QTemporaryDir dir;
+  const std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
+  testing::internal::CaptureStdout();
+  const int exitCode = SelfTestCommand(settings, nullptr, &link, &*options.Run->Link, clock);
+  const std::string report = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(exitCode, c.exitCode);
+  EXPECT_NE(report.find(std::string("Ergebnis: ") + c.verdict + "\n"), std::string::npos) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, SelfTestOverLinks,
+    testing::Values(LinkFaultCase{"Gpio4Healthy", "sim:gpio4", "", 0, "Modul in Ordnung"},
+                    LinkFaultCase{"Gpio4StuckD5", "sim:gpio4", "d5=0", 1, "D5 hängt auf 0"},
+                    LinkFaultCase{"Gpio4D6ShortedToD7", "sim:gpio4", "d6=d7", 1,
+                                  "D6 und D7 verbunden"},
+                    LinkFaultCase{"I2cHealthy", "sim:i2c", "", 0, "Modul in Ordnung"},
+                    LinkFaultCase{"I2cStuckD4", "sim:i2c", "d4=1", 1, "D4 hängt auf 1"},
+                    LinkFaultCase{"Gpio8StuckD1", "sim:gpio8", "d1=0", 1, "D1 hängt auf 0"}),
+    [](const testing::TestParamInfo<LinkFaultCase>& info) { return std::string(info.param.name); });
 
 TEST(Options, SelfTestIsAFlagAndABadCommandLineStaysExitTwo) {
   EXPECT_FALSE(ParseOptions({QStringLiteral("lcdbench")}).Run->SelfTest);

@@ -1,6 +1,7 @@
 // The tracing decorator: line format, order, forwarding, and when lines reach
 // the file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -29,7 +30,9 @@ class TracingPortIoTest : public ::testing::Test {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info->name();
     std::replace(name.begin(), name.end(), '/', '_');  // parameterised names
-    path = std::filesystem::path(::testing::TempDir()) / ("lcdbench-trace-" + name + ".txt");
+    // The process id too: test runs of other build trees share the folder.
+    path = std::filesystem::path(::testing::TempDir()) /
+           ("lcdbench-trace-" + std::to_string(::getpid()) + "-" + name + ".txt");
     std::filesystem::remove(path);
     clock.Current = 2h;  // the trace counts from its own start
   }

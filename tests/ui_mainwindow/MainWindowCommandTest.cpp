@@ -38,7 +38,9 @@ QList<QAction*> ProfileItems(const QMenu& menu) {
     if (item->isSeparator()) {
       break;
     }
-    items.append(item);
+    if (item->isEnabled()) {  // not the hint of an empty list
+      items.append(item);
+    }
   }
   return items;
 }
@@ -85,6 +87,14 @@ TEST_F(MainWindowTest, StartsWithoutSettingsFileOnTheBuiltInProfileAndSendsNothi
   Show();
   EXPECT_EQ(form->windowTitle(), QStringLiteral("WD-C2704M-1HNN Display-Testprogramm"));
   EXPECT_TRUE(ProfileItems(*form->Displaytyp1).isEmpty());
+  // In their place one entry, disabled, says how to get one.
+  const QAction* hint = form->Displaytyp1->actions().front();
+  EXPECT_FALSE(hint->isEnabled());
+  EXPECT_FALSE(hint->isCheckable());
+  EXPECT_TRUE(hint->text().startsWith(QStringLiteral("Keine Displaytypen")));
+  EXPECT_TRUE(hint->text().contains(form->NeuerDisplaytyp1->text()));
+  EXPECT_FALSE(hint->text().contains(u'&'));
+  EXPECT_EQ(form->Displaytyp1->actions()[1]->isSeparator(), true);
   EXPECT_EQ(form->SpinEdit1->minimum(), 1);
   EXPECT_EQ(form->SpinEdit1->maximum(), 27);
   EXPECT_EQ(form->SpinEdit2->minimum(), 1);
@@ -109,6 +119,9 @@ TEST_F(MainWindowTest, ProfilesFillTheMenuInFileOrderAndCheckTheOneInUse) {
       (QStringList{QStringLiteral("Gross"), QStringLiteral("Klein"), QStringLiteral("klein")}));
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(ProfileItems(*form->Displaytyp1)[i]->data().toInt(), i);
+  }
+  for (const QAction* item : form->Displaytyp1->actions()) {
+    EXPECT_FALSE(item->text().startsWith(QStringLiteral("Keine"))) << "no hint with profiles";
   }
   EXPECT_EQ(CheckMarks(*form->Displaytyp1), (std::vector<bool>{false, true, false}));
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Klein Display-Testprogramm"));

@@ -90,6 +90,18 @@ TEST_F(MemoGuideTest, CharactersWithoutADisplayCodeArePointedOut) {
                 {0, 0, 1}, {0, 7, 8}, {0, 14, 15}, {0, 19, 20}, {0, 21, 22}}));
 }
 
+TEST_F(MemoGuideTest, ALineInfoTooLongForTheWindowEndsInAnEllipsisAndKeepsTheWindowsWidth) {
+  Type(QString::fromUtf8("ÄÖÜ~\\°§²³µ¿ÀÁÂÃÅÆÇÈÉ"));
+  CursorTo(0);
+  const ElidedLabel& label = *form->StatusBar1->LineLabel();
+  EXPECT_TRUE(label.IsElided());
+  EXPECT_TRUE(label.text().endsWith(QChar(0x2026)));
+  EXPECT_TRUE(label.FullText().startsWith(label.text().chopped(1)));
+  EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), label.contentsRect().width());
+  EXPECT_TRUE(label.toolTip().startsWith(label.FullText()));
+  EXPECT_EQ(form->width(), 391);
+}
+
 TEST_F(MemoGuideTest, AnotherProfileMeasuresAgainstItsOwnWidth) {
   WriteSettings("[COMMON]\nDISPLAYTYPE=Klein\n[Klein]\nTxtResX=20\nTxtResY=2\nText1=" +
                 std::string(22, 'x') + "\n");
