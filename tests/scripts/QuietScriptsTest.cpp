@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 
 #include "tests/settings/TempFolder.h"
 
@@ -29,7 +31,9 @@ class QuietScriptsTest : public ::testing::Test {
     fs::create_directories(project() / "build");
     std::ofstream(project() / "build" / "CMakeCache.txt") << "";
     std::ofstream(project() / "main.cpp") << "int main() {}\n";
-    Tool("cmake", "echo cmake-noise; exit ${CMAKE_STATUS:-0}");
+    // Its calls are kept outside the project, where they count as no change.
+    Tool("cmake",
+         "echo \"$*\" >> '" + calls().string() + "'; echo cmake-noise; exit ${CMAKE_STATUS:-0}");
     Tool("dpkg-query",
          "[ -n \"${MISSING:-}\" ] && [ \"$3\" = \"$MISSING\" ] && exit 1; "
          "echo 'install ok installed'");
@@ -39,6 +43,7 @@ class QuietScriptsTest : public ::testing::Test {
 
   fs::path bin() const { return folder.Path() / "bin"; }
   fs::path project() const { return folder.Path() / "project"; }
+  fs::path calls() const { return folder.Path() / "cmake-calls"; }
 
   void Tool(const std::string& name, const std::string& body) const {
     const fs::path file = bin() / name;
@@ -48,8 +53,10 @@ class QuietScriptsTest : public ::testing::Test {
 
   // Runs `script` with bash in the project folder, the stand-ins first on PATH.
   ScriptRun Bash(const std::string& script, const std::string& environment = "") const {
-    const std::string command = "cd '" + project().string() + "' && " + environment + " PATH='" +
-                                bin().string() + ":/usr/bin:/bin' bash -c '" + script + "' 2>&1";
+    // The preset of the run that runs this test must not leak into the scripts.
+    const std::string command = "cd '" + project().string() + "' && unset LCDBENCH_PRESET && " +
+                                environment + " PATH='" + bin().string() +
+                                ":/usr/bin:/bin' bash -c '" + script + "' 2>&1";
     ScriptRun run{0, {}};
     std::FILE* pipe = popen(command.c_str(), "r");
     char buffer[256];
@@ -93,6 +100,21 @@ TEST_F(QuietScriptsTest, FirstConfigureIsSaidInOneLine) {
   const ScriptRun run = Bash(". " + quiet + " && build_quietly test");
   EXPECT_EQ(run.output,
             "lcdbench: richte den Build in build/ ein (cmake) ...\nlcdbench: baue in build/ ...\n");
+}
+
+TEST_F(QuietScriptsTest, AnotherPresetBuildsInItsOwnFolder) {
+  fs::create_directories(project() / "build-werror");
+  const ScriptRun run = Bash(". " + quiet + " && build_quietly test", "LCDBENCH_PRESET=werror");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output,
+            "lcdbench: richte den Build in build-werror/ ein (cmake) ...\n"
+            "lcdbench: baue in build-werror/ ...\n");
+  std::ifstream file(calls());
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "--preset werror\n--build --preset werror --parallel " +
+                      std::to_string(std::thread::hardware_concurrency()) + "\n");
+  EXPECT_TRUE(fs::exists(project() / "build-werror" / ".test-built"));
+  EXPECT_FALSE(fs::exists(project() / "build" / ".test-built"));
 }
 
 TEST_F(QuietScriptsTest, SetupIsSilentWhenEverythingIsInstalled) {
