@@ -14,6 +14,7 @@
 #include "bus/Pcf8574Lines.h"
 #include "ui/AccessFailureText.h"
 #include "ui/Icons.h"
+#include "ui/LinkProblemText.h"
 
 namespace lcdbench {
 namespace {
@@ -230,7 +231,7 @@ std::optional<I2cLinkSettings> TLinkDialog::ChosenI2c(QString& error) const {
       ":readback=" + (I2cReadBackBox->isChecked() ? "on" : "off");
   const LinkParse parse = ParseLinkText(text);
   if (!parse.Settings) {
-    error = QString::fromStdString(parse.Error);
+    error = LinkErrorText(parse.Error);
     return std::nullopt;
   }
   return parse.Settings->I2c;
@@ -271,7 +272,7 @@ std::optional<LinkSettings> TLinkDialog::Chosen(QString& error) const {
   text += std::string(":readback=") + (GpioReadBackBox->isChecked() ? "on" : "off");
   const LinkParse parse = ParseLinkText(text);
   if (!parse.Settings) {
-    error = QString::fromStdString(parse.Error);
+    error = LinkErrorText(parse.Error);
     return std::nullopt;
   }
   return parse.Settings;
