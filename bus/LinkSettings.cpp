@@ -1,7 +1,6 @@
 #include "bus/LinkSettings.h"
 
-#include <cstdio>
-
+#include "bus/HexText.h"
 #include "bus/Pcf8574Lines.h"
 
 namespace lcdbench {
@@ -295,15 +294,13 @@ std::optional<LinkProblem> LinkSettingsProblem(const LinkSettings& settings) {
 }
 
 std::string FormatLinkText(const LinkSettings& settings) {
-  char number[16];
   switch (settings.Kind) {
     case LinkKind::ParallelPort:
       return "lpt";
     case LinkKind::I2c: {
       const I2cLinkSettings& i2c = settings.I2c;
-      std::snprintf(number, sizeof number, "0x%02X", i2c.Address);
-      std::string text =
-          settings.Simulated ? std::string("sim:i2c") : "i2c:" + i2c.Adapter + ":" + number;
+      std::string text = settings.Simulated ? std::string("sim:i2c")
+                                            : "i2c:" + i2c.Adapter + ":" + HexText(i2c.Address);
       text += ":map=" + std::string(i2c.Wiring.Map.Name);
       text += ":e2=" + (i2c.Wiring.SecondEnable == kNoPin
                             ? std::string("none")

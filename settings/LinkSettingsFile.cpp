@@ -1,9 +1,9 @@
 #include "settings/LinkSettingsFile.h"
 
-#include <cstdio>
 #include <optional>
 #include <string_view>
 
+#include "bus/HexText.h"
 #include "bus/Pcf8574Lines.h"
 #include "settings/FileAccess.h"
 #include "settings/IniDocument.h"
@@ -166,9 +166,7 @@ void SaveLinkSettings(const std::filesystem::path& file, const LinkSettings& set
         const I2cLinkSettings& i2c = settings.I2c;
         document.Set(kCommon, "LINK", "I2C");
         document.Set(kCommon, "I2CBUS", i2c.Adapter);
-        char address[8];
-        std::snprintf(address, sizeof address, "0x%02X", i2c.Address);
-        document.Set(kCommon, "I2CADDRESS", address);
+        document.Set(kCommon, "I2CADDRESS", HexText(i2c.Address));
         document.Set(kCommon, "I2CPINMAP", std::string(i2c.Wiring.Map.Name));
         document.Set(kCommon, "I2CENABLE2", std::to_string(i2c.Wiring.SecondEnable));
         document.Set(kCommon, "I2CBACKLIGHT", OnOff(i2c.Wiring.BacklightOn));

@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "bus/HexText.h"
 #include "bus/Pcf8574Lines.h"
 #include "ui/AccessFailureText.h"
 #include "ui/Icons.h"
@@ -24,10 +25,7 @@ QString Text(const char* utf8) {
 }
 
 QString Hex(std::uint16_t address) {
-  return QStringLiteral("0x%1")
-      .arg(address, 2, 16, QLatin1Char('0'))
-      .toUpper()
-      .replace(QStringLiteral("0X"), QStringLiteral("0x"));
+  return QString::fromStdString(HexText(address));
 }
 
 QString PinList(const Pcf8574PinMap& map) {
