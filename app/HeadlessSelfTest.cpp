@@ -1,6 +1,5 @@
 #include "app/HeadlessSelfTest.h"
 
-#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -9,6 +8,7 @@
 #include "app/LinkAccess.h"
 #include "app/PortAccess.h"
 #include "bus/DisplayBus.h"
+#include "bus/HexText.h"
 #include "bus/LineLink.h"
 #include "bus/LinkSettings.h"
 #include "display/DisplayOperations.h"
@@ -32,8 +32,7 @@ std::string Now() {
 }
 
 std::string PortText(const PortAccess& port, std::uint16_t base) {
-  char address[8];
-  std::snprintf(address, sizeof address, "0x%03X", base);
+  const std::string address = HexText(base, 3);
   if (port.Module() != nullptr) {
     return std::string("Simulierte Anzeige (") + address + ")";
   }

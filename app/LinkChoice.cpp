@@ -1,6 +1,7 @@
 #include "app/LinkChoice.h"
 
 #include "settings/LinkSettingsFile.h"
+#include "ui/LinkProblemText.h"
 
 namespace lcdbench {
 
@@ -17,7 +18,9 @@ LinkChoice ChooseLink(const Options& options, const std::filesystem::path& setti
   if (read.Settings.Kind != LinkKind::ParallelPort) {
     choice.Link = read.Settings;
   }
-  choice.Problem = QString::fromStdString(read.Problem);
+  if (read.Problem) {
+    choice.Problem = LinkKeyProblemText(*read.Problem);
+  }
   return choice;
 }
 

@@ -6,6 +6,7 @@
 #include "app/ArgumentText.h"
 #include "app/OptionProblem.h"
 #include "settings/SettingsLocation.h"
+#include "ui/LinkProblemText.h"
 #include "ui/SettingsFileText.h"
 #include "ui/Utf8Text.h"
 #include "version/Version.h"
@@ -154,7 +155,7 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
     const LinkParse link = ParseLinkText(portName.toStdString());
     if (!link.Settings) {
       return usageError(Text("ungültiger Wert \"") + portName + Text("\" für --port: ") +
-                        QString::fromStdString(link.Error));
+                        LinkErrorText(link.Error));
     }
     options.Link = link.Settings;
   }

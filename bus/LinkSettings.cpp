@@ -1,7 +1,6 @@
 #include "bus/LinkSettings.h"
 
-#include <cstdio>
-
+#include "bus/HexText.h"
 #include "bus/Pcf8574Lines.h"
 
 namespace lcdbench {
@@ -81,13 +80,9 @@ std::optional<int> ParseLine(std::string_view text) {
   return static_cast<int>(*line);
 }
 
-std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
-}
-
 // Options "key=value" after the fixed fields; false with `error` set on the
 // first that does not fit.
-bool ApplyI2cOption(std::string_view option, I2cLinkSettings& settings, std::string& error) {
+bool ApplyI2cOption(std::string_view option, I2cLinkSettings& settings, LinkError& error) {
   const std::size_t equals = option.find('=');
   const std::string_view key = option.substr(0, equals);
   const std::string_view value =
@@ -95,11 +90,7 @@ bool ApplyI2cOption(std::string_view option, I2cLinkSettings& settings, std::str
   if (key == "map") {
     const Pcf8574PinMap* map = FindPcf8574PinMap(value);
     if (map == nullptr) {
-      std::string names;
-      for (const Pcf8574PinMap& known : KnownPcf8574PinMaps()) {
-        names += (names.empty() ? "" : ", ") + std::string(known.Name);
-      }
-      error = "unbekannte Pin-Belegung " + Quoted(value) + "; bekannt sind: " + names;
+      error = {LinkProblem::UnknownPinMap, std::string(value)};
       return false;
     }
     settings.Wiring.Map = *map;
@@ -108,7 +99,7 @@ bool ApplyI2cOption(std::string_view option, I2cLinkSettings& settings, std::str
   if (key == "e2") {
     const std::optional<int> pin = ParseExpanderPin(value);
     if (!pin) {
-      error = "e2 braucht einen Anschluss P0 bis P7 oder none, nicht " + Quoted(value);
+      error = {LinkProblem::ExpanderPinOutOfRange, std::string(value)};
       return false;
     }
     settings.Wiring.SecondEnable = *pin;
@@ -127,11 +118,11 @@ bool ApplyI2cOption(std::string_view option, I2cLinkSettings& settings, std::str
     settings.ReadBack = *flag;
     return true;
   }
-  error = "unbekannte oder ungültige Angabe " + Quoted(option);
+  error = {LinkProblem::UnknownOption, std::string(option)};
   return false;
 }
 
-bool ApplyGpioOption(std::string_view option, GpioLinkSettings& settings, std::string& error) {
+bool ApplyGpioOption(std::string_view option, GpioLinkSettings& settings, LinkError& error) {
   const std::size_t equals = option.find('=');
   const std::string_view key = option.substr(0, equals);
   const std::string_view value =
@@ -141,13 +132,13 @@ bool ApplyGpioOption(std::string_view option, GpioLinkSettings& settings, std::s
     for (std::string_view item : Split(value, ',')) {
       const std::optional<int> line = ParseLine(item);
       if (!line) {
-        error = "d braucht vier oder acht Leitungsnummern, nicht " + Quoted(value);
+        error = {LinkProblem::DataLineNotANumber, std::string(value)};
         return false;
       }
       lines.push_back(*line);
     }
     if (lines.size() != 4 && lines.size() != 8) {
-      error = "d braucht vier (D4-D7) oder acht (D0-D7) Leitungsnummern, nicht " + Quoted(value);
+      error = {LinkProblem::DataLineCount, std::string(value)};
       return false;
     }
     settings.Data = lines;
@@ -175,7 +166,7 @@ bool ApplyGpioOption(std::string_view option, GpioLinkSettings& settings, std::s
       return true;
     }
   }
-  error = "unbekannte oder ungültige Angabe " + Quoted(option);
+  error = {LinkProblem::UnknownOption, std::string(option)};
   return false;
 }
 
@@ -237,36 +228,33 @@ LinkParse ParseLinkText(std::string_view text) {
       settings = SimulatedGpioLink(fields[1] == "gpio8");
       options = 2;
     } else {
-      result.Error = "unbekannte simulierte Verbindung " + Quoted(fields[1]) +
-                     "; möglich sind sim:i2c, sim:gpio4 und sim:gpio8";
+      result.Error = {LinkProblem::UnknownSimulation, std::string(fields[1])};
       return result;
     }
   } else if (fields[0] == "i2c") {
     if (fields.size() < 3 || fields[1].empty()) {
-      result.Error = "i2c braucht Bus und Adresse, etwa i2c:/dev/i2c-1:0x27";
+      result.Error = {LinkProblem::I2cNeedsBusAndAddress, {}};
       return result;
     }
     settings.Kind = LinkKind::I2c;
     settings.I2c.Adapter = std::string(fields[1]);
     const std::optional<long> address = ParseNumber(fields[2]);
     if (!address || !IsPcf8574Address(static_cast<int>(*address))) {
-      result.Error = "die Adresse " + Quoted(fields[2]) +
-                     " ist keine eines PCF8574 (0x20-0x27) oder PCF8574A (0x38-0x3F)";
+      result.Error = {LinkProblem::NotAnExpanderAddress, std::string(fields[2])};
       return result;
     }
     settings.I2c.Address = static_cast<std::uint16_t>(*address);
     options = 3;
   } else if (fields[0] == "gpio") {
     if (fields.size() < 2 || fields[1].empty()) {
-      result.Error =
-          "gpio braucht einen Chip und die Leitungen, etwa gpio:gpiochip0:rs=25:e=24:d=23,17,18,22";
+      result.Error = {LinkProblem::GpioNeedsChip, {}};
       return result;
     }
     settings.Kind = LinkKind::Gpio;
     settings.Gpio.Chip = std::string(fields[1]);
     options = 2;
   } else {
-    result.Error = "unbekannte Verbindung " + Quoted(fields[0]);
+    result.Error = {LinkProblem::UnknownKind, std::string(fields[0])};
     return result;
   }
   for (std::size_t i = options; i < fields.size(); ++i) {
@@ -274,14 +262,15 @@ LinkParse ParseLinkText(std::string_view text) {
       return result;
     }
   }
-  result.Error = LinkSettingsProblem(settings);
-  if (result.Error.empty()) {
-    result.Settings = settings;
+  if (const std::optional<LinkProblem> problem = LinkSettingsProblem(settings)) {
+    result.Error = {*problem, {}};
+    return result;
   }
+  result.Settings = settings;
   return result;
 }
 
-bool ApplyLinkOption(std::string_view option, LinkSettings& settings, std::string& error) {
+bool ApplyLinkOption(std::string_view option, LinkSettings& settings, LinkError& error) {
   switch (settings.Kind) {
     case LinkKind::I2c:
       return ApplyI2cOption(option, settings.I2c, error);
@@ -290,30 +279,28 @@ bool ApplyLinkOption(std::string_view option, LinkSettings& settings, std::strin
     case LinkKind::ParallelPort:
       break;
   }
-  error = "die Druckerschnittstelle hat hier keine Angaben";
+  error = {LinkProblem::ParallelPortHasNoOptions, {}};
   return false;
 }
 
-std::string LinkSettingsProblem(const LinkSettings& settings) {
+std::optional<LinkProblem> LinkSettingsProblem(const LinkSettings& settings) {
   if (settings.Kind == LinkKind::I2c && !settings.I2c.Wiring.Valid()) {
-    return "das zweite E braucht einen Anschluss, den die Pin-Belegung frei lässt";
+    return LinkProblem::SecondEnableNotFree;
   }
   if (settings.Kind == LinkKind::Gpio && !GpioLinesDistinct(settings.Gpio)) {
-    return "jede GPIO-Leitung darf nur einmal vorkommen";
+    return LinkProblem::GpioLineTwice;
   }
-  return {};
+  return std::nullopt;
 }
 
 std::string FormatLinkText(const LinkSettings& settings) {
-  char number[16];
   switch (settings.Kind) {
     case LinkKind::ParallelPort:
       return "lpt";
     case LinkKind::I2c: {
       const I2cLinkSettings& i2c = settings.I2c;
-      std::snprintf(number, sizeof number, "0x%02X", i2c.Address);
-      std::string text =
-          settings.Simulated ? std::string("sim:i2c") : "i2c:" + i2c.Adapter + ":" + number;
+      std::string text = settings.Simulated ? std::string("sim:i2c")
+                                            : "i2c:" + i2c.Adapter + ":" + HexText(i2c.Address);
       text += ":map=" + std::string(i2c.Wiring.Map.Name);
       text += ":e2=" + (i2c.Wiring.SecondEnable == kNoPin
                             ? std::string("none")

@@ -45,20 +45,42 @@ struct LinkSettings {
   GpioLinkSettings Gpio;
 };
 
-// A --port value naming a link (it holds a colon), or the reason in German
-// why it does not.
+// Why a link text, or one of its options, does not fit. The words for
+// people are in ui/LinkProblemText.
+enum class LinkProblem {
+  UnknownKind,               // Text: the kind before the first colon
+  UnknownSimulation,         // Text: the word after "sim:"
+  I2cNeedsBusAndAddress,     //
+  NotAnExpanderAddress,      // Text: the address as given
+  GpioNeedsChip,             //
+  UnknownPinMap,             // Text: the map's name as given
+  ExpanderPinOutOfRange,     // Text: the value of e2
+  DataLineNotANumber,        // Text: the value of d
+  DataLineCount,             // Text: the value of d
+  UnknownOption,             // Text: the whole option "key=value"
+  ParallelPortHasNoOptions,  //
+  SecondEnableNotFree,       // the pin map uses the second enable's pin
+  GpioLineTwice,             //
+};
+
+struct LinkError {
+  LinkProblem What = LinkProblem::UnknownOption;
+  std::string Text;  // the part that does not fit, where the problem names one
+};
+
+// A --port value naming a link (it holds a colon), or why it does not.
 struct LinkParse {
   std::optional<LinkSettings> Settings;
-  std::string Error;
+  LinkError Error;  // when there are no settings
 };
 LinkParse ParseLinkText(std::string_view text);
 // One "key=value" option of the link's kind (as after the fixed fields of
 // the text) applied to `settings`; false, with `error` set, when it does not
 // fit.
-bool ApplyLinkOption(std::string_view option, LinkSettings& settings, std::string& error);
+bool ApplyLinkOption(std::string_view option, LinkSettings& settings, LinkError& error);
 // Whether the settings can be used as they stand (a free pin for the second
-// enable, no GPIO line twice); otherwise the reason.
-std::string LinkSettingsProblem(const LinkSettings& settings);
+// enable, no GPIO line twice); otherwise what is wrong.
+std::optional<LinkProblem> LinkSettingsProblem(const LinkSettings& settings);
 // The text ParseLinkText reads back to the same settings.
 std::string FormatLinkText(const LinkSettings& settings);
 

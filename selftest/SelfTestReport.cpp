@@ -1,17 +1,16 @@
 #include "selftest/SelfTestReport.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "bus/HexText.h"
 #include "selftest/OscillatorRange.h"
 
 namespace lcdbench {
 namespace {
 
+// A byte as read back: "0x4F".
 std::string Hex(int value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", value & 0xFF);
-  return text;
+  return HexText(static_cast<unsigned>(value) & 0xFFu);
 }
 
 std::string Whole(double value) {

@@ -1,9 +1,9 @@
 #include "settings/LinkSettingsFile.h"
 
-#include <cstdio>
 #include <optional>
 #include <string_view>
 
+#include "bus/HexText.h"
 #include "bus/Pcf8574Lines.h"
 #include "settings/FileAccess.h"
 #include "settings/IniDocument.h"
@@ -14,13 +14,6 @@ namespace lcdbench {
 namespace {
 
 constexpr std::string_view kCommon = "COMMON";
-
-// A key's value that does not fit: named with the key.
-struct BadKey {
-  std::string key;
-  std::string value;
-  std::string reason;
-};
 
 class LinkKeys {
  public:
@@ -36,9 +29,9 @@ class LinkKeys {
     if (!value) {
       return true;
     }
-    std::string error;
+    LinkError error;
     if (!ApplyLinkOption(std::string(option) + "=" + std::string(*value), settings, error)) {
-      bad_ = BadKey{std::string(key), std::string(*value), error};
+      bad_ = LinkKeyProblem{std::string(key), std::string(*value), LinkKeyReason::BadOption, error};
       return false;
     }
     return true;
@@ -52,7 +45,7 @@ class LinkKeys {
     }
     const std::optional<std::int32_t> number = ConvertInteger(*value);
     if (!number) {
-      bad_ = BadKey{std::string(key), std::string(*value), "kein Wahrheitswert (1 oder 0)"};
+      Fail(std::string(key), std::string(*value), LinkKeyReason::NotABoolean);
       return false;
     }
     target = *number != 0;
@@ -63,27 +56,27 @@ class LinkKeys {
   bool Number(std::string_view key, std::string_view option, LinkSettings& settings) {
     const std::optional<std::string_view> value = Value(key);
     if (value && ConvertInteger(*value) == -1) {
-      std::string error;
+      LinkError error;
       ApplyLinkOption(std::string(option) + "=none", settings, error);
       return true;
     }
     return Apply(key, option, settings);
   }
 
-  void Fail(std::string key, std::string value, std::string reason) {
-    bad_ = BadKey{std::move(key), std::move(value), std::move(reason)};
+  void Fail(std::string key, std::string value, LinkKeyReason why, LinkError option = {}) {
+    bad_ = LinkKeyProblem{std::move(key), std::move(value), why, std::move(option)};
   }
-  const std::optional<BadKey>& Bad() const { return bad_; }
+  const std::optional<LinkKeyProblem>& Bad() const { return bad_; }
 
  private:
   const IniDocument& document_;
-  std::optional<BadKey> bad_;
+  std::optional<LinkKeyProblem> bad_;
 };
 
 bool ReadI2c(LinkKeys& keys, LinkSettings& settings) {
   if (const std::optional<std::string_view> bus = keys.Value("I2CBUS")) {
     if (bus->empty()) {
-      keys.Fail("I2CBUS", "", "kein Gerät genannt");
+      keys.Fail("I2CBUS", "", LinkKeyReason::NoDevice);
       return false;
     }
     settings.I2c.Adapter = std::string(*bus);
@@ -91,8 +84,7 @@ bool ReadI2c(LinkKeys& keys, LinkSettings& settings) {
   if (const std::optional<std::string_view> address = keys.Value("I2CADDRESS")) {
     const std::optional<std::int32_t> number = ConvertInteger(*address);
     if (!number || !IsPcf8574Address(*number)) {
-      keys.Fail("I2CADDRESS", std::string(*address),
-                "keine Adresse eines PCF8574 (0x20-0x27) oder PCF8574A (0x38-0x3F)");
+      keys.Fail("I2CADDRESS", std::string(*address), LinkKeyReason::NotAnExpanderAddress);
       return false;
     }
     settings.I2c.Address = static_cast<std::uint16_t>(*number);
@@ -106,7 +98,7 @@ bool ReadI2c(LinkKeys& keys, LinkSettings& settings) {
 bool ReadGpio(LinkKeys& keys, LinkSettings& settings) {
   if (const std::optional<std::string_view> chip = keys.Value("GPIOCHIP")) {
     if (chip->empty()) {
-      keys.Fail("GPIOCHIP", "", "kein Chip genannt");
+      keys.Fail("GPIOCHIP", "", LinkKeyReason::NoChip);
       return false;
     }
     settings.Gpio.Chip = std::string(*chip);
@@ -114,7 +106,7 @@ bool ReadGpio(LinkKeys& keys, LinkSettings& settings) {
   // Without their lines the module cannot be reached: no defaults.
   for (const char* required : {"GPIORS", "GPIOE", "GPIODATA"}) {
     if (!keys.Value(required)) {
-      keys.Fail(required, "", "fehlt");
+      keys.Fail(required, "", LinkKeyReason::Missing);
       return false;
     }
   }
@@ -146,24 +138,18 @@ LinkSettingsRead LoadLinkSettings(const std::filesystem::path& file) {
     settings.Kind = LinkKind::Gpio;
     fits = ReadGpio(keys, settings);
   } else {
-    keys.Fail("LINK", std::string(*kind), "erlaubt sind LPT, I2C und GPIO");
+    keys.Fail("LINK", std::string(*kind), LinkKeyReason::UnknownKind);
   }
   if (fits) {
-    if (const std::string problem = LinkSettingsProblem(settings); !problem.empty()) {
-      keys.Fail(
-          settings.Kind == LinkKind::I2c ? "I2CENABLE2" : "GPIODATA",
-          std::string(
-              keys.Value(settings.Kind == LinkKind::I2c ? "I2CENABLE2" : "GPIODATA").value_or("")),
-          problem);
+    if (const std::optional<LinkProblem> problem = LinkSettingsProblem(settings)) {
+      const char* key = settings.Kind == LinkKind::I2c ? "I2CENABLE2" : "GPIODATA";
+      keys.Fail(key, std::string(keys.Value(key).value_or("")), LinkKeyReason::BadOption,
+                LinkError{*problem, {}});
       fits = false;
     }
   }
   if (!fits) {
-    const BadKey& bad = *keys.Bad();
-    read.Problem = "Der Schlüssel " + bad.key +
-                   " in [COMMON] der Einstellungsdatei ist ungültig (" +
-                   (bad.value.empty() ? "" : "„" + bad.value + "“: ") + bad.reason +
-                   "). Das Testprogramm verwendet deshalb die Druckerschnittstelle.";
+    read.Problem = keys.Bad();
     return read;
   }
   read.Settings = settings;
@@ -180,9 +166,7 @@ void SaveLinkSettings(const std::filesystem::path& file, const LinkSettings& set
         const I2cLinkSettings& i2c = settings.I2c;
         document.Set(kCommon, "LINK", "I2C");
         document.Set(kCommon, "I2CBUS", i2c.Adapter);
-        char address[8];
-        std::snprintf(address, sizeof address, "0x%02X", i2c.Address);
-        document.Set(kCommon, "I2CADDRESS", address);
+        document.Set(kCommon, "I2CADDRESS", HexText(i2c.Address));
         document.Set(kCommon, "I2CPINMAP", std::string(i2c.Wiring.Map.Name));
         document.Set(kCommon, "I2CENABLE2", std::to_string(i2c.Wiring.SecondEnable));
         document.Set(kCommon, "I2CBACKLIGHT", OnOff(i2c.Wiring.BacklightOn));

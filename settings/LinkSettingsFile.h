@@ -13,16 +13,35 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "bus/LinkSettings.h"
 
 namespace lcdbench {
 
+// Why a key's value does not fit; ui/LinkProblemText words it.
+enum class LinkKeyReason {
+  UnknownKind,           // LINK is none of LPT, I2C, GPIO
+  NoDevice,              // I2CBUS is empty
+  NotAnExpanderAddress,  // I2CADDRESS
+  NoChip,                // GPIOCHIP is empty
+  Missing,               // a line GPIO cannot do without
+  NotABoolean,           // a flag that is no integer
+  BadOption,             // the value as a --port option: Option says why
+};
+
+// The one bad key of [COMMON], its value as written, and why.
+struct LinkKeyProblem {
+  std::string Key;
+  std::string Value;
+  LinkKeyReason Why = LinkKeyReason::BadOption;
+  LinkError Option;  // for BadOption
+};
+
 struct LinkSettingsRead {
   LinkSettings Settings;  // the parallel port when a value was bad
-  // Empty, or the one sentence for the user that names the bad key.
-  std::string Problem;
+  std::optional<LinkKeyProblem> Problem;
 };
 
 LinkSettingsRead LoadLinkSettings(const std::filesystem::path& file);

@@ -1,9 +1,9 @@
 #include "ui/AccessFailureText.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <string>
 
+#include "bus/HexText.h"
 #include "ui/SystemErrorText.h"
 
 namespace lcdbench {
@@ -14,16 +14,12 @@ using Step = AccessFailure::Step;
 
 // A port base as the ppdev and direct-I/O texts write it: "0x378".
 std::string Hex(std::uint16_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%X", value);
-  return text;
+  return HexText(value, 1);
 }
 
 // An I2C address, two digits at least: "0x27".
 std::string I2cHex(std::uint16_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", value);
-  return text;
+  return HexText(value);
 }
 
 bool NoPermission(int error) {

@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "bus/Hd44780Instructions.h"
+#include "bus/HexText.h"
 #include "display/ProfileChecks.h"
 #include "settings/DisplayTypeName.h"
 #include "ui/FittingFont.h"
@@ -61,8 +62,8 @@ Widget* Named(Widget* widget, const char* name) {
 }
 
 // "0x4F": lower-case prefix, upper-case digits, as the datasheet writes them.
-QString Hex(int value) {
-  return QStringLiteral("0x") + QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+QString Hex(unsigned value) {
+  return QString::fromStdString(HexText(value));
 }
 
 }  // namespace

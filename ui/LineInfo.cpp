@@ -5,6 +5,7 @@
 #include <QTextCursor>
 #include <set>
 
+#include "bus/HexText.h"
 #include "display/LineGeometry.h"
 #include "ui/MemoText.h"
 
@@ -16,7 +17,7 @@ QString Text(const char* utf8) {
 }
 
 QString HexAddress(std::uint8_t address) {
-  return QStringLiteral("0x") + QString::number(address, 16).toUpper().rightJustified(2, u'0');
+  return QString::fromStdString(HexText(address));
 }
 
 // The typed characters without a display code, each once, in order.

@@ -11,9 +11,11 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "bus/HexText.h"
 #include "bus/Pcf8574Lines.h"
 #include "ui/AccessFailureText.h"
 #include "ui/Icons.h"
+#include "ui/LinkProblemText.h"
 
 namespace lcdbench {
 namespace {
@@ -23,10 +25,7 @@ QString Text(const char* utf8) {
 }
 
 QString Hex(std::uint16_t address) {
-  return QStringLiteral("0x%1")
-      .arg(address, 2, 16, QLatin1Char('0'))
-      .toUpper()
-      .replace(QStringLiteral("0X"), QStringLiteral("0x"));
+  return QString::fromStdString(HexText(address));
 }
 
 QString PinList(const Pcf8574PinMap& map) {
@@ -230,7 +229,7 @@ std::optional<I2cLinkSettings> TLinkDialog::ChosenI2c(QString& error) const {
       ":readback=" + (I2cReadBackBox->isChecked() ? "on" : "off");
   const LinkParse parse = ParseLinkText(text);
   if (!parse.Settings) {
-    error = QString::fromStdString(parse.Error);
+    error = LinkErrorText(parse.Error);
     return std::nullopt;
   }
   return parse.Settings->I2c;
@@ -271,7 +270,7 @@ std::optional<LinkSettings> TLinkDialog::Chosen(QString& error) const {
   text += std::string(":readback=") + (GpioReadBackBox->isChecked() ? "on" : "off");
   const LinkParse parse = ParseLinkText(text);
   if (!parse.Settings) {
-    error = QString::fromStdString(parse.Error);
+    error = LinkErrorText(parse.Error);
     return std::nullopt;
   }
   return parse.Settings;

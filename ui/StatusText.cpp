@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <chrono>
 
+#include "bus/HexText.h"
+
 namespace lcdbench {
 namespace {
 
@@ -11,7 +13,7 @@ QString Text(const char* utf8) {
 }
 
 QString Hex(unsigned value) {
-  return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(3, u'0');
+  return QString::fromStdString(HexText(value, 3));
 }
 
 QString Count(int n, const char* one, const char* many) {

@@ -4,8 +4,12 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
+#include <fstream>
+#include <string>
 
 #include "app/Options.h"
+#include "settings/LinkSettingsFile.h"
 
 namespace lcdbench {
 namespace {
@@ -44,6 +48,47 @@ TEST(ManualPage, NamesTheExitCodesTheFilesAndTheGroupLp) {
                            "Gruppe\n.B lp\n"}) {
     EXPECT_TRUE(page.contains(QString::fromUtf8(part))) << part;
   }
+}
+
+TEST(ManualPage, NamesTheLinksTheirDevicesAndGroups) {
+  const QString page = ManualPage();
+  for (const char* part : {"\n.BI i2c: bus : adresse", "\n.BI gpio: chip :rs= N :e= N :d= liste",
+                           "\n.BR sim:i2c ", " sim:gpio4", " sim:gpio8", "\n.IR /dev/i2c\\- N\n",
+                           "\n.IR /dev/gpiochip N\n", "Gruppe\n.B i2c\n", "Gruppe\n.B gpio\n",
+                           ".BR standard \" (die Vorgabe), \" e4\\-rs6 \" oder \" rs4\\-e6 ;"}) {
+    EXPECT_TRUE(page.contains(QString::fromUtf8(part))) << part;
+  }
+}
+
+// Every key the program writes for a link, as it writes them.
+TEST(ManualPage, NamesEveryLinkKeyOfTheSettingsFile) {
+  QTemporaryDir dir;
+  const std::filesystem::path file = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
+  LinkSettings i2c;
+  i2c.Kind = LinkKind::I2c;
+  SaveLinkSettings(file, i2c);
+  LinkSettings gpio;
+  gpio.Kind = LinkKind::Gpio;
+  SaveLinkSettings(file, gpio);
+  std::ifstream in(file);
+  std::string line;
+  int keys = 0;
+  const QString page = ManualPage();
+  while (std::getline(in, line)) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+      continue;
+    }
+    const QString key = QString::fromStdString(line.substr(0, equals));
+    if (key == QStringLiteral("LPTADDRESS") || key == QStringLiteral("LPTBIDIR")) {
+      continue;
+    }
+    ++keys;
+    EXPECT_TRUE(page.contains(
+        QRegularExpression(QStringLiteral("\\.B[IR]? (.* )?") + key + QStringLiteral("\\b"))))
+        << key.toStdString() << " is not under DATEIEN";
+  }
+  EXPECT_GE(keys, 15);
 }
 
 }  // namespace

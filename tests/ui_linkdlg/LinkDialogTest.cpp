@@ -19,13 +19,14 @@
 #include "sim/SimulatedPcf8574.h"
 #include "tests/ui_mainwindow/MainWindowFixture.h"
 #include "ui/LinkDialog.h"
+#include "ui/LinkProblemText.h"
 
 namespace lcdbench {
 namespace {
 
 LinkSettings Parsed(const char* text) {
   const LinkParse parse = ParseLinkText(text);
-  EXPECT_TRUE(parse.Settings) << text << ": " << parse.Error;
+  EXPECT_TRUE(parse.Settings) << text << ": " << LinkErrorText(parse.Error).toStdString();
   return parse.Settings.value_or(LinkSettings{});
 }
 
@@ -252,7 +253,8 @@ TEST_F(LinkCommandTest, OkSwitchesToTheLinkAndTheCloseKeepsIt) {
   EXPECT_FALSE(module.Controller(0).EightBitInterface());
   EXPECT_TRUE(form->close());
   const LinkSettingsRead read = LoadLinkSettings(SettingsPath());
-  EXPECT_EQ(read.Settings.Kind, LinkKind::I2c) << read.Problem;
+  EXPECT_EQ(read.Settings.Kind, LinkKind::I2c)
+      << (read.Problem ? read.Problem->Key : std::string());
   EXPECT_EQ(read.Settings.I2c.Adapter, "/dev/i2c-sim");
 }
 
