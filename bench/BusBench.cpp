@@ -86,7 +86,7 @@ void BM_WaitMsAccuracy(benchmark::State& state) {
   state.counters["median"] = ratios[ratios.size() / 2];
   state.counters["min"] = ratios.front();
   state.counters["max"] = ratios.back();
-  state.counters["LoopsPerMs"] = static_cast<double>(bus.LoopsPerMs);
+  state.counters["LoopsPerMs"] = static_cast<double>(bus.LoopsPerMs());
 }
 void WaitCases(benchmark::internal::Benchmark* bench) {
   bench->ArgNames({"ms", "load"});
@@ -105,7 +105,7 @@ void BM_CalibrationSpread(benchmark::State& state) {
   std::vector<double> loops;
   for (auto _ : state) {
     bus.CalibrateDelay();
-    loops.push_back(static_cast<double>(bus.LoopsPerMs));
+    loops.push_back(static_cast<double>(bus.LoopsPerMs()));
   }
   std::sort(loops.begin(), loops.end());
   state.counters["LoopsPerMsMin"] = loops.front();
@@ -131,7 +131,7 @@ void BM_SendDataBidirectional(benchmark::State& state) {
   FreePort port;
   SteadyClock clock;
   DisplayBus bus(port, clock);
-  bus.LptBidir = true;
+  bus.Apply({.LptBidir = true});
   std::uint8_t value = 0;
   for (auto _ : state) {
     bus.SendData(value++, 0);

@@ -80,7 +80,7 @@ void WholeSelfTest(benchmark::State& state) {
   SteadyClock clock;
   SimulatedModule module(clock);
   DisplayBus bus(module, clock);
-  bus.LptBidir = true;
+  bus.Apply({.LptBidir = true});
   bus.CalibrateDelay();
   const DisplayProfile profile = BuiltInProfile();
   const DisplayChoices choices;

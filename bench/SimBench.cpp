@@ -22,7 +22,7 @@ void SendTextFullScreen(benchmark::State& state) {
   SteadyClock clock;
   SimulatedModule module(clock);
   DisplayBus bus(module, clock);
-  bus.LptBidir = true;
+  bus.Apply({.LptBidir = true});
   bus.CalibrateDelay();
   const DisplayProfile profile = BuiltInProfile();
   const DisplayChoices choices;

@@ -42,23 +42,23 @@ constexpr std::int32_t kFixedReadyWaitMs = 3;
 
 void DisplayBus::CalibrateDelay() {
   const Clock::Duration deadline = clock_->Now() + kCalibrationTime;
-  LoopsPerMs = 0;
-  RunDelayLoop(*clock_, deadline, LoopsPerMs, std::numeric_limits<std::int64_t>::max());
-  LoopsPerMs /= kCalibrationMs;
+  loops_per_ms_ = 0;
+  RunDelayLoop(*clock_, deadline, loops_per_ms_, std::numeric_limits<std::int64_t>::max());
+  loops_per_ms_ /= kCalibrationMs;
 }
 
 void DisplayBus::WaitMs(std::int32_t count) {
   // Before calibration every repetition would end at once; skip them all.
-  if (count <= 0 || LoopsPerMs <= 0) {
+  if (count <= 0 || loops_per_ms_ <= 0) {
     return;
   }
   const Clock::Duration start = clock_->Now();
   const Clock::Duration deadline = start + kWaitLimit;
   for (std::int32_t i = 0; i < count; ++i) {
-    LoopCounter = 0;
+    loop_counter_ = 0;
     // Past the deadline every further repetition would end at its first
     // clock read; leaving here spares a huge count those reads.
-    if (!RunDelayLoop(*clock_, deadline, LoopCounter, LoopsPerMs)) {
+    if (!RunDelayLoop(*clock_, deadline, loop_counter_, loops_per_ms_)) {
       return;
     }
   }
@@ -73,21 +73,21 @@ void DisplayBus::WaitMs(std::int32_t count) {
 
 void DisplayBus::UseByteMode() {
   // Byte-wide bidirectional mode on an ECP port; the low five bits stay.
-  const std::uint16_t extended = RegisterAddress(LptAddress, kExtendedControlOffset);
+  const std::uint16_t extended = RegisterAddress(lpt_address_, kExtendedControlOffset);
   const std::uint8_t ecr = port_->PortReadByte(extended);
   port_->PortWriteByte(extended, WithEcrMode(ecr, kEcrByteMode));
 }
 
 std::uint8_t DisplayBus::ReadRegister(std::uint8_t idle, std::uint8_t enable0, std::uint8_t enable1,
                                       std::uint8_t ctrl) {
-  const std::uint16_t control = RegisterAddress(LptAddress, kControlOffset);
+  const std::uint16_t control = RegisterAddress(lpt_address_, kControlOffset);
   port_->PortWriteByte(control, idle);
   if (ctrl == 0) {
     port_->PortWriteByte(control, enable0);
   } else if (ctrl == 1) {
     port_->PortWriteByte(control, enable1);
   }
-  const std::uint8_t value = port_->PortReadByte(LptAddress);
+  const std::uint8_t value = port_->PortReadByte(lpt_address_);
   port_->PortWriteByte(control, idle);
   return value;
 }
@@ -100,11 +100,11 @@ void DisplayBus::WaitReady(std::uint8_t ctrl) {
   // A controller that kept its busy flag for the whole limit once in this
   // command would cost the same 5 s on every further byte: the window would
   // stand still for minutes. Its bytes go on with the fixed wait.
-  if (!LptBidir || (silent_ & ControllerBit(ctrl)) != 0) {
+  if (!lpt_bidir_ || (silent_ & ControllerBit(ctrl)) != 0) {
     WaitMs(kFixedReadyWaitMs);
     return;
   }
-  const std::uint16_t control = RegisterAddress(LptAddress, kControlOffset);
+  const std::uint16_t control = RegisterAddress(lpt_address_, kControlOffset);
   UseByteMode();
 
   const Clock::Duration deadline = clock_->Now() + kWaitLimit;
@@ -142,7 +142,7 @@ std::uint8_t DisplayBus::ReadStatus(std::uint8_t ctrl) {
   UseByteMode();
   const std::uint8_t status =
       ReadRegister(kStatusReadIdle, kStatusReadEnable0, kStatusReadEnable1, ctrl);
-  port_->PortWriteByte(RegisterAddress(LptAddress, kControlOffset), kInstructionIdle);
+  port_->PortWriteByte(RegisterAddress(lpt_address_, kControlOffset), kInstructionIdle);
   return status;
 }
 
@@ -150,7 +150,7 @@ std::uint8_t DisplayBus::ReadData(std::uint8_t ctrl) {
   WaitReady(ctrl);
   UseByteMode();
   const std::uint8_t value = ReadRegister(kDataReadIdle, kDataReadEnable0, kDataReadEnable1, ctrl);
-  port_->PortWriteByte(RegisterAddress(LptAddress, kControlOffset), kInstructionIdle);
+  port_->PortWriteByte(RegisterAddress(lpt_address_, kControlOffset), kInstructionIdle);
   return value;
 }
 
@@ -158,8 +158,8 @@ void DisplayBus::PutCommand(std::uint8_t value, std::uint8_t ctrl) {
   if (ctrl > 1) {
     return;
   }
-  const std::uint16_t control = RegisterAddress(LptAddress, kControlOffset);
-  port_->PortWriteByte(LptAddress, value);
+  const std::uint16_t control = RegisterAddress(lpt_address_, kControlOffset);
+  port_->PortWriteByte(lpt_address_, value);
   port_->PortWriteByte(control, kInstructionIdle);
   port_->PortWriteByte(control, ctrl == 0 ? kInstructionEnable0 : kInstructionEnable1);
   port_->PortWriteByte(control, kInstructionIdle);
@@ -175,8 +175,8 @@ void DisplayBus::SendData(std::uint8_t value, std::uint8_t ctrl) {
   if (ctrl > 1) {
     return;
   }
-  const std::uint16_t control = RegisterAddress(LptAddress, kControlOffset);
-  port_->PortWriteByte(LptAddress, value);
+  const std::uint16_t control = RegisterAddress(lpt_address_, kControlOffset);
+  port_->PortWriteByte(lpt_address_, value);
   port_->PortWriteByte(control, kDataIdle);
   port_->PortWriteByte(control, ctrl == 0 ? kDataEnable0 : kDataEnable1);
   port_->PortWriteByte(control, kDataIdle);

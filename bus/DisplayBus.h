@@ -20,25 +20,27 @@ class DisplayBus final : public DisplayLink {
  public:
   DisplayBus(PortIo& port, Clock& clock) : port_(&port), clock_(&clock) {}
 
-  // Base I/O address: data register at base, control at base + 2,
-  // extended control at base + 0x402.
-  std::uint16_t LptAddress = lpt::kDefaultBase;
-  // true: readiness from the busy flag; false: a fixed 3 ms delay.
-  bool LptBidir = false;
-  // Delay-loop iterations per millisecond; 0 until CalibrateDelay has run.
-  std::int64_t LoopsPerMs = 0;
-  // Work counter of the delay loop.
-  std::int64_t LoopCounter = 0;
-
   // The port settings in use, and new ones, which take effect with the next
   // byte.
-  PortSettings Settings() const { return {LptAddress, LptBidir}; }
+  PortSettings Settings() const { return {lpt_address_, lpt_bidir_}; }
   void Apply(const PortSettings& settings) {
-    LptAddress = settings.LptAddress;
-    LptBidir = settings.LptBidir;
+    lpt_address_ = settings.LptAddress;
+    lpt_bidir_ = settings.LptBidir;
   }
+  // Base I/O address: data register at base, control at base + 2,
+  // extended control at base + 0x402.
+  std::uint16_t LptAddress() const { return lpt_address_; }
+  // true: readiness from the busy flag; false: a fixed 3 ms delay.
+  bool LptBidir() const { return lpt_bidir_; }
 
+  // Delay-loop iterations per millisecond; 0 until CalibrateDelay has run.
+  std::int64_t LoopsPerMs() const { return loops_per_ms_; }
+  // Measures LoopsPerMs on the clock: the iterations of half a second.
   void CalibrateDelay();
+  // A known loop count instead of a measured one, for tests and benchmarks
+  // whose clock makes a calibration meaningless or too slow.
+  void SetLoopsPerMs(std::int64_t loopsPerMs) { loops_per_ms_ = loopsPerMs; }
+
   // `count` runs of the calibrated loop, and never less than `count` ms on
   // the clock; at most about 5 s. Returns at once before calibration.
   void WaitMs(std::int32_t count) override;
@@ -50,7 +52,7 @@ class DisplayBus final : public DisplayLink {
   void SendData(std::uint8_t value, std::uint8_t ctrl) override;
 
   // Read-back needs the bidirectional mode and a port that can be reached.
-  bool CanReadBack() const override { return LptBidir && port_->PortDriverStarted(); }
+  bool CanReadBack() const override { return lpt_bidir_ && port_->PortDriverStarted(); }
   std::uint8_t ReadStatus(std::uint8_t ctrl) override;
   std::uint8_t ReadData(std::uint8_t ctrl) override;
 
@@ -75,6 +77,11 @@ class DisplayBus final : public DisplayLink {
 
   PortIo* port_;
   Clock* clock_;
+  std::uint16_t lpt_address_ = lpt::kDefaultBase;
+  bool lpt_bidir_ = false;
+  std::int64_t loops_per_ms_ = 0;
+  // Work counter of the delay loop.
+  std::int64_t loop_counter_ = 0;
   std::uint8_t silent_ = 0;  // controllers that timed out since BeginCommand
 };
 

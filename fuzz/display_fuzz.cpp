@@ -168,9 +168,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   lcdbench::fuzz::StepClock clock;
   clock.Step = kClockStep;
   lcdbench::DisplayBus bus(port, clock);
-  bus.LptAddress = input.ConsumeIntegral<std::uint16_t>();
-  bus.LptBidir = input.ConsumeBool();
-  bus.LoopsPerMs = 0;
+  // Braced initialisers run in order: the address is taken from the input first.
+  bus.Apply(
+      {.LptAddress = input.ConsumeIntegral<std::uint16_t>(), .LptBidir = input.ConsumeBool()});
+  bus.SetLoopsPerMs(0);
   const auto readCount = input.ConsumeIntegralInRange<std::size_t>(0, 4);
   for (std::size_t i = 0; i < readCount; ++i) {
     port.Reads.push_back(input.ConsumeIntegral<std::uint8_t>());
@@ -217,7 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reference.InitialiseDisplay(userChars);
         break;
     }
-    const std::vector<BusEvent> events = Decode(port.Accesses, bus.LptAddress, bus.LptBidir);
+    const std::vector<BusEvent> events = Decode(port.Accesses, bus.LptAddress(), bus.LptBidir());
     if (operation != 3) {
       CheckAddresses(events, profile, textPositions, reference.CursorPosition());
     }

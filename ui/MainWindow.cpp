@@ -281,7 +281,7 @@ void TForm1::FormCreate() {
   }
   // The port (the simulated module, direct I/O) answers wherever the
   // window sends.
-  Bus.Port().UseBase(Bus.LptAddress);
+  Bus.Port().UseBase(Bus.LptAddress());
   ShowPortStatus();
   BuildDisplayTypeMenu();
   ShowProfile();
@@ -432,7 +432,7 @@ void TForm1::Druckerschnittstelle1Click() {
   }
   Bus.Apply(chosen.Settings);
   const bool switched = !chosen.Error && SwitchToRealPort();
-  Bus.Port().UseBase(Bus.LptAddress);
+  Bus.Port().UseBase(Bus.LptAddress());
   // Said now, not found out through a display that stays dark.
   ShowPortStatus();
   if (switched) {
@@ -441,10 +441,10 @@ void TForm1::Druckerschnittstelle1Click() {
                      "Befehle an das angeschlossene Display. Das Fenster „Simulierte Anzeige“ "
                      "ist geschlossen.\n\nInitialisieren Sie das Display („Display "
                      "initialisieren“), bevor Sie Text übertragen.")
-                    .arg(QString::number(Bus.LptAddress, 16).toUpper()),
+                    .arg(QString::number(Bus.LptAddress(), 16).toUpper()),
                 QMessageBox::Ok);
   }
-  if ((wasStarted || Bus.LptAddress != before.LptAddress) && !Bus.Port().PortDriverStarted()) {
+  if ((wasStarted || Bus.LptAddress() != before.LptAddress) && !Bus.Port().PortDriverStarted()) {
     ShowPortAccessLost();
   }
   if (SimulatedDisplay != nullptr) {
@@ -456,7 +456,7 @@ bool TForm1::SwitchToRealPort() {
   if (!tryRealPort_) {
     return false;
   }
-  PortIo* real = tryRealPort_(Bus.LptAddress);
+  PortIo* real = tryRealPort_(Bus.LptAddress());
   if (real == nullptr) {
     return false;  // still missing: the simulated module stays, as before
   }
@@ -630,9 +630,9 @@ void TForm1::ShowPortStatus() {
                           AccessFailureText(lines.Failure()).toStdString(), 0, false, true});
   } else {
     const PortIo& port = Bus.Port();
-    message =
-        PortStatus({AccessPointText(port.Describe()).toStdString(), port.PortDriverStarted(),
-                    AccessFailureText(port.Failure()).toStdString(), Bus.LptAddress, Bus.LptBidir});
+    message = PortStatus({AccessPointText(port.Describe()).toStdString(), port.PortDriverStarted(),
+                          AccessFailureText(port.Failure()).toStdString(), Bus.LptAddress(),
+                          Bus.LptBidir()});
   }
   // The file the port settings come from and are saved to.
   message.Details += u'\n' + SettingsFileLine(SettingsFile);

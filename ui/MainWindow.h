@@ -60,7 +60,7 @@ class TForm1 : public QMainWindow {
 
   // --- state ---
   const std::filesystem::path SettingsFile;
-  DisplayBus Bus;  // LptAddress, LptBidir, LoopsPerMs, LoopCounter
+  DisplayBus Bus;  // port settings and delay calibration
   DisplayProfile Profile;
   UserCharSet UserChars{};
   std::vector<std::string> DisplayTypes;

@@ -7,10 +7,9 @@
 namespace lcdbench {
 
 PatternPreview::PatternPreview() : module_(clock_), bus_(module_, clock_) {
-  bus_.LptAddress = module_.BaseAddress();
   // The busy flag paces the bytes: as fast as the simulated controllers.
-  bus_.LptBidir = true;
-  bus_.LoopsPerMs = 1;
+  bus_.Apply({.LptAddress = module_.BaseAddress(), .LptBidir = true});
+  bus_.SetLoopsPerMs(1);
 }
 
 void PatternPreview::Show(const DisplayProfile& profile) {

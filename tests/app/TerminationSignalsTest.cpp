@@ -63,7 +63,8 @@ TEST_P(TerminationSignalsTest, TheSignalClosesTheWindowAndTheSettingsAreSaved) {
   };
   form.show();
   QApplication::processEvents();
-  form.Bus.LptAddress = 0x278;  // a port chosen in the session
+  form.Bus.Apply(
+      {.LptAddress = 0x278, .LptBidir = form.Bus.LptBidir()});  // a port chosen in the session
   int received = 0;
   {
     const TerminationSignals handling([&](int number) {

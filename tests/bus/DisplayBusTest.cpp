@@ -38,9 +38,9 @@ void AppendPoll(Accesses& out, std::uint16_t base, std::uint8_t enable, std::uin
 }
 
 TEST_F(DisplayBusTest, StartsWithLpt1NoReadBackAndNoCalibration) {
-  EXPECT_EQ(bus.LptAddress, 0x378);
-  EXPECT_FALSE(bus.LptBidir);
-  EXPECT_EQ(bus.LoopsPerMs, 0);
+  EXPECT_EQ(bus.LptAddress(), 0x378);
+  EXPECT_FALSE(bus.LptBidir());
+  EXPECT_EQ(bus.LoopsPerMs(), 0);
 }
 
 // In bidirectional mode: the extended control register into byte mode, the
@@ -67,7 +67,7 @@ class BidirectionalExactTest : public DisplayBusTest,
 
 TEST_P(BidirectionalExactTest, WritesAndReadsExactlyThis) {
   const ExactCase& c = GetParam();
-  bus.LptBidir = true;
+  bus.Apply({.LptBidir = true});
   port.ScriptRead(0x77A, c.ecrRead);
   for (std::uint8_t status : c.statuses) {
     port.ScriptRead(0x378, status);
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ExactCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DisplayBusTest, ExtendedControlIsSetBeforeEveryBidirectionalWait) {
-  bus.LptBidir = true;
+  bus.Apply({.LptBidir = true});
   bus.SendData(0x41, 0);
   bus.SendCommand(0x80, 1);
   bus.WaitReady(0);
@@ -141,8 +141,8 @@ class StrobeTest : public DisplayBusTest, public ::testing::WithParamInterface<S
 
 TEST_P(StrobeTest, WritesExactlyTheStrobeAndNeverReads) {
   const StrobeCase& c = GetParam();
-  bus.LptAddress = c.base;
-  bus.LoopsPerMs = 2;
+  bus.Apply({.LptAddress = c.base});
+  bus.SetLoopsPerMs(2);
   port.DefaultRead = 0x80;
   switch (c.op) {
     case Op::Put:
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StrobeCase{Op::Data, 255, 0x378, {}}));
 
 TEST_F(DisplayBusTest, NonBidirectionalReadyWaitIsThreeMillisecondsOfTheLoop) {
-  bus.LoopsPerMs = 10;
+  bus.SetLoopsPerMs(10);
   clock.Step = 100us;  // the loop as calibrated: 10 reads a millisecond
   bus.WaitReady(0);
   // Three milliseconds of the loop, and only a few clock reads more: the
@@ -213,7 +213,7 @@ class NoControllerTest : public DisplayBusTest,
 };
 
 TEST_P(NoControllerTest, NonBidirectionalWritesNothingButWaits) {
-  bus.LoopsPerMs = 10;
+  bus.SetLoopsPerMs(10);
   clock.Step = 100us;
   Send();
   EXPECT_TRUE(port.Accesses.empty());
@@ -222,7 +222,7 @@ TEST_P(NoControllerTest, NonBidirectionalWritesNothingButWaits) {
 }
 
 TEST_P(NoControllerTest, BidirectionalPollsWithoutEnableAndWritesNoByte) {
-  bus.LptBidir = true;
+  bus.Apply({.LptBidir = true});
   port.ScriptRead(0x378, 0x80);
   port.ScriptRead(0x378, 0x00);
   Send();
@@ -239,8 +239,8 @@ INSTANTIATE_TEST_SUITE_P(Controllers2And255, NoControllerTest,
                                            NoControllerCase{false, 255}));
 
 TEST_F(DisplayBusTest, PutCommandNeverWaits) {
-  bus.LoopsPerMs = 10;
-  bus.LptBidir = true;
+  bus.SetLoopsPerMs(10);
+  bus.Apply({.LptBidir = true});
   bus.PutCommand(0x01, 0);
   bus.PutCommand(0x01, 2);
   EXPECT_EQ(clock.Current, 0ns);  // the clock was never read
@@ -250,7 +250,7 @@ TEST_F(DisplayBusTest, PutCommandNeverWaits) {
 // --- the 5 s limits -----------------------------------------------------------
 
 TEST_F(DisplayBusTest, BusyControllerIsGivenUpAfterFiveSecondsAndTheByteStillGoes) {
-  bus.LptBidir = true;
+  bus.Apply({.LptBidir = true});
   port.DefaultRead = 0x80;
   clock.Step = 1ms;
 
@@ -271,7 +271,7 @@ TEST_F(DisplayBusTest, BusyControllerIsGivenUpAfterFiveSecondsAndTheByteStillGoe
 }
 
 TEST_F(DisplayBusTest, HugeWaitEndsRightAfterFiveSecondsWithFewClockReads) {
-  bus.LoopsPerMs = 1000;
+  bus.SetLoopsPerMs(1000);
   clock.Step = 1ms;
   clock.Current = 1h;
   bus.WaitMs(std::numeric_limits<std::int32_t>::max());
@@ -282,7 +282,7 @@ TEST_F(DisplayBusTest, HugeWaitEndsRightAfterFiveSecondsWithFewClockReads) {
 }
 
 TEST_F(DisplayBusTest, SingleMillisecondIsCutAtFiveSecondsWhenTheLoopCountIsHuge) {
-  bus.LoopsPerMs = std::numeric_limits<std::int64_t>::max();
+  bus.SetLoopsPerMs(std::numeric_limits<std::int64_t>::max());
   clock.Step = 1ms;
   bus.WaitMs(1);
   EXPECT_GE(clock.Current, 5s);
@@ -292,8 +292,8 @@ TEST_F(DisplayBusTest, SingleMillisecondIsCutAtFiveSecondsWhenTheLoopCountIsHuge
 // --- a controller that does not answer ------------------------------------
 
 TEST_F(DisplayBusTest, ControllerThatTimedOutGetsTheFixedWaitForTheRestOfTheCommand) {
-  bus.LptBidir = true;
-  bus.LoopsPerMs = 1;
+  bus.Apply({.LptBidir = true});
+  bus.SetLoopsPerMs(1);
   port.DefaultRead = 0x80;  // busy for ever
   clock.Step = 1ms;
   bus.BeginCommand();
@@ -322,8 +322,8 @@ TEST_F(DisplayBusTest, ControllerThatTimedOutGetsTheFixedWaitForTheRestOfTheComm
 }
 
 TEST_F(DisplayBusTest, NextCommandAsksTheBusyFlagAgain) {
-  bus.LptBidir = true;
-  bus.LoopsPerMs = 1;
+  bus.Apply({.LptBidir = true});
+  bus.SetLoopsPerMs(1);
   port.DefaultRead = 0x80;
   clock.Step = 1ms;
   bus.BeginCommand();
@@ -345,7 +345,7 @@ TEST_F(DisplayBusTest, NextCommandAsksTheBusyFlagAgain) {
 }
 
 TEST_F(DisplayBusTest, LateButAnsweringControllerIsNotSilent) {
-  bus.LptBidir = true;
+  bus.Apply({.LptBidir = true});
   clock.Step = 1ms;
   for (int i = 0; i < 4000; ++i) {
     port.ScriptRead(0x378, 0x80);  // busy for 4 s, then ready
@@ -357,7 +357,7 @@ TEST_F(DisplayBusTest, LateButAnsweringControllerIsNotSilent) {
 }
 
 TEST_F(DisplayBusTest, NoControllerIsNeverNamedSilent) {
-  bus.LptBidir = true;
+  bus.Apply({.LptBidir = true});
   port.DefaultRead = 0x80;
   clock.Step = 1ms;
   bus.BeginCommand();
@@ -380,11 +380,11 @@ class WaitMsImmediateTest : public DisplayBusTest,
                             public ::testing::WithParamInterface<ImmediateCase> {};
 
 TEST_P(WaitMsImmediateTest, ReturnsAtOnce) {
-  bus.LoopsPerMs = GetParam().loopsPerMs;
-  bus.LoopCounter = 77;
+  bus.SetLoopsPerMs(GetParam().loopsPerMs);
   bus.WaitMs(GetParam().count);
-  EXPECT_LE(clock.Current, clock.Step);  // at most one read
-  EXPECT_EQ(bus.LoopCounter, 77);
+  // Not one clock read: every run of the delay loop starts with one, so not
+  // one repetition ran.
+  EXPECT_EQ(clock.Current, FakeClock::Duration{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -395,15 +395,18 @@ INSTANTIATE_TEST_SUITE_P(
                       ImmediateCase{std::numeric_limits<std::int32_t>::max(), 0}));
 
 TEST_F(DisplayBusTest, WaitMsRunsTheLoopToItsLimitOncePerMillisecond) {
-  bus.LoopsPerMs = 100;
-  // A loop slower than calibrated: three repetitions of 100 iterations
-  // outlast the 3 ms by far, so the floor adds nothing and the time taken
-  // shows that every millisecond ran the loop to its limit.
+  bus.SetLoopsPerMs(100);
+  // A loop slower than calibrated: repetitions of 100 iterations outlast the
+  // milliseconds asked for by far, so the floor adds nothing and the time
+  // taken counts the iterations. Each iteration reads the clock once, each
+  // repetition once more to find its limit reached; the wait reads it once
+  // at the start and once to find the floor passed.
   clock.Step = 20us;
-  bus.WaitMs(3);
-  EXPECT_GE(clock.Current, 3 * 100 * clock.Step);
-  EXPECT_LE(clock.Current, 3 * 101 * clock.Step + 2 * clock.Step);
-  EXPECT_EQ(bus.LoopCounter, 100);
+  for (std::int32_t count : {1, 2, 3}) {
+    clock.Current = {};
+    bus.WaitMs(count);
+    EXPECT_EQ(clock.Current, (1 + count * (100 + 1) + 1) * clock.Step) << count << " ms";
+  }
 }
 
 // A calibration on a busy machine counts fewer iterations than the loop
@@ -467,9 +470,9 @@ class CalibrationTest : public DisplayBusTest,
 TEST_P(CalibrationTest, CountsIterationsOf500MsAndDividesBy500) {
   clock.Current = 3h;  // any epoch
   clock.Step = GetParam().step;
-  bus.LoopsPerMs = 12345;  // a stale value must not count
+  bus.SetLoopsPerMs(12345);  // a stale value must not count
   bus.CalibrateDelay();
-  EXPECT_EQ(bus.LoopsPerMs, GetParam().expected);
+  EXPECT_EQ(bus.LoopsPerMs(), GetParam().expected);
 }
 
 // Iterations are the reads before the one at or past 500 ms; the division
@@ -506,7 +509,7 @@ void PrintTo(const EcrCase& c, std::ostream* out) {
 class EcrTest : public DisplayBusTest, public ::testing::WithParamInterface<EcrCase> {};
 
 TEST_P(EcrTest, ModeBecomesByteModeAndLowFiveBitsStay) {
-  bus.LptBidir = true;
+  bus.Apply({.LptBidir = true});
   port.ScriptRead(0x77A, GetParam().read);
   bus.WaitReady(0);
   ASSERT_GE(port.Accesses.size(), 2u);
@@ -533,8 +536,7 @@ class AddressTest : public DisplayBusTest, public ::testing::WithParamInterface<
 
 TEST_P(AddressTest, RegistersWrapAt16Bits) {
   const AddressCase& c = GetParam();
-  bus.LptAddress = c.base;
-  bus.LptBidir = true;
+  bus.Apply({.LptAddress = c.base, .LptBidir = true});
   bus.SendData(0x55, 1);
   const Accesses expected = {
       RecordedAccess::R(c.extended, 0x00), RecordedAccess::W(c.extended, 0x20),
@@ -556,7 +558,7 @@ TEST_F(DisplayBusTest, NextByteGoesToTheNewPortAndAddress) {
   RecordingPortIo other;
   bus.PutCommand(0x01, 0);
   bus.SetPort(other);
-  bus.LptAddress = 0x278;
+  bus.Apply({.LptAddress = 0x278});
   bus.PutCommand(0x02, 1);
   EXPECT_EQ(port.Accesses.size(), 4u);
   EXPECT_EQ(other.Accesses,

@@ -70,7 +70,7 @@ TEST_P(NoPortAccessTest, BidirectionalByteCostsNoTimeout) {
   std::unique_ptr<PortIo> port = GetParam().make(kernel);
   FakeClock clock;
   DisplayBus bus(*port, clock);
-  bus.LptBidir = true;
+  bus.Apply({.LptBidir = true});
   bus.BeginCommand();
   for (int i = 0; i < 10; ++i) {
     bus.SendData(0x41, static_cast<std::uint8_t>(i % 2));

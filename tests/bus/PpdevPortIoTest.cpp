@@ -242,7 +242,7 @@ TEST_F(PpdevPortIoTest, BidirectionalSendCommandThroughTheDevice) {
   auto port = Opened();
   FakeClock clock;
   DisplayBus bus(*port, clock);
-  bus.LptBidir = true;
+  bus.Apply({.LptBidir = true});
   bus.SendCommand(0x01, 1);
   EXPECT_EQ(kernel.Log, (Log{"PPDATADIR 1", "PPWCONTROL 0F", "PPWCONTROL 07", "PPRDATA",
                              "PPWCONTROL 0F", "PPWCONTROL 0B", "PPDATADIR 0", "PPWDATA 01",
@@ -307,7 +307,7 @@ TEST_F(PpdevPortIoTest, DeviceFailingLaterIsDroppedAndTheBusDoesNotHang) {
   FakeClock clock;
   clock.Step = 1ms;
   DisplayBus bus(*port, clock);
-  bus.LptBidir = true;
+  bus.Apply({.LptBidir = true});
   kernel.FailEveryIoctl = ENODEV;
 
   for (int i = 0; i < 20; ++i) {

@@ -191,7 +191,7 @@ TEST_P(PollRunTest, ARunIsItsFirstThreeGroupsACountAndItsLastGroup) {
   {
     TracingPortIo trace(inner, clock, path);
     DisplayBus bus(trace, clock);
-    bus.LptBidir = true;
+    bus.Apply({.LptBidir = true});
     bus.SendData(0x41, 1);
   }
   const std::vector<std::string> lines = Lines(FileText());
@@ -232,7 +232,7 @@ TEST_F(TracingPortIoTest, FiveSecondBusyWaitStaysAFewLines) {
   {
     TracingPortIo trace(inner, clock, path);
     DisplayBus bus(trace, clock);
-    bus.LptBidir = true;
+    bus.Apply({.LptBidir = true});
     bus.SendCommand(0x01, 0);
   }
   const std::size_t polls = inner.ReadCount() - 1;  // the first read is the ECR
@@ -254,7 +254,7 @@ TEST_F(TracingPortIoTest, GroupsThatDifferAreAllWritten) {
   {
     TracingPortIo trace(inner, clock, path);
     DisplayBus bus(trace, clock);
-    bus.LptBidir = true;
+    bus.Apply({.LptBidir = true});
     bus.SendCommand(0x01, 0);
   }
   const std::vector<std::string> lines = Lines(FileText());

@@ -50,7 +50,7 @@ struct DisplayHarness {
 
   DisplayContext Context() { return {bus, profile, choices, userChars}; }
   std::vector<BusEvent> Events() const {
-    return DecodeBusEvents(recording.Accesses, bus.LptAddress, port.Times);
+    return DecodeBusEvents(recording.Accesses, bus.LptAddress(), port.Times);
   }
   void Clear() {
     recording.Clear();

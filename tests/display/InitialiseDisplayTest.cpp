@@ -66,7 +66,7 @@ TEST_F(InitialiseDisplayTest, UsesTheProfilesFunctionSetOnBothControllers) {
 TEST_F(InitialiseDisplayTest, FixedWaitsOnlyAfterTheFunctionSets) {
   harness.clock.Step = 1us;
   harness.bus.CalibrateDelay();
-  ASSERT_GT(harness.bus.LoopsPerMs, 0);
+  ASSERT_GT(harness.bus.LoopsPerMs(), 0);
   const auto calibrated = harness.clock.Current;
   InitialiseDisplay(harness.Context());
   const std::vector<BusEvent> events = harness.Events();
@@ -89,7 +89,7 @@ TEST_F(InitialiseDisplayTest, FixedWaitsOnlyAfterTheFunctionSets) {
 // Bidirectional: the busy flag is read before every byte after the
 // function sets, on the controller the byte goes to, and never before them.
 TEST_F(InitialiseDisplayTest, BidirectionalWaitsForEachControllerAfterTheFunctionSets) {
-  harness.bus.LptBidir = true;
+  harness.bus.Apply({.LptAddress = harness.bus.LptAddress(), .LptBidir = true});
   InitialiseDisplay(harness.Context());
   std::vector<BusEvent> expected;
   const std::vector<BusEvent> strobes = ExpectedStrobes(harness.userChars);

@@ -148,7 +148,7 @@ TEST_F(SendTextTest, StartsAfreshEachTime) {
 // set-address and data still run; bidirectional, the busy flag is then read
 // with no enable raised.
 TEST_F(SendTextTest, ControllerTwoIsSkippedButStillWaitedFor) {
-  harness.bus.LptBidir = true;
+  harness.bus.Apply({.LptAddress = harness.bus.LptAddress(), .LptBidir = true});
   DisplayProfile& profile = harness.profile;
   profile.TxtResX = 4;
   profile.TxtResY = 1;

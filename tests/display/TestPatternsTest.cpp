@@ -113,8 +113,8 @@ TEST(CheckerboardPattern, TwoInverseCharactersAlternateLikeABoard) {
 class PatternOnModule : public testing::TestWithParam<bool> {
  protected:
   PatternOnModule() {
-    bus.LoopsPerMs = 1000;
-    bus.LptBidir = true;
+    bus.SetLoopsPerMs(1000);
+    bus.Apply({.LptBidir = true});
     for (int i = 0; i < 64; ++i) {
       userChars[i] = static_cast<std::uint8_t>(i % 32);
     }

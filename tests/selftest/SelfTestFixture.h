@@ -37,8 +37,8 @@ inline DisplayProfile OneControllerProfile() {
 
 struct SelfTestHarness {
   SelfTestHarness() {
-    bus.LoopsPerMs = 1000;
-    bus.LptBidir = true;
+    bus.SetLoopsPerMs(1000);
+    bus.Apply({.LptBidir = true});
     for (int i = 0; i < 64; ++i) {
       userChars[i] = static_cast<std::uint8_t>((i * 7) % 32);
     }

@@ -98,8 +98,8 @@ TEST(SelfTestRun, HealthyModuleRunsEveryCheckInTheTimeAllowed) {
 // What a fresh module holds after InitialiseDisplay and the memo's text.
 struct Reference {
   explicit Reference(const SelfTestHarness& h) : profile(h.profile), userChars(h.userChars) {
-    bus.LoopsPerMs = 1000;
-    bus.LptBidir = true;
+    bus.SetLoopsPerMs(1000);
+    bus.Apply({.LptBidir = true});
     RestoreDisplay({bus, profile, choices, userChars}, h.lines);
   }
   FakeClock clock;
@@ -147,7 +147,7 @@ TEST(SelfTestRun, CancelStopsAtOnceAndStillRestores) {
 
 TEST(SelfTestRun, WithoutReadBackNothingIsSent) {
   SelfTestHarness harness;
-  harness.bus.LptBidir = false;
+  harness.bus.Apply({.LptAddress = harness.bus.LptAddress(), .LptBidir = false});
   RecordingObserver observer;
   const SelfTestResult result = harness.Run(observer);
   EXPECT_FALSE(result.ReadBack);

@@ -47,7 +47,7 @@ class EndToEnd : public testing::Test {
  protected:
   EndToEnd() {
     // One clock read per delay-loop iteration: 1000 of them make 1 ms.
-    bus.LoopsPerMs = 1000;
+    bus.SetLoopsPerMs(1000);
     for (int i = 0; i < 64; ++i) {
       userChars[i] = static_cast<std::uint8_t>(0xA0 + i);  // bits 7-5 carried too
     }
@@ -117,19 +117,19 @@ class EndToEnd : public testing::Test {
 };
 
 TEST_F(EndToEnd, BusyFlagWaitLosesNoByte) {
-  bus.LptBidir = true;
+  bus.Apply({.LptBidir = true});
   InitialiseAndSend();
   ExpectDisplayHoldsEverything();
 }
 
 TEST_F(EndToEnd, FixedWaitsLoseNoByte) {
-  bus.LptBidir = false;
+  bus.Apply({.LptBidir = false});
   InitialiseAndSend();
   ExpectDisplayHoldsEverything();
 }
 
 TEST_F(EndToEnd, BusyFlagWaitTakesNoLongerThanTheControllersNeed) {
-  bus.LptBidir = true;
+  bus.Apply({.LptBidir = true});
   InitialiseDisplay(Context());
   clock.Advance(10ms);
   const Clock::Duration start = clock.Current;
@@ -152,7 +152,7 @@ TEST_F(EndToEnd, AControllerWithoutEnableCostsOneTimeLimitAndIsNamed) {
   SimFaults faults;
   faults.EnableMissing[1] = true;
   module.SetFaults(faults);
-  bus.LptBidir = true;
+  bus.Apply({.LptBidir = true});
   bus.BeginCommand();
   InitialiseDisplay(Context());
   clock.Advance(10ms);
@@ -166,12 +166,12 @@ TEST_F(EndToEnd, AControllerWithoutEnableCostsOneTimeLimitAndIsNamed) {
 }
 
 TEST_F(EndToEnd, BackToBackBytesAreLostAndCounted) {
-  bus.LptBidir = true;
+  bus.Apply({.LptBidir = true});
   InitialiseDisplay(Context());
   clock.Advance(10ms);
   // Without calibration the fixed wait does not wait at all.
-  bus.LptBidir = false;
-  bus.LoopsPerMs = 0;
+  bus.Apply({.LptBidir = false});
+  bus.SetLoopsPerMs(0);
   SendText(Context(), lines);
   const long lost = module.Controller(0).LostBytes() + module.Controller(1).LostBytes();
   EXPECT_GT(lost, 50);
@@ -187,7 +187,7 @@ TEST_F(EndToEnd, BusyFlagWaitInStandardModeReadsTheLatch) {
     SimulatedModule fresh(clock);
     PortWithoutEcr withoutEcr(fresh);
     bus.SetPort(tc.withEcr ? static_cast<PortIo&>(fresh) : withoutEcr);
-    bus.LptBidir = true;
+    bus.Apply({.LptBidir = true});
     bus.PutCommand(0x38, 0);
     // The latch holds 0x38, bit 7 clear: in standard mode the wait reads
     // it as ready while the controller is still busy.
@@ -200,7 +200,7 @@ TEST_F(EndToEnd, BusyFlagWaitInStandardModeReadsTheLatch) {
 TEST_F(EndToEnd, BusyFlagWaitInStandardModeSpinsOnALatchWithBitSeven) {
   PortWithoutEcr port(module);
   bus.SetPort(port);
-  bus.LptBidir = true;
+  bus.Apply({.LptBidir = true});
   clock.Step = 100us;
   bus.PutCommand(0xC0, 0);
   const Clock::Duration start = clock.Current;

@@ -45,7 +45,7 @@ struct ParallelRig {
   SimulatedModule module{clock};
   DisplayBus bus{module, clock};
   explicit ParallelRig(const Scene& scene) {
-    bus.LoopsPerMs = 1000;
+    bus.SetLoopsPerMs(1000);
     scene.Run(bus);
   }
 };

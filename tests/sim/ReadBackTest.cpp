@@ -13,8 +13,8 @@ namespace {
 class ReadBack : public testing::Test {
  protected:
   ReadBack() {
-    bus.LoopsPerMs = 1000;
-    bus.LptBidir = true;
+    bus.SetLoopsPerMs(1000);
+    bus.Apply({.LptBidir = true});
     bus.InitialiseInterface(0x38);
   }
 
@@ -61,7 +61,7 @@ TEST(ReadBackPossible, NeedsTheBidirectionalModeAndPortAccess) {
   NullPortIo none;
   DisplayBus bus{module, clock};
   EXPECT_FALSE(bus.CanReadBack());
-  bus.LptBidir = true;
+  bus.Apply({.LptBidir = true});
   EXPECT_TRUE(bus.CanReadBack());
   bus.SetPort(none);
   EXPECT_FALSE(bus.CanReadBack());

@@ -91,8 +91,8 @@ TEST(SimFaultsAtPins, StuckLinesHoldAndShortedLinesPullEachOtherLow) {
 class FaultyModule : public testing::Test {
  protected:
   FaultyModule() {
-    bus.LoopsPerMs = 1000;
-    bus.LptBidir = true;
+    bus.SetLoopsPerMs(1000);
+    bus.Apply({.LptBidir = true});
   }
   void Start(const std::string& faults) {
     module.SetFaults(Parse(faults));

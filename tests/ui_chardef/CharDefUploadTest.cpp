@@ -33,8 +33,8 @@ TEST_P(CharDefUpload, BothControllersHoldTheDrawnRows) {
   FakeClock clock;
   SimulatedModule module(clock);
   DisplayBus bus(module, clock);
-  bus.LptBidir = GetParam().bidirectional;
-  bus.LoopsPerMs = 1000;  // with the fake clock's 1 us per read: a real millisecond
+  bus.Apply({.LptBidir = GetParam().bidirectional});
+  bus.SetLoopsPerMs(1000);  // with the fake clock's 1 us per read: a real millisecond
   const DisplayProfile profile = BuiltInProfile();
   const DisplayChoices choices;
 

@@ -28,8 +28,8 @@ namespace {
 class DisplayCheckDialogTest : public testing::Test {
  protected:
   DisplayCheckDialogTest() {
-    bus.LoopsPerMs = 1000;
-    bus.LptBidir = true;
+    bus.SetLoopsPerMs(1000);
+    bus.Apply({.LptBidir = true});
   }
 
   DisplayCheckDialog& Open() {
@@ -160,7 +160,7 @@ TEST_F(DisplayCheckDialogTest, ClosingDuringTheRunCancelsInsteadOfClosing) {
 }
 
 TEST_F(DisplayCheckDialogTest, WithoutReadBackOnlyThePatterns) {
-  bus.LptBidir = false;
+  bus.Apply({.LptBidir = false});
   DisplayCheckDialog& d = Open();
   EXPECT_FALSE(d.StartButton->isEnabled());
   ASSERT_NE(d.ReadBackLabel, nullptr);

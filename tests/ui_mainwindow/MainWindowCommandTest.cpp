@@ -104,9 +104,9 @@ TEST_F(MainWindowTest, StartsWithoutSettingsFileOnTheBuiltInProfileAndSendsNothi
   EXPECT_EQ(form->Memo1->blockCount(), 8);
   EXPECT_EQ(form->Memo1->document()->firstBlock().text(),
             QString::fromStdString(BuiltInProfile().Texts[0]));
-  EXPECT_EQ(form->Bus.LptAddress, 0x378);
-  EXPECT_FALSE(form->Bus.LptBidir);
-  EXPECT_GT(form->Bus.LoopsPerMs, 0) << "calibrated when first shown";
+  EXPECT_EQ(form->Bus.LptAddress(), 0x378);
+  EXPECT_FALSE(form->Bus.LptBidir());
+  EXPECT_GT(form->Bus.LoopsPerMs(), 0) << "calibrated when first shown";
   EXPECT_TRUE(port.Accesses.empty());
   EXPECT_TRUE(messages.empty()) << "the port works, so no warning";
 }

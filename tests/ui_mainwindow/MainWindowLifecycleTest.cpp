@@ -31,7 +31,7 @@ TEST_F(MainWindowTest, TheWarningOfTheProgramIsShownOnceAfterTheCalibration) {
                                   QString::fromStdString(SettingsPath().string()));
   EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
   EXPECT_EQ(messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-  EXPECT_GT(form->Bus.LoopsPerMs, 0);
+  EXPECT_GT(form->Bus.LoopsPerMs(), 0);
   form->hide();
   Show();
   EXPECT_EQ(messages.size(), 1u) << "first show only";
@@ -43,23 +43,23 @@ TEST_F(MainWindowTest, TheWindowIsPaintedBeforeTheCalibrationAndTheWarningComesA
   Create(connection);
   std::int64_t loopsAtWarning = 0;
   form->ShowMessage = [&](QMessageBox::Icon, const QString&, QMessageBox::StandardButtons) {
-    loopsAtWarning = form->Bus.LoopsPerMs;
+    loopsAtWarning = form->Bus.LoopsPerMs();
     return QMessageBox::Ok;
   };
   form->show();
-  EXPECT_EQ(form->Bus.LoopsPerMs, 0) << "showing does not wait for the calibration";
+  EXPECT_EQ(form->Bus.LoopsPerMs(), 0) << "showing does not wait for the calibration";
   QApplication::processEvents();
-  EXPECT_EQ(form->Bus.LoopsPerMs, 0) << "the first paint does not either";
+  EXPECT_EQ(form->Bus.LoopsPerMs(), 0) << "the first paint does not either";
   Show();
-  EXPECT_GT(form->Bus.LoopsPerMs, 0);
-  EXPECT_EQ(loopsAtWarning, form->Bus.LoopsPerMs);
+  EXPECT_GT(form->Bus.LoopsPerMs(), 0);
+  EXPECT_EQ(loopsAtWarning, form->Bus.LoopsPerMs());
 }
 
 TEST_F(MainWindowTest, ACommandBeforeTheFirstPaintCalibratesFirst) {
   Create();
   const auto before = clock.Current;
   form->BitBtn2Click();
-  ASSERT_GT(form->Bus.LoopsPerMs, 0);
+  ASSERT_GT(form->Bus.LoopsPerMs(), 0);
   // Calibrated before the first byte: the 500 ms, then a full 3 ms wait
   // before every byte.
   const auto bytes = static_cast<int>(Sent().size());
@@ -85,7 +85,7 @@ TEST_F(MainWindowTest, APortWithoutAccessIsReportedWithItsReason) {
 TEST_F(MainWindowTest, ClosingWritesPortSettingsAndUserCharacters) {
   Create();
   Show();
-  form->Bus.LptAddress = 0x278;
+  form->Bus.Apply({.LptAddress = 0x278, .LptBidir = form->Bus.LptBidir()});
   form->UserChars[8 * 7 + 7] = 0x1F;
   EXPECT_TRUE(form->close());
   const std::string written = ReadSettings();
@@ -164,7 +164,7 @@ TEST_F(PortDialogTest, OkTakesTheNewPortAndTheModuleMovesWithIt) {
     return true;
   };
   form->Druckerschnittstelle1->trigger();
-  EXPECT_EQ(form->Bus.LptAddress, 0x278);
+  EXPECT_EQ(form->Bus.LptAddress(), 0x278);
   EXPECT_EQ(port.Bases, std::vector<std::uint16_t>{0x278}) << "the port follows the address";
   EXPECT_TRUE(messages.empty());
   EXPECT_TRUE(port.Accesses.empty()) << "nothing sent";
@@ -172,7 +172,7 @@ TEST_F(PortDialogTest, OkTakesTheNewPortAndTheModuleMovesWithIt) {
 }
 
 TEST_F(PortDialogTest, TheDialogIsFilledFromTheSettings) {
-  form->Bus.LptAddress = 0x3BC;
+  form->Bus.Apply({.LptAddress = 0x3BC, .LptBidir = form->Bus.LptBidir()});
   QString shownAddress;
   form->RunPortDialog = [&shownAddress](TForm3& shown) {
     shownAddress = shown.findChild<QLineEdit*>(QStringLiteral("Edit1"))->text();
@@ -180,7 +180,7 @@ TEST_F(PortDialogTest, TheDialogIsFilledFromTheSettings) {
   };
   form->Druckerschnittstelle1->trigger();
   EXPECT_EQ(shownAddress, QStringLiteral("$03BC"));
-  EXPECT_EQ(form->Bus.LptAddress, 0x3BC) << "cancel changes nothing";
+  EXPECT_EQ(form->Bus.LptAddress(), 0x3BC) << "cancel changes nothing";
 }
 
 TEST_F(PortDialogTest, AnInvalidAddressIsReportedAndTheOldOneKept) {
@@ -190,7 +190,7 @@ TEST_F(PortDialogTest, AnInvalidAddressIsReportedAndTheOldOneKept) {
     return true;
   };
   form->Druckerschnittstelle1->trigger();
-  EXPECT_EQ(form->Bus.LptAddress, 0x378);
+  EXPECT_EQ(form->Bus.LptAddress(), 0x378);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].text.contains(QStringLiteral("abc")));
 }
@@ -251,7 +251,7 @@ TEST_F(LostPortTest, AnAddressWithoutAPortIsReportedWhenChosen) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8(
       "Zugriff auf /dev/parport9 fehlgeschlagen (PPWDATA: Gerät nicht vorhanden)")));
-  EXPECT_EQ(form->Bus.LptAddress, 0x278) << "the choice is kept";
+  EXPECT_EQ(form->Bus.LptAddress(), 0x278) << "the choice is kept";
 }
 
 TEST_F(LostPortTest, AReachableAddressIsNotReported) {

@@ -47,7 +47,7 @@ TEST_F(SettingsFileProblemTest, AFileTooLargeToReadIsReportedOnceAndNotReplaced)
   EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8("größer als 256 MiB")))
       << messages[0].text.toStdString();
   EXPECT_TRUE(messages[0].text.contains(QStringLiteral("mit den Vorgaben")));
-  EXPECT_EQ(form->Bus.LptAddress, 0x378);
+  EXPECT_EQ(form->Bus.LptAddress(), 0x378);
   form->hide();
   Show();
   EXPECT_EQ(messages.size(), 1u) << "said once";
@@ -67,7 +67,7 @@ TEST_F(SettingsFileProblemTest, AReadableOrMissingFileIsNotReported) {
 TEST_F(SettingsFileProblemTest, AnUnattendedCloseSavesAsAnyClose) {
   CreateReporting();
   Show();
-  form->Bus.LptAddress = 0x278;
+  form->Bus.Apply({.LptAddress = 0x278, .LptBidir = form->Bus.LptBidir()});
   form->CloseUnattended();
   EXPECT_FALSE(form->isVisible());
   EXPECT_NE(ReadSettings().find("LPTADDRESS=632"), std::string::npos);

@@ -38,8 +38,8 @@ class SilentControllerTest : public MainWindowTest {
   void CreateBidirectional(PortConnection connection = {}) {
     clock.Step = 1ms;
     Create(connection);
-    form->Bus.LptBidir = true;
-    form->Bus.LoopsPerMs = 1;  // as calibrated for this clock
+    form->Bus.Apply({.LptAddress = form->Bus.LptAddress(), .LptBidir = true});
+    form->Bus.SetLoopsPerMs(1);  // as calibrated for this clock
   }
 };
 

@@ -97,7 +97,7 @@ TEST_F(StatusLineTest, EachCommandSaysHowManyBytesWentOut) {
 
 TEST_F(StatusLineTest, BidirectionalModeSaysBothControllersAnswered) {
   Create({&module, &module, nullptr, {}});
-  form->Bus.LptBidir = true;
+  form->Bus.Apply({.LptAddress = form->Bus.LptAddress(), .LptBidir = true});
   Show();
   form->BitBtn1->click();
   EXPECT_TRUE(CommandText().endsWith(QStringLiteral(" - beide Controller antworten")))

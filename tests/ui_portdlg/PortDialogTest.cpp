@@ -203,11 +203,10 @@ TEST(ApplyTest, NextCommandGoesToTheNewAddressAndReadsTheBusyFlag) {
   RecordingPortIo port;
   FakeClock clock;
   DisplayBus bus(port, clock);
-  bus.LptAddress = 0x378;
-  bus.LptBidir = false;
+  bus.Apply({.LptAddress = 0x378, .LptBidir = false});
 
   TForm3 dialog;
-  dialog.Fill({bus.LptAddress, bus.LptBidir});
+  dialog.Fill(bus.Settings());
   Choose(dialog, PortChoice::Other);
   Type(dialog, QStringLiteral("$3BC"));
   dialog.CheckBox1->setChecked(true);
