@@ -109,6 +109,7 @@ void TForm1::Verbindung1Click() {
   link_ = chosenLink_.get();
   connection_.LinkInUse = *chosen;
   linkChosen_ = true;
+  ShowPortStatus();
   // Started on another link, the program has no port access set up; the
   // parallel port is opened at the next start.
   if (chosen->Kind == LinkKind::ParallelPort && !Bus.Port().PortDriverStarted()) {

@@ -20,6 +20,7 @@
 #include "tests/ui_mainwindow/MainWindowFixture.h"
 #include "ui/LinkDialog.h"
 #include "ui/LinkProblemText.h"
+#include "ui/StatusLine.h"
 
 namespace lcdbench {
 namespace {
@@ -256,6 +257,22 @@ TEST_F(LinkCommandTest, OkSwitchesToTheLinkAndTheCloseKeepsIt) {
   EXPECT_EQ(read.Settings.Kind, LinkKind::I2c)
       << (read.Problem ? read.Problem->Key : std::string());
   EXPECT_EQ(read.Settings.I2c.Adapter, "/dev/i2c-sim");
+}
+
+TEST_F(LinkCommandTest, TheStatusLineNamesTheNewLinkAtOnce) {
+  WriteSettings("[COMMON]\r\nLPTADDRESS=888\r\n");
+  Create(Connection());
+  const QString before = form->StatusBar1->PortLabel()->FullText();
+  form->RunLinkDialog = [](TLinkDialog& dialog) {
+    dialog.Fill(Parsed("i2c:/dev/i2c-sim:0x27:e2=P3"));
+    return true;
+  };
+  form->Verbindung1->trigger();
+  // Not only after the next command: the technician looks here to see what
+  // the dialog did.
+  const QString after = form->StatusBar1->PortLabel()->FullText();
+  EXPECT_NE(after.toStdString(), before.toStdString());
+  EXPECT_TRUE(after.contains(QStringLiteral("/dev/i2c-sim"))) << after.toStdString();
 }
 
 TEST_F(LinkCommandTest, CancelChangesNothingAndAParallelPortFileStaysOne) {
