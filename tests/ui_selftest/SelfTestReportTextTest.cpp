@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "selftest/SelfTestReport.h"
 #include "tests/selftest/SelfTestFixture.h"
+#include "ui/SelfTestReportText.h"
 
 namespace lcdbench {
 namespace {
