@@ -1,5 +1,6 @@
 #include "app/HeadlessSelfTest.h"
 
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -75,6 +76,10 @@ int SelfTestCommand(const std::filesystem::path& settingsFile, PortAccess* port,
   DisplayLink* target = nullptr;
   int dataLines = 8;
   if (link != nullptr) {
+    // Without this the report would blame the missing read-back alone.
+    if (!link->Warning().isEmpty()) {
+      std::fprintf(stderr, "lcdbench: %s\n", link->Warning().toLocal8Bit().constData());
+    }
     target = &link->Link();
     dataLines = link->Link().Lines().EightBit() ? 8 : 4;
     header.Port = linkSettings != nullptr ? FormatLinkText(*linkSettings) : "";

@@ -101,4 +101,12 @@ PortConnection LinkAccess::Connection() const {
   return connection;
 }
 
+std::shared_ptr<LineLink> OpenLinkWhileRunning(const LinkSettings& settings, Clock& clock,
+                                               const LinkSystems& systems, QString& warning) {
+  auto access = std::make_shared<LinkAccess>(settings, clock, systems);
+  warning = access->Warning();
+  LineLink* link = &access->Link();
+  return {std::move(access), link};
+}
+
 }  // namespace lcdbench

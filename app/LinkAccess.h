@@ -56,4 +56,9 @@ class LinkAccess {
   QString warning_;
 };
 
+// A link opened while the program runs: it lives, with its device open, as
+// long as the returned pointer; `warning` as LinkAccess::Warning.
+std::shared_ptr<LineLink> OpenLinkWhileRunning(const LinkSettings& settings, Clock& clock,
+                                               const LinkSystems& systems, QString& warning);
+
 }  // namespace lcdbench

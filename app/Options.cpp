@@ -54,11 +54,15 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
       QStringLiteral("port"),
       Text("Portzugriff: auto (ppdev, wenn eine Schnittstelle belegt werden kann, sonst die "
            "simulierte Anzeige; die Vorgabe), ppdev, direct (ioperm/iopl, braucht root) oder "
-           "sim (nur die simulierte Anzeige). Andere Verbindungen: "
-           "i2c:BUS:ADRESSE[:map=NAME][:e2=PIN|none][:backlight=on|off][:polarity=high|low]"
+           "sim (nur die simulierte Anzeige). Andere Verbindungen:\n"
+           // The help wraps only at spaces and cuts a longer word where the
+           // line ends: the syntax is broken between its parts by hand.
+           "i2c:BUS:ADRESSE[:map=NAME][:e2=PIN|none]\n"
+           "[:backlight=on|off][:polarity=high|low]\n"
            "[:readback=on|off] (PCF8574-Modul, z. B. i2c:/dev/i2c-1:0x27; Belegungen standard, "
-           "e4-rs6, rs4-e6), gpio:CHIP:rs=N:e=N[:e2=N][:rw=N]:d=N,N,N,N[,N,N,N,N]"
-           "[:readback=on|off] (GPIO-Leitungen, 4 oder 8 Datenleitungen), sim:i2c, sim:gpio4 "
+           "e4-rs6, rs4-e6),\ngpio:CHIP:rs=N:e=N[:e2=N][:rw=N]:d=N,N,N,N\n"
+           "[,N,N,N,N][:readback=on|off] (GPIO-Leitungen, 4 oder 8 Datenleitungen), sim:i2c, "
+           "sim:gpio4 "
            "und sim:gpio8 (die simulierte Anzeige hinter dieser Verbindung)."),
       QStringLiteral("art"), QStringLiteral("auto"));
   const QCommandLineOption trace(QStringLiteral("trace"),

@@ -106,8 +106,6 @@ int main(int argc, char** argv) {
   QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("lcdbench")));
 
-  // Links the user opens from the link dialog live as long as the window.
-  std::vector<std::unique_ptr<LinkAccess>> openedLinks;
   int result = 0;
   {
     // 3. The main window (FormCreate), then the two dialogs, hidden and reused.
@@ -117,11 +115,8 @@ int main(int argc, char** argv) {
           linkChoice.Problem +
           (connection.Warning.isEmpty() ? QString() : QStringLiteral("\n\n") + connection.Warning);
     }
-    connection.OpenLink = [&openedLinks, &clock](const LinkSettings& chosen,
-                                                 QString& warning) -> LineLink* {
-      openedLinks.push_back(std::make_unique<LinkAccess>(chosen, clock, LinkSystems::System()));
-      warning = openedLinks.back()->Warning();
-      return &openedLinks.back()->Link();
+    connection.OpenLink = [&clock](const LinkSettings& chosen, QString& warning) {
+      return OpenLinkWhileRunning(chosen, clock, LinkSystems::System(), warning);
     };
     connection.SearchI2c = [] {
       const std::unique_ptr<I2cSystem> system = MakeLinuxI2cSystem();

@@ -44,6 +44,8 @@ class SimulatedPcf8574 final : public I2cSystem {
   // Switches: the device vanishes (every call fails with `error`, e.g.
   // ENODEV), and whether the backlight pin is high now.
   int FailWith = 0;
+  // Whether a program holds the device open.
+  bool IsOpen() const { return open_; }
   bool BacklightPinHigh() const { return (latch_ >> map_.Backlight) & 1u; }
 
  private:

@@ -7,6 +7,7 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,9 @@ class TForm1 : public QMainWindow {
   SimulatedModule* module_;
   std::function<PortIo*(std::uint16_t base)> tryRealPort_;
   LineLink* link_;
+  // The link opened after a choice in the link dialog; the start's link
+  // belongs to the program.
+  std::shared_ptr<LineLink> chosenLink_;
   PortConnection connection_;
   TLinkDialog* linkDialog_ = nullptr;
   bool linkChosen_ = false;  // the user chose a link this run: saved at close

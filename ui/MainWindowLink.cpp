@@ -27,14 +27,17 @@ PinMapDetection TForm1::DetectPinMap(const I2cLinkSettings& settings) {
   LinkSettings wanted;
   wanted.Kind = LinkKind::I2c;
   wanted.I2c = settings;
-  // The link in use when it is this expander, else the expander opened now.
+  // The link in use when it is this expander, else the expander opened now
+  // and released again when the detection is done, whatever it found.
+  std::shared_ptr<LineLink> opened;
   LineLink* link = link_;
   const bool inUse = link != nullptr && connection_.LinkInUse.Kind == LinkKind::I2c &&
                      connection_.LinkInUse.I2c.Adapter == settings.Adapter &&
                      connection_.LinkInUse.I2c.Address == settings.Address;
   if (!inUse) {
     QString warning;
-    link = connection_.OpenLink ? connection_.OpenLink(wanted, warning) : nullptr;
+    opened = connection_.OpenLink ? connection_.OpenLink(wanted, warning) : nullptr;
+    link = opened.get();
     if (link == nullptr || !warning.isEmpty()) {
       result.Message =
           warning.isEmpty() ? Text("Der I²C-Baustein lässt sich nicht öffnen.") : warning;
@@ -90,7 +93,7 @@ void TForm1::Verbindung1Click() {
     return;
   }
   QString warning;
-  LineLink* link = nullptr;
+  std::shared_ptr<LineLink> link;
   if (chosen->Kind != LinkKind::ParallelPort) {
     if (!connection_.OpenLink) {
       return;
@@ -101,7 +104,9 @@ void TForm1::Verbindung1Click() {
       return;
     }
   }
-  link_ = link;
+  // The link chosen before, if the dialog opened it, is released here.
+  chosenLink_ = std::move(link);
+  link_ = chosenLink_.get();
   connection_.LinkInUse = *chosen;
   linkChosen_ = true;
   // Started on another link, the program has no port access set up; the

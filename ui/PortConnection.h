@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "bus/LinkSettings.h"
@@ -29,9 +30,11 @@ struct PortConnection {
   LineLink* Link = nullptr;
   // The link in use as settings, for the link dialog to start from.
   LinkSettings LinkInUse{};
-  // Opens another link for the rest of the run (the parallel port gives
-  // nullptr: the bus); `warning` says why it cannot reach its device.
-  std::function<LineLink*(const LinkSettings& settings, QString& warning)> OpenLink{};
+  // Opens another link (the parallel port gives nullptr: the bus); the
+  // device is released when the last copy of the pointer goes. `warning`
+  // says why it cannot reach its device.
+  std::function<std::shared_ptr<LineLink>(const LinkSettings& settings, QString& warning)>
+      OpenLink{};
   // "Suchen": the i2c-dev buses and the expanders that answer.
   std::function<std::vector<I2cAdapterScan>()> SearchI2c{};
   // Set while the simulated module stands in for a real port that could not

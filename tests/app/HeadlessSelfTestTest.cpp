@@ -123,6 +123,27 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkFaultCase{"Gpio8StuckD1", "sim:gpio8", "d1=0", 1, "D1 hängt auf 0"}),
     [](const testing::TestParamInfo<LinkFaultCase>& info) { return std::string(info.param.name); });
 
+TEST(SelfTestOverLinks, SaysWhyALinkThatDoesNotOpenCannotBeRead) {
+  const OptionsOutcome options = ParseOptions(
+      {QStringLiteral("lcdbench"), QStringLiteral("--port"),
+       QStringLiteral("gpio:/dev/gpiochip0:rs=1:e=2:d=3,4,5,6"), QStringLiteral("--selftest")});
+  ASSERT_TRUE(options.Run && options.Run->Link) << options.Error.toStdString();
+  LinkSystems none;  // no GPIO chip at all: the lines cannot be requested
+  FakeClock clock;
+  LinkAccess link(*options.Run->Link, clock, none);
+  ASSERT_FALSE(link.Warning().isEmpty());
+
+  QTemporaryDir dir;
+  const std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int exitCode = SelfTestCommand(settings, nullptr, &link, &*options.Run->Link, clock);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(exitCode, kSelfTestNoReadBack);
+  EXPECT_NE(errors.find("Kein Zugriff auf die GPIO-Leitungen."), std::string::npos) << errors;
+}
+
 TEST(Options, SelfTestIsAFlagAndABadCommandLineStaysExitTwo) {
   EXPECT_FALSE(ParseOptions({QStringLiteral("lcdbench")}).Run->SelfTest);
   const OptionsOutcome bad = ParseOptions({QStringLiteral("lcdbench"), QStringLiteral("--selftest"),

@@ -147,6 +147,19 @@ TEST(Options, HelpListsTheOptionsAndEndsWell) {
   }
 }
 
+TEST(Options, HelpKeepsEverySyntaxPartOnOneLine) {
+  // The help is wrapped to the terminal's width; a syntax part cut in the
+  // middle ("on|of" / "f]") cannot be typed as shown.
+  const QString help = Parse({"--help"}).Output;
+  for (const char* part :
+       {"i2c:BUS:ADRESSE", "[:map=NAME]", "[:e2=PIN|none]", "[:backlight=on|off]",
+        "[:polarity=high|low]", "[:readback=on|off]", "gpio:CHIP:rs=N:e=N", "[:e2=N]", "[:rw=N]",
+        ":d=N,N,N,N", "[,N,N,N,N]", "sim:gpio4"}) {
+    EXPECT_TRUE(help.contains(QString::fromUtf8(part))) << part << " in\n" << help.toStdString();
+  }
+  EXPECT_EQ(help.count(QStringLiteral("[:readback=on|off]")), 2) << help.toStdString();
+}
+
 TEST(Options, SettingsTakesAFile) {
   const OptionsOutcome outcome = Parse({"--settings", "werkstatt.INI"});
   ASSERT_TRUE(outcome.Run) << outcome.Error.toStdString();

@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 
 #include "bus/LineLink.h"
 #include "bus/Pcf8574Lines.h"
@@ -130,22 +131,109 @@ class LinkCommandTest : public MainWindowTest {
  protected:
   SimulatedModule module{clock};
   SimulatedPcf8574 expander{module, KnownPcf8574PinMaps().front(), 3};
-  std::unique_ptr<Pcf8574Lines> lines;
-  std::unique_ptr<LineLink> link;
+  SimulatedPcf8574* target = &expander;  // the expander the next open reaches
   int opened = 0;
+
+  struct OpenedLink {
+    std::unique_ptr<Pcf8574Lines> Lines;
+    std::unique_ptr<LineLink> Link;
+  };
 
   PortConnection Connection() {
     PortConnection connection;
-    connection.OpenLink = [this](const LinkSettings& settings, QString&) -> LineLink* {
+    connection.OpenLink = [this](const LinkSettings& settings, QString&) {
       ++opened;
-      lines = std::make_unique<Pcf8574Lines>(expander, settings.I2c.Wiring);
-      lines->Open(SimulatedPcf8574::kAdapter, settings.I2c.Address);
-      link = std::make_unique<LineLink>(*lines, clock, settings.I2c.ReadBack);
-      return link.get();
+      auto made = std::make_shared<OpenedLink>();
+      made->Lines = std::make_unique<Pcf8574Lines>(*target, settings.I2c.Wiring);
+      made->Lines->Open(SimulatedPcf8574::kAdapter, settings.I2c.Address);
+      made->Link = std::make_unique<LineLink>(*made->Lines, clock, settings.I2c.ReadBack);
+      LineLink* link = made->Link.get();
+      return std::shared_ptr<LineLink>(std::move(made), link);
     };
     return connection;
   }
+
+  // "Pin-Belegung erkennen" in the dialog on `text`'s expander; the status
+  // it shows.
+  QString DetectIn(const char* text) {
+    QString status;
+    form->RunLinkDialog = [&status, text](TLinkDialog& dialog) {
+      dialog.Fill(Parsed(text));
+      dialog.ErkennenClick();
+      status = dialog.I2cStatus->text();
+      return false;
+    };
+    form->Verbindung1->trigger();
+    return status;
+  }
 };
+
+// A backpack wired in none of the known ways: detection finds nothing.
+constexpr Pcf8574PinMap kUnknownMap{"odd", 2, 1, 0, 3, {4, 5, 6, 7}};
+
+TEST_F(LinkCommandTest, ErkennenOnAnotherExpanderReleasesItWhateverItFinds) {
+  const struct {
+    Pcf8574PinMap wiredAs;
+    const char* said;
+  } cases[] = {
+      {*FindPcf8574PinMap("e4-rs6"), "Erkannt: Pin-Belegung e4-rs6"},
+      {kUnknownMap, "Keine der bekannten Pin-Belegungen"},
+  };
+  WriteSettings("[COMMON]\r\nLPTADDRESS=888\r\n");
+  Create(Connection());
+  for (const auto& wiring : cases) {
+    SCOPED_TRACE(wiring.said);
+    SimulatedModule other{clock};
+    SimulatedPcf8574 backpack{other, wiring.wiredAs};
+    target = &backpack;
+    const int before = opened;
+    const QString status = DetectIn("i2c:/dev/i2c-sim:0x27:readback=on");
+    EXPECT_EQ(opened, before + 1);
+    EXPECT_TRUE(status.startsWith(QString::fromUtf8(wiring.said))) << status.toStdString();
+    EXPECT_FALSE(backpack.IsOpen());
+  }
+  // The parallel port is still the link in use.
+  port.Accesses.clear();
+  form->BitBtn1Click();
+  EXPECT_FALSE(port.Accesses.empty());
+}
+
+TEST_F(LinkCommandTest, ErkennenOnTheExpanderInUseKeepsItOpen) {
+  PortConnection connection = Connection();
+  QString warning;
+  const std::shared_ptr<LineLink> inUse =
+      connection.OpenLink(Parsed("i2c:/dev/i2c-sim:0x27:e2=P3"), warning);
+  connection.Link = inUse.get();
+  connection.LinkInUse = Parsed("i2c:/dev/i2c-sim:0x27:e2=P3");
+  Create(connection);
+  const QString status = DetectIn("i2c:/dev/i2c-sim:0x27:e2=P3:readback=on");
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(status.startsWith(QStringLiteral("Erkannt: Pin-Belegung standard")))
+      << status.toStdString();
+  EXPECT_TRUE(expander.IsOpen());
+}
+
+TEST_F(LinkCommandTest, AChosenLinkIsReleasedWhenAnotherIsChosen) {
+  WriteSettings("[COMMON]\r\nLPTADDRESS=888\r\n");
+  Create(Connection());
+  SimulatedModule other{clock};
+  SimulatedPcf8574 first{other, KnownPcf8574PinMaps().front()};
+  target = &first;
+  form->RunLinkDialog = [](TLinkDialog& dialog) {
+    dialog.Fill(Parsed("i2c:/dev/i2c-sim:0x27"));
+    return true;
+  };
+  form->Verbindung1->trigger();
+  EXPECT_TRUE(first.IsOpen());
+  target = &expander;
+  form->RunLinkDialog = [](TLinkDialog& dialog) {
+    dialog.Fill(Parsed("i2c:/dev/i2c-sim:0x27:e2=P3"));
+    return true;
+  };
+  form->Verbindung1->trigger();
+  EXPECT_FALSE(first.IsOpen());
+  EXPECT_TRUE(expander.IsOpen());
+}
 
 TEST_F(LinkCommandTest, OkSwitchesToTheLinkAndTheCloseKeepsIt) {
   WriteSettings("[COMMON]\r\nLPTADDRESS=888\r\n");
@@ -188,7 +276,9 @@ TEST_F(LinkCommandTest, CancelChangesNothingAndAParallelPortFileStaysOne) {
 TEST_F(LinkCommandTest, AnExpanderThatVanishesIsSaidOnceWithItsReason) {
   PortConnection connection = Connection();
   QString warning;
-  connection.Link = connection.OpenLink(Parsed("i2c:/dev/i2c-sim:0x27:e2=P3"), warning);
+  const std::shared_ptr<LineLink> inUse =
+      connection.OpenLink(Parsed("i2c:/dev/i2c-sim:0x27:e2=P3"), warning);
+  connection.Link = inUse.get();
   Create(connection);
   form->BitBtn1Click();
   const std::size_t before = messages.size();
