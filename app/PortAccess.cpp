@@ -163,4 +163,15 @@ PortConnection PortAccess::Connection() {
   return connection;
 }
 
+std::function<PortConnection(std::uint16_t base)> OpenParallelPortLater(
+    std::unique_ptr<PortAccess>& access, PortOption choice, Clock& clock,
+    const PortBackends& backends, const std::optional<std::filesystem::path>& traceFile) {
+  return [&access, choice, &clock, backends, traceFile](std::uint16_t base) {
+    if (access == nullptr) {
+      access = std::make_unique<PortAccess>(choice, base, clock, backends, traceFile);
+    }
+    return access->Connection();
+  };
+}
+
 }  // namespace lcdbench

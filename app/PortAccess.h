@@ -83,4 +83,10 @@ class PortAccess {
   QString warning_;
 };
 
+// For a program started on another link: PortConnection::OpenParallelPort,
+// making the access into `access` on its first call, as the start makes it.
+std::function<PortConnection(std::uint16_t base)> OpenParallelPortLater(
+    std::unique_ptr<PortAccess>& access, PortOption choice, Clock& clock,
+    const PortBackends& backends, const std::optional<std::filesystem::path>& traceFile);
+
 }  // namespace lcdbench

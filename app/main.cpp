@@ -118,6 +118,10 @@ int main(int argc, char** argv) {
     connection.OpenLink = [&clock](const LinkSettings& chosen, QString& warning) {
       return OpenLinkWhileRunning(chosen, clock, LinkSystems::System(), warning);
     };
+    if (link) {
+      connection.OpenParallelPort = OpenParallelPortLater(
+          port, options.Run->Port, clock, PortBackends::System(), options.Run->TraceFile);
+    }
     connection.SearchI2c = [] {
       const std::unique_ptr<I2cSystem> system = MakeLinuxI2cSystem();
       return ScanPcf8574(*system);

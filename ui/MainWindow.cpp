@@ -82,6 +82,7 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
       module_(connection.Module),
       tryRealPort_(connection.TryRealPort),
       link_(connection.Link),
+      parallelPortOpen_(connection.Link == nullptr),
       connection_(connection),
       trace_(connection.Trace),
       portWarning_(connection.Warning) {

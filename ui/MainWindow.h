@@ -193,6 +193,11 @@ class TForm1 : public QMainWindow {
   // The link opened after a choice in the link dialog; the start's link
   // belongs to the program.
   std::shared_ptr<LineLink> chosenLink_;
+  // Whether the parallel-port access is made: not when the program started
+  // on another link, until the link dialog switches back to the port.
+  bool parallelPortOpen_;
+  // That switch, to the access made as at the start; its warning is shown.
+  void UseParallelPort(const PortConnection& opened);
   PortConnection connection_;
   TLinkDialog* linkDialog_ = nullptr;
   bool linkChosen_ = false;  // the user chose a link this run: saved at close

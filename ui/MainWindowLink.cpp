@@ -8,6 +8,7 @@
 #include "bus/Pcf8574PinMapDetection.h"
 #include "ui/LinkDialog.h"
 #include "ui/MainWindow.h"
+#include "ui/SimulatedDisplayWindow.h"
 
 namespace lcdbench {
 namespace {
@@ -94,6 +95,15 @@ void TForm1::Verbindung1Click() {
   }
   QString warning;
   std::shared_ptr<LineLink> link;
+  // Started on another link, the program has no port access set up; without
+  // the means to make it here the port is opened at the next start.
+  const bool portNow = chosen->Kind == LinkKind::ParallelPort && !parallelPortOpen_;
+  std::optional<PortConnection> port;
+  if (portNow && connection_.OpenParallelPort) {
+    port = connection_.OpenParallelPort(Bus.LptAddress());
+  } else if (portNow) {
+    warning = Text("Die Druckerschnittstelle wird ab dem nächsten Start verwendet.");
+  }
   if (chosen->Kind != LinkKind::ParallelPort) {
     if (!connection_.OpenLink) {
       return;
@@ -109,14 +119,39 @@ void TForm1::Verbindung1Click() {
   link_ = chosenLink_.get();
   connection_.LinkInUse = *chosen;
   linkChosen_ = true;
-  // Started on another link, the program has no port access set up; the
-  // parallel port is opened at the next start.
-  if (chosen->Kind == LinkKind::ParallelPort && !Bus.Port().PortDriverStarted()) {
-    warning = Text("Die Druckerschnittstelle wird ab dem nächsten Start verwendet.");
+  if (port) {
+    UseParallelPort(*port);
+    return;
   }
   if (!warning.isEmpty()) {
     ShowMessage(QMessageBox::Warning, warning, QMessageBox::Ok);
   }
+}
+
+void TForm1::UseParallelPort(const PortConnection& opened) {
+  parallelPortOpen_ = true;
+  Bus.SetPort(*opened.Port);
+  trace_ = opened.Trace;
+  tryRealPort_ = opened.TryRealPort;
+  // The glass shows the module the bytes reach now, or none.
+  if (opened.Module != module_) {
+    if (SimulatedDisplay != nullptr) {
+      SimulatedDisplay->CloseWithProgram();
+      SimulatedDisplay->deleteLater();
+      SimulatedDisplay = nullptr;
+    }
+    module_ = opened.Module;
+    if (module_ != nullptr) {
+      SimulatedDisplay = new SimulatedDisplayWindow(*module_, this);
+      SimulatedDisplay->SetProfile(Profile);
+      PlaceSimulatedDisplay();
+    }
+  }
+  Bus.Port().UseBase(Bus.LptAddress());
+  ShowPortStatus();
+  // As at the start: why real access is missing, and what follows.
+  portWarning_ = opened.Warning;
+  ShowPortWarning();
 }
 
 }  // namespace lcdbench

@@ -37,6 +37,10 @@ struct PortConnection {
       OpenLink{};
   // "Suchen": the i2c-dev buses and the expanders that answer.
   std::function<std::vector<I2cAdapterScan>()> SearchI2c{};
+  // Set when the program started on another link and so has no
+  // parallel-port access: makes it at `base` as the start would have (the
+  // --port choice), and says where bytes go from then on. Called once.
+  std::function<PortConnection(std::uint16_t base)> OpenParallelPort{};
   // Set while the simulated module stands in for a real port that could not
   // be claimed (--port auto): tries the real port at a new base address and
   // returns where bytes go from then on, or nullptr when it is still missing.
