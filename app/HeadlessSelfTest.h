@@ -8,8 +8,8 @@
 
 #include "bus/Clock.h"
 #include "bus/DisplayLink.h"
-#include "selftest/SelfTestReport.h"
 #include "settings/Settings.h"
+#include "ui/SelfTestReportText.h"
 
 namespace lcdbench {
 

@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,6 @@
 #include "display/DisplayProfile.h"
 #include "display/TestPatterns.h"
 #include "selftest/SelfTest.h"
-#include "selftest/SelfTestReport.h"
 #include "sim/SimulatedModule.h"
 
 namespace lcdbench {
@@ -101,9 +99,6 @@ void WholeSelfTest(benchmark::State& state) {
     wall += Seconds(std::chrono::steady_clock::now() - start).count();
     needed += counting.Needed;
     ok = ok && result.ModuleOk();
-    if (!result.ModuleOk()) {
-      std::fprintf(stderr, "%s\n", Verdict(result).c_str());
-    }
     // The restore alone, to see the checks without it.
     NeededTime restoring(bus);
     const auto restoreStart = std::chrono::steady_clock::now();

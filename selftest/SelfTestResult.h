@@ -1,6 +1,6 @@
 // What the self-test found, as plain values: per controller each check's
 // outcome and figures, and the data lines the evidence names. The words for
-// people are made from it in SelfTestReport.
+// people are made from it in ui/SelfTestReportText.
 #pragma once
 
 #include <array>

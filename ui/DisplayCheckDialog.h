@@ -14,8 +14,8 @@
 #include "bus/Clock.h"
 #include "display/DisplayOperations.h"
 #include "display/TestPatterns.h"
-#include "selftest/SelfTestReport.h"
 #include "selftest/SelfTestResult.h"
+#include "ui/SelfTestReportText.h"
 
 class QLabel;
 class QProgressBar;

@@ -1,11 +1,11 @@
 // The self-test's run: the clock figure, progress and cancelling, the
-// display brought back afterwards, and no read-back.
+// display brought back afterwards, and no read-back. Their words are
+// tested in tests/ui_selftest.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "selftest/LineDiagnosis.h"
-#include "selftest/SelfTestReport.h"
 #include "tests/selftest/SelfTestFixture.h"
 
 namespace lcdbench {
@@ -70,7 +70,7 @@ TEST(SelfTestRun, AHoldUpAfterTheClearIsNoFault) {
   const SelfTestSetup setup{
       link, harness.clock, {link, harness.profile, harness.choices, harness.userChars}, {}};
   const SelfTestResult result = RunSelfTest(setup, observer);
-  EXPECT_TRUE(result.ModuleOk()) << Verdict(result);
+  EXPECT_TRUE(result.ModuleOk());
   EXPECT_NEAR(result.Controllers[0].ClearMicros, 1520, 20);
 }
 
@@ -140,7 +140,6 @@ TEST(SelfTestRun, CancelStopsAtOnceAndStillRestores) {
     EXPECT_FALSE(result.ModuleOk());
     EXPECT_EQ(observer.Done.back(), cancelAfter);
     EXPECT_EQ(result.Controllers[1].Tested, cancelAfter > 13) << cancelAfter;
-    EXPECT_NE(Verdict(result).find("Test abgebrochen"), std::string::npos);
     ExpectRestored(harness);
   }
 }
@@ -154,7 +153,6 @@ TEST(SelfTestRun, WithoutReadBackNothingIsSent) {
   EXPECT_TRUE(observer.Done.empty());
   EXPECT_FALSE(harness.module.Controller(0).TwoLineMode());  // never even initialised
   EXPECT_EQ(harness.module.DataLatch(), 0);
-  EXPECT_NE(Verdict(result).find("Zurücklesen nicht möglich"), std::string::npos);
 }
 
 TEST(SelfTestRun, UnusedSilentControllerIsNoFaultButAUsedOneIs) {
@@ -164,9 +162,6 @@ TEST(SelfTestRun, UnusedSilentControllerIsNoFaultButAUsedOneIs) {
   const SelfTestResult result = harness.Run();
   EXPECT_TRUE(result.ModuleOk());
   EXPECT_TRUE(result.Controllers[1].NotUsed());
-  const std::vector<CheckRow> rows = CheckRows(result.Controllers[1]);
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].Outcome, "nicht verwendet");
 
   harness.profile.CharCtrl[79] = 1;  // now one position lives on controller 2
   EXPECT_FALSE(harness.Run().ModuleOk());
@@ -186,22 +181,6 @@ TEST(LineDiagnosis, ConstantMemoryNamesNoLine) {
   samples[17].Read = 0x00;
   EXPECT_FALSE(DiagnoseLines(samples).Any());
   EXPECT_FALSE(DiagnoseLines({}).Any());
-}
-
-TEST(SelfTestReportText, NamesWhereItRanAndEveryFigure) {
-  SelfTestHarness harness;
-  harness.module.SetFaults(Faults("d5=0"));
-  const SelfTestResult result = harness.Run();
-  const ReportHeader header{"lcdbench 1.0.0", "21.12.2026 12:00:00", "Simulierte Anzeige (0x378)",
-                            "bidirektional", "WD-C2704M-1HNN (27x4)"};
-  const std::string text = ReportText(header, result);
-  for (const char* part :
-       {"lcdbench 1.0.0", "21.12.2026 12:00:00", "Simulierte Anzeige (0x378)", "bidirektional",
-        "WD-C2704M-1HNN (27x4)", "Ergebnis: D5 hängt auf 0",
-        "Controller 1:", "Controller 2:", "Busy-Flag", "Takt", "kHz (Datenblatt 190-350 kHz)",
-        "DDRAM", "80 Zellen, 5 Muster", "CGRAM (Bits 4-0)", "Adresszähler", "Dauer: "}) {
-    EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
-  }
 }
 
 }  // namespace

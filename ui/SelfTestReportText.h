@@ -1,6 +1,7 @@
 // The self-test's result in words: the one-line verdict, the findings, a
 // table of checks per controller and the plain-text report. Shared by the
-// dialog and --selftest, so both say the same. UTF-8.
+// dialog and --selftest, so both say the same. UTF-8; plain C++ without Qt,
+// so that --selftest runs without a display server.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "selftest/SelfTestReport.h"
+#include "ui/SelfTestReportText.h"
 
 #include <cmath>
 

@@ -1,12 +1,13 @@
-// Each simulated fault gives its verdict and names its line, on the 27x4
-// two-controller module and where it matters on a one-controller module.
+// Each simulated fault gives its verdict in words and names its line, on
+// the 27x4 two-controller module and where it matters on a one-controller
+// module. The same faults in values are tested in tests/selftest.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
-#include "selftest/SelfTestReport.h"
 #include "tests/selftest/SelfTestFixture.h"
+#include "ui/SelfTestReportText.h"
 
 namespace lcdbench {
 namespace {
