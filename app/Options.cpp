@@ -168,7 +168,9 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
                                                : ParsePortOption(portName.toStdString());
   if (!choice) {
     return usageError(Text("ungültiger Wert \"") + portName +
-                      Text("\" für --port; erlaubt sind: ") + QString::fromUtf8(PortOptionNames()));
+                      Text("\" für --port; erlaubt sind: ") + QString::fromUtf8(PortOptionNames()) +
+                      Text(" oder eine Verbindung: i2c:BUS:ADRESSE, gpio:CHIP:..., sim:i2c, "
+                           "sim:gpio4, sim:gpio8"));
   }
   options.Port = *choice;
   options.PortGiven = parser.isSet(port);

@@ -85,6 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"UnknownPort", {"--port", "lpt1"}, "lpt1"},
         BadCase{"UpperCasePort", {"--port", "SIM"}, "auto, ppdev, direct, sim"},
+        // The other links are named too, not only the parallel-port choices.
+        BadCase{"UnknownPortNamesTheLinks",
+                {"--port", "lpt1"},
+                "oder eine Verbindung: i2c:BUS:ADRESSE, gpio:CHIP:..., sim:i2c, sim:gpio4, "
+                "sim:gpio8"},
         BadCase{"PortWithoutValue", {"--port"}, "--port braucht einen Wert"},
         BadCase{"TraceWithoutValue", {"--trace"}, "--trace braucht einen Wert"},
         BadCase{"UnknownOption", {"--fast"}, "unbekannte Option \"--fast\""},
