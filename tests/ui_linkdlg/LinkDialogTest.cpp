@@ -130,6 +130,9 @@ TEST(LinkDialog, ErkennenSelectsTheMapFoundOnTheChosenExpander) {
 // backpack stands in for the device.
 class LinkCommandTest : public MainWindowTest {
  protected:
+  // The window's link talks to the expander below: it must go first.
+  ~LinkCommandTest() override { form.reset(); }
+
   SimulatedModule module{clock};
   SimulatedPcf8574 expander{module, KnownPcf8574PinMaps().front(), 3};
   SimulatedPcf8574* target = &expander;  // the expander the next open reaches
