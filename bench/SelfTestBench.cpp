@@ -56,6 +56,7 @@ class NeededTime final : public DisplayLink {
     return inner_.ReadData(ctrl);
   }
   void BeginCommand() override { inner_.BeginCommand(); }
+  void MarkSilent(std::uint8_t controllers) override { inner_.MarkSilent(controllers); }
   std::uint8_t SilentControllers() const override { return inner_.SilentControllers(); }
 
  private:

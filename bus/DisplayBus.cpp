@@ -123,6 +123,10 @@ void DisplayBus::BeginCommand() {
   silent_ = 0;
 }
 
+void DisplayBus::MarkSilent(std::uint8_t controllers) {
+  silent_ |= static_cast<std::uint8_t>(controllers & 0x03);
+}
+
 std::uint8_t DisplayBus::SilentControllers() const {
   return silent_;
 }

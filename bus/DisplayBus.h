@@ -60,6 +60,7 @@ class DisplayBus final : public DisplayLink {
   // silent: its further waits up to the next BeginCommand are the fixed
   // 3 ms, its bytes are still sent.
   void BeginCommand() override;
+  void MarkSilent(std::uint8_t controllers) override;
   std::uint8_t SilentControllers() const override;
 
   // The port the next byte goes to.

@@ -42,6 +42,10 @@ class DisplayLink {
   // The controllers that did not answer since BeginCommand (their busy flag
   // was still set at the wait limit): bit c for controller c.
   virtual std::uint8_t SilentControllers() const = 0;
+  // Controllers already known not to answer (bit c for controller c): up to
+  // the next BeginCommand they are treated as if they had timed out, so they
+  // cost the fixed waits instead of the wait limit.
+  virtual void MarkSilent(std::uint8_t controllers) = 0;
 };
 
 }  // namespace lcdbench

@@ -35,6 +35,9 @@ class LineLink final : public DisplayLink {
   std::uint8_t ReadData(std::uint8_t ctrl) override;
 
   void BeginCommand() override { silent_ = 0; }
+  void MarkSilent(std::uint8_t controllers) override {
+    silent_ |= static_cast<std::uint8_t>(controllers & 0x03);
+  }
   std::uint8_t SilentControllers() const override { return silent_; }
 
   void WaitReady(std::uint8_t ctrl);

@@ -32,6 +32,7 @@ class CountingLink final : public DisplayLink {
   std::uint8_t ReadStatus(std::uint8_t ctrl) override { return inner_.ReadStatus(ctrl); }
   std::uint8_t ReadData(std::uint8_t ctrl) override { return inner_.ReadData(ctrl); }
   void BeginCommand() override { inner_.BeginCommand(); }
+  void MarkSilent(std::uint8_t controllers) override { inner_.MarkSilent(controllers); }
   std::uint8_t SilentControllers() const override { return inner_.SilentControllers(); }
 
  private:

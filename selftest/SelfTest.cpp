@@ -23,6 +23,20 @@ bool UsedByProfile(const DisplayProfile& profile, std::uint8_t ctrl) {
   return false;
 }
 
+// The controllers whose busy flag stays set (or floats high): every ready
+// wait on them would run to the limit.
+std::uint8_t NotAnswering(const SelfTestResult& result) {
+  std::uint8_t silent = 0;
+  for (std::uint8_t c = 0; c < kControllers; ++c) {
+    const Presence answer = result.Controllers[c].Answer;
+    if (result.Controllers[c].Tested &&
+        (answer == Presence::Floating || answer == Presence::BusyNeverClears)) {
+      silent |= static_cast<std::uint8_t>(1u << c);
+    }
+  }
+  return silent;
+}
+
 class StepCounter {
  public:
   explicit StepCounter(SelfTestObserver& observer) : observer_(observer) {}
@@ -104,8 +118,10 @@ SelfTestResult RunSelfTest(const SelfTestSetup& setup, SelfTestObserver& observe
   }
 
   // The test wrote over both controllers' memories: back to what the user
-  // had, also after a cancel.
+  // had, also after a cancel. A controller that did not answer would cost
+  // the wait limit once more; the test already knows it is silent.
   setup.Link.BeginCommand();
+  setup.Link.MarkSilent(NotAnswering(result));
   RestoreDisplay(setup.Restore, setup.Lines);
   if (!result.Cancelled) {
     steps.Done();

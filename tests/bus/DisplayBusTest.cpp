@@ -321,6 +321,27 @@ TEST_F(DisplayBusTest, ControllerThatTimedOutGetsTheFixedWaitForTheRestOfTheComm
   EXPECT_EQ(bus.SilentControllers(), 0b11);
 }
 
+TEST_F(DisplayBusTest, ControllerMarkedSilentIsNotAskedUntilTheNextCommand) {
+  bus.Apply({.LptBidir = true});
+  bus.SetLoopsPerMs(1);
+  clock.Step = 1ms;
+  bus.BeginCommand();
+  bus.MarkSilent(0b10);
+  EXPECT_EQ(bus.SilentControllers(), 0b10);
+
+  const auto before = clock.Current;
+  bus.SendData(0x41, 1);
+  EXPECT_EQ(port.ReadCount(), 0u);
+  EXPECT_GE(clock.Current - before, 3ms);
+  bus.SendData(0x41, 0);  // the other one is still asked
+  EXPECT_GT(port.ReadCount(), 0u);
+
+  bus.BeginCommand();
+  EXPECT_EQ(bus.SilentControllers(), 0);
+  bus.MarkSilent(0xFC);  // no controller there: nothing to mark
+  EXPECT_EQ(bus.SilentControllers(), 0);
+}
+
 TEST_F(DisplayBusTest, NextCommandAsksTheBusyFlagAgain) {
   bus.Apply({.LptBidir = true});
   bus.SetLoopsPerMs(1);

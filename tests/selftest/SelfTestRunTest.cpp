@@ -54,6 +54,7 @@ class StallAfterFirstClear final : public DisplayLink {
   }
   std::uint8_t ReadData(std::uint8_t c) override { return inner_.ReadData(c); }
   void BeginCommand() override { inner_.BeginCommand(); }
+  void MarkSilent(std::uint8_t controllers) override { inner_.MarkSilent(controllers); }
   std::uint8_t SilentControllers() const override { return inner_.SilentControllers(); }
 
  private:
@@ -165,6 +166,19 @@ TEST(SelfTestRun, UnusedSilentControllerIsNoFaultButAUsedOneIs) {
 
   harness.profile.CharCtrl[79] = 1;  // now one position lives on controller 2
   EXPECT_FALSE(harness.Run().ModuleOk());
+}
+
+// A controller the test found silent costs the restore no wait limit: the
+// whole run with both enables missing takes well under one such limit.
+TEST(SelfTestRun, SilentControllersCostTheRestoreNoWaitLimit) {
+  for (const char* faults : {"e2=none", "e1=none,e2=none", "d7=1"}) {
+    SelfTestHarness harness;
+    harness.module.SetFaults(Faults(faults));
+    const Clock::Duration start = harness.clock.Current;
+    const SelfTestResult result = harness.Run();
+    EXPECT_FALSE(result.ModuleOk()) << faults;
+    EXPECT_LT(harness.clock.Current - start, std::chrono::seconds(2)) << faults;
+  }
 }
 
 TEST(LineDiagnosis, ConstantMemoryNamesNoLine) {
