@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QStringList>
+#include <QTranslator>
 #include <cstdio>
 #include <memory>
 
@@ -22,6 +23,7 @@
 #include "ui/CharDefForm.h"
 #include "ui/MainWindow.h"
 #include "ui/PortDialog.h"
+#include "ui/QtTranslations.h"
 #include "version/Version.h"
 
 namespace {
@@ -105,6 +107,8 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("lcdbench"));
   QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("lcdbench")));
+  QTranslator qtTranslations;
+  InstallQtTranslations(qtTranslations);
 
   int result = 0;
   {
