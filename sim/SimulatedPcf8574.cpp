@@ -44,7 +44,7 @@ bool SimulatedPcf8574::Addressed(int fd) const {
   return fd == kFd && open_ && slave_ == address_;
 }
 
-int SimulatedPcf8574::Write(int fd, const std::uint8_t* bytes, std::size_t count) {
+int SimulatedPcf8574::Refusal(int fd) const {
   if (FailWith != 0) {
     return -FailWith;
   }
@@ -53,6 +53,13 @@ int SimulatedPcf8574::Write(int fd, const std::uint8_t* bytes, std::size_t count
   }
   if (!Addressed(fd)) {
     return -EREMOTEIO;
+  }
+  return 0;
+}
+
+int SimulatedPcf8574::Write(int fd, const std::uint8_t* bytes, std::size_t count) {
+  if (const int refused = Refusal(fd); refused != 0) {
+    return refused;
   }
   ++writeTransactions_;
   for (std::size_t i = 0; i < count; ++i) {
@@ -64,14 +71,8 @@ int SimulatedPcf8574::Write(int fd, const std::uint8_t* bytes, std::size_t count
 }
 
 int SimulatedPcf8574::Read(int fd, std::uint8_t* bytes, std::size_t count) {
-  if (FailWith != 0) {
-    return -FailWith;
-  }
-  if (fd != kFd || !open_) {
-    return -EBADF;
-  }
-  if (!Addressed(fd)) {
-    return -EREMOTEIO;
+  if (const int refused = Refusal(fd); refused != 0) {
+    return refused;
   }
   ++readTransactions_;
   for (std::size_t i = 0; i < count; ++i) {

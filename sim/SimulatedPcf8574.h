@@ -52,6 +52,8 @@ class SimulatedPcf8574 final : public I2cSystem {
   static constexpr int kFd = 7;
   void Apply();
   bool Addressed(int fd) const;
+  // The error a transfer on `fd` gets now (a negative errno), 0 when it goes.
+  int Refusal(int fd) const;
 
   ModuleConnector connector_;
   Pcf8574PinMap map_;

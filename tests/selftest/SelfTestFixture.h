@@ -2,6 +2,7 @@
 // bidirectional mode, with a fake clock: faults are set at the module's pins.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "display/ModuleLayouts.h"
 #include "display/TestPatterns.h"
 #include "selftest/SelfTest.h"
+#include "sim/SimFaults.h"
 #include "sim/SimulatedModule.h"
 #include "tests/fixtures/FakeClock.h"
 
@@ -47,6 +49,19 @@ struct SelfTestHarness {
   SelfTestResult Run(SelfTestObserver& observer) {
     const SelfTestSetup setup{bus, clock, {bus, profile, choices, userChars}, lines};
     return RunSelfTest(setup, observer);
+  }
+  // Faults at the module's pins, as --sim-fault spells them ("" for none);
+  // false when the text does not parse.
+  bool SetFaults(const char* text) {
+    if (*text == '\0') {
+      return true;
+    }
+    SimFaultError error;
+    const std::optional<SimFaults> faults = ParseSimFaults(text, error);
+    if (faults) {
+      module.SetFaults(*faults);
+    }
+    return faults.has_value();
   }
   SelfTestResult Run() {
     RecordingObserver observer;

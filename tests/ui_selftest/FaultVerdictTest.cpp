@@ -32,12 +32,7 @@ TEST_P(FaultVerdict, NamesWhatIsWrong) {
   if (c.oneController) {
     harness.profile = OneControllerProfile();
   }
-  if (*c.faults != '\0') {
-    SimFaultError error;
-    const std::optional<SimFaults> faults = ParseSimFaults(c.faults, error);
-    ASSERT_TRUE(faults);
-    harness.module.SetFaults(*faults);
-  }
+  ASSERT_TRUE(harness.SetFaults(c.faults)) << c.faults;
   const SelfTestResult result = harness.Run();
   EXPECT_EQ(result.ModuleOk(), c.ok);
   EXPECT_EQ(Verdict(result), c.verdict);
