@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "bus/GpioLines.h"
-#include "bus/GpioSystem.h"
-#include "bus/I2cSystem.h"
-#include "bus/LineLink.h"
-#include "bus/NullPortIo.h"
-#include "bus/Pcf8574Lines.h"
+#include "bus/gpio/GpioLines.h"
+#include "bus/gpio/GpioSystem.h"
+#include "bus/i2c/I2cSystem.h"
+#include "bus/i2c/Pcf8574Lines.h"
+#include "bus/lines/LineLink.h"
+#include "bus/lpt/NullPortIo.h"
 #include "sim/SimulatedGpioChip.h"
 #include "sim/SimulatedModule.h"
 #include "sim/SimulatedPcf8574.h"

@@ -1,14 +1,14 @@
 #include "app/PortAccess.h"
 
-#include "bus/NullPortIo.h"
-#include "bus/PpdevPortIo.h"
-#include "bus/TracingPortIo.h"
+#include "bus/lpt/NullPortIo.h"
+#include "bus/lpt/PpdevPortIo.h"
+#include "bus/lpt/TracingPortIo.h"
 #include "sim/SimulatedModule.h"
 #include "ui/AccessFailureText.h"
 #include "ui/FailureReason.h"
 
 #if defined(LCDBENCH_HAVE_DIRECT_IO)
-#include "bus/DirectPortIo.h"
+#include "bus/lpt/DirectPortIo.h"
 #endif
 
 namespace lcdbench {

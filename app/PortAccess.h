@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "bus/Clock.h"
-#include "bus/PortIo.h"
+#include "bus/lpt/PortIo.h"
 #include "ui/PortConnection.h"
 
 namespace lcdbench {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "bus/Clock.h"
-#include "bus/DisplayBus.h"
-#include "bus/NullPortIo.h"
-#include "bus/PortIo.h"
+#include "bus/lpt/DisplayBus.h"
+#include "bus/lpt/NullPortIo.h"
+#include "bus/lpt/PortIo.h"
 
 namespace lcdbench {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "bus/LineLink.h"
-#include "bus/Pcf8574Lines.h"
+#include "bus/i2c/Pcf8574Lines.h"
+#include "bus/lines/LineLink.h"
 #include "display/DisplayOperations.h"
 #include "display/DisplayProfile.h"
 #include "display/ModuleLayouts.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "bus/DisplayBus.h"
 #include "bus/Hd44780Instructions.h"
+#include "bus/lpt/DisplayBus.h"
 #include "display/DisplayProfile.h"
 #include "display/TestPatterns.h"
-#include "selftest/SelfTest.h"
+#include "selftest/SelfTestRun.h"
 #include "sim/SimulatedModule.h"
 
 namespace lcdbench {

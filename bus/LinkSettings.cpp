@@ -1,7 +1,7 @@
 #include "bus/LinkSettings.h"
 
 #include "bus/HexText.h"
-#include "bus/Pcf8574Lines.h"
+#include "bus/i2c/Pcf8574Lines.h"
 
 namespace lcdbench {
 namespace {

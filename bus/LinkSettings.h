@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bus/Pcf8574PinMap.h"
+#include "bus/i2c/Pcf8574PinMap.h"
 
 namespace lcdbench {
 

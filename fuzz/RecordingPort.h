@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bus/PortIo.h"
+#include "bus/lpt/PortIo.h"
 
 namespace lcdbench::fuzz {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bus/DisplayBus.h"
+#include "bus/lpt/DisplayBus.h"
 #include "display/DisplayOperations.h"
 #include "fuzz/Check.h"
 #include "fuzz/DisplayReference.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "bus/HexText.h"
-#include "bus/Pcf8574Lines.h"
+#include "bus/i2c/Pcf8574Lines.h"
 #include "settings/FileAccess.h"
 #include "settings/IniDocument.h"
 #include "settings/IntegerConversion.h"

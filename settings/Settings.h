@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "bus/PortSettings.h"
+#include "bus/lpt/PortSettings.h"
 #include "display/DisplayProfile.h"
 #include "display/TextCodec.h"
 #include "display/UserChars.h"

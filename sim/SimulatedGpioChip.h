@@ -8,8 +8,8 @@
 #include <map>
 #include <string>
 
-#include "bus/GpioSystem.h"
 #include "bus/LinkSettings.h"
+#include "bus/gpio/GpioSystem.h"
 #include "sim/ModuleConnector.h"
 
 namespace lcdbench {

@@ -9,7 +9,7 @@
 
 #include "bus/Clock.h"
 #include "bus/ParallelPortWiring.h"
-#include "bus/PortIo.h"
+#include "bus/lpt/PortIo.h"
 #include "sim/Hd44780.h"
 #include "sim/SimFaults.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "bus/I2cSystem.h"
-#include "bus/Pcf8574PinMap.h"
+#include "bus/i2c/I2cSystem.h"
+#include "bus/i2c/Pcf8574PinMap.h"
 #include "sim/ModuleConnector.h"
 
 namespace lcdbench {

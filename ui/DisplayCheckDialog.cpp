@@ -16,7 +16,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "selftest/SelfTest.h"
+#include "selftest/SelfTestRun.h"
 #include "ui/GroupBoxStyle.h"
 
 namespace lcdbench {

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "bus/HexText.h"
-#include "bus/Pcf8574Lines.h"
+#include "bus/i2c/Pcf8574Lines.h"
 #include "ui/AccessFailureText.h"
 #include "ui/Icons.h"
 #include "ui/LinkProblemText.h"

@@ -1,6 +1,6 @@
 #include "ui/LinkProblemText.h"
 
-#include "bus/Pcf8574PinMap.h"
+#include "bus/i2c/Pcf8574PinMap.h"
 #include "ui/Utf8Text.h"
 
 namespace lcdbench {

@@ -18,9 +18,9 @@
 #include <exception>
 #include <utility>
 
-#include "bus/LineLink.h"
-#include "bus/PortIo.h"
-#include "bus/TracingPortIo.h"
+#include "bus/lines/LineLink.h"
+#include "bus/lpt/PortIo.h"
+#include "bus/lpt/TracingPortIo.h"
 #include "display/CountingLink.h"
 #include "settings/LinkSettingsFile.h"
 #include "settings/Settings.h"

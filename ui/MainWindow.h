@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bus/Clock.h"
-#include "bus/DisplayBus.h"
+#include "bus/lpt/DisplayBus.h"
 #include "display/DisplayOperations.h"
 #include "display/DisplayProfile.h"
 #include "display/UserChars.h"

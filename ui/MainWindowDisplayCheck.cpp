@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 
-#include "bus/LineLink.h"
-#include "bus/TracingPortIo.h"
+#include "bus/lines/LineLink.h"
+#include "bus/lpt/TracingPortIo.h"
 #include "ui/AccessFailureText.h"
 #include "ui/DisplayCheckDialog.h"
 #include "ui/MainWindow.h"

@@ -3,9 +3,9 @@
 #include <QAction>
 #include <QMenu>
 
-#include "bus/LineLink.h"
-#include "bus/Pcf8574Lines.h"
-#include "bus/Pcf8574PinMapDetection.h"
+#include "bus/i2c/Pcf8574Lines.h"
+#include "bus/i2c/Pcf8574PinMapDetection.h"
+#include "bus/lines/LineLink.h"
 #include "ui/LinkDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/SimulatedDisplayWindow.h"

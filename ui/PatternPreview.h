@@ -4,7 +4,7 @@
 #pragma once
 
 #include "bus/Clock.h"
-#include "bus/DisplayBus.h"
+#include "bus/lpt/DisplayBus.h"
 #include "display/DisplayProfile.h"
 #include "sim/SimulatedModule.h"
 

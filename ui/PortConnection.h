@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bus/LinkSettings.h"
-#include "bus/Pcf8574Scan.h"
+#include "bus/i2c/Pcf8574Scan.h"
 
 namespace lcdbench {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "bus/PortSettings.h"
+#include "bus/lpt/PortSettings.h"
 
 class QCheckBox;
 class QComboBox;

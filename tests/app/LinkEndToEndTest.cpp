@@ -13,11 +13,11 @@
 
 #include "app/LinkAccess.h"
 #include "app/Options.h"
-#include "bus/GpioSystem.h"
-#include "bus/I2cSystem.h"
-#include "bus/LineLink.h"
+#include "bus/gpio/GpioSystem.h"
+#include "bus/i2c/I2cSystem.h"
+#include "bus/lines/LineLink.h"
 #include "sim/SimulatedModule.h"
-#include "tests/bus/FakeI2cSystem.h"
+#include "tests/bus/i2c/FakeI2cSystem.h"
 #include "tests/fixtures/FakeClock.h"
 #include "ui/MainWindow.h"
 

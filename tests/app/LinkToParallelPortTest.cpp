@@ -12,9 +12,9 @@
 
 #include "app/LinkAccess.h"
 #include "app/PortAccess.h"
-#include "bus/PpdevPortIo.h"
+#include "bus/lpt/PpdevPortIo.h"
 #include "sim/SimulatedModule.h"
-#include "tests/bus/FakePpdevSystem.h"
+#include "tests/bus/lpt/FakePpdevSystem.h"
 #include "tests/fixtures/FakeClock.h"
 #include "ui/LinkDialog.h"
 #include "ui/MainWindow.h"

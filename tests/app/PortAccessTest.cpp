@@ -10,7 +10,7 @@
 
 #include "app/PortAccess.h"
 #include "app/Startup.h"
-#include "bus/TracingPortIo.h"
+#include "bus/lpt/TracingPortIo.h"
 #include "sim/SimulatedModule.h"
 #include "tests/fixtures/FakeClock.h"
 

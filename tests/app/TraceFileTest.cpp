@@ -15,7 +15,7 @@
 #include "app/Options.h"
 #include "app/PortAccess.h"
 #include "app/Startup.h"
-#include "bus/TracingPortIo.h"
+#include "bus/lpt/TracingPortIo.h"
 #include "tests/fixtures/FakeClock.h"
 
 namespace lcdbench {

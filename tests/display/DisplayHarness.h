@@ -5,7 +5,7 @@
 #include <chrono>
 #include <vector>
 
-#include "bus/DisplayBus.h"
+#include "bus/lpt/DisplayBus.h"
 #include "display/DisplayOperations.h"
 #include "display/DisplayProfile.h"
 #include "tests/fixtures/BusEvents.h"

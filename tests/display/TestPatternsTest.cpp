@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bus/DisplayBus.h"
+#include "bus/lpt/DisplayBus.h"
 #include "display/ModuleLayouts.h"
 #include "display/TestPatterns.h"
 #include "sim/SimulatedModule.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "bus/DisplayBus.h"
+#include "bus/lpt/DisplayBus.h"
 #include "display/ModuleLayouts.h"
 #include "display/TestPatterns.h"
-#include "selftest/SelfTest.h"
+#include "selftest/SelfTestRun.h"
 #include "sim/SimFaults.h"
 #include "sim/SimulatedModule.h"
 #include "tests/fixtures/FakeClock.h"

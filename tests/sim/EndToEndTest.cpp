@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bus/DisplayBus.h"
+#include "bus/lpt/DisplayBus.h"
 #include "display/DisplayOperations.h"
 #include "display/DisplayProfile.h"
 #include "sim/SimFaults.h"

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <string>
 
-#include "bus/GpioLines.h"
-#include "bus/LineLink.h"
 #include "bus/LinkSettings.h"
+#include "bus/gpio/GpioLines.h"
+#include "bus/lines/LineLink.h"
 #include "sim/SimulatedGpioChip.h"
 #include "sim/SimulatedModule.h"
 #include "tests/fixtures/FakeClock.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "bus/DisplayBus.h"
-#include "bus/LineLink.h"
-#include "bus/Pcf8574Lines.h"
+#include "bus/i2c/Pcf8574Lines.h"
+#include "bus/lines/LineLink.h"
+#include "bus/lpt/DisplayBus.h"
 #include "display/DisplayOperations.h"
 #include "display/DisplayProfile.h"
 #include "sim/SimulatedModule.h"

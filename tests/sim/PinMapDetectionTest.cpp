@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "bus/LineLink.h"
-#include "bus/Pcf8574Lines.h"
-#include "bus/Pcf8574PinMapDetection.h"
+#include "bus/i2c/Pcf8574Lines.h"
+#include "bus/i2c/Pcf8574PinMapDetection.h"
+#include "bus/lines/LineLink.h"
 #include "sim/SimulatedModule.h"
 #include "sim/SimulatedPcf8574.h"
-#include "tests/bus/FakeI2cSystem.h"
+#include "tests/bus/i2c/FakeI2cSystem.h"
 #include "tests/fixtures/FakeClock.h"
 
 namespace lcdbench {

@@ -2,8 +2,8 @@
 // reads against the simulated module, and when read-back is possible at all.
 #include <gtest/gtest.h>
 
-#include "bus/DisplayBus.h"
-#include "bus/NullPortIo.h"
+#include "bus/lpt/DisplayBus.h"
+#include "bus/lpt/NullPortIo.h"
 #include "sim/SimulatedModule.h"
 #include "tests/fixtures/FakeClock.h"
 

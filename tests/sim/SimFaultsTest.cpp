@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "bus/DisplayBus.h"
+#include "bus/lpt/DisplayBus.h"
 #include "sim/SimFaults.h"
 #include "sim/SimulatedModule.h"
 #include "tests/fixtures/FakeClock.h"

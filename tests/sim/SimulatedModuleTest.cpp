@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "bus/DisplayBus.h"
+#include "bus/lpt/DisplayBus.h"
 #include "sim/SimulatedModule.h"
 #include "tests/fixtures/FakeClock.h"
 

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <ostream>
 
-#include "bus/DisplayBus.h"
+#include "bus/lpt/DisplayBus.h"
 #include "display/DisplayOperations.h"
 #include "display/DisplayProfile.h"
 #include "sim/SimulatedModule.h"

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "bus/DisplayBus.h"
+#include "bus/lpt/DisplayBus.h"
 #include "display/TestPatterns.h"
 #include "sim/SimulatedModule.h"
 #include "tests/fixtures/FakeClock.h"

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "bus/DisplayBus.h"
+#include "bus/lpt/DisplayBus.h"
 #include "tests/fixtures/FakeClock.h"
 #include "ui/LcdView.h"
 

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "bus/LineLink.h"
-#include "bus/Pcf8574Lines.h"
+#include "bus/i2c/Pcf8574Lines.h"
+#include "bus/lines/LineLink.h"
 #include "settings/LinkSettingsFile.h"
 #include "sim/SimulatedModule.h"
 #include "sim/SimulatedPcf8574.h"

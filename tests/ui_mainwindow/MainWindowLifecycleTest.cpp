@@ -9,8 +9,8 @@
 #include <QTest>
 #include <cerrno>
 
-#include "bus/NullPortIo.h"
-#include "bus/TracingPortIo.h"
+#include "bus/lpt/NullPortIo.h"
+#include "bus/lpt/TracingPortIo.h"
 #include "sim/SimulatedModule.h"
 #include "tests/ui_mainwindow/MainWindowFixture.h"
 #include "ui/LcdView.h"

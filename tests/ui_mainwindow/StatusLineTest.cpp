@@ -8,7 +8,7 @@
 #include <QStatusBar>
 #include <cerrno>
 
-#include "bus/NullPortIo.h"
+#include "bus/lpt/NullPortIo.h"
 #include "sim/SimulatedModule.h"
 #include "tests/ui_mainwindow/MainWindowFixture.h"
 #include "ui/PortDialog.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "bus/DisplayBus.h"
+#include "bus/lpt/DisplayBus.h"
 #include "tests/fixtures/FakeClock.h"
 #include "tests/fixtures/RecordingPortIo.h"
 #include "ui/PortDialog.h"
