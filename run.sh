@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Set-up, build and start the program. Without a parallel port it runs on
 # the simulated display module. Arguments go to the program (try --help).
 # Set-up and build are quiet when there is nothing to do.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Set-up, build and every test. Exits non-zero when anything fails. Set-up
 # and build are quiet when there is nothing to do. LCDBENCH_PRESET chooses
 # another CMake preset (CI: werror).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command-line arguments as text for the option parser and back to the
 // bytes they were: a file name need not be valid UTF-8, and it must name
 // the very file the user gave.

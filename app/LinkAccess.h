@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A link other than the parallel port for the whole run, made from its
 // settings: the real I2C backpack through i2c-dev or GPIO lines through
 // libgpiod, or the simulated module behind a simulated expander or chip. The main window then sends

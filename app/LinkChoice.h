@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which link this run uses: the one --port names, or, without --port, the
 // one the settings file keeps; the parallel port otherwise.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why a command line that Qt's parser refused is wrong, in German and named
 // as the user typed it: an unknown option, a value given to an option that
 // takes none, a value missing after the last option.

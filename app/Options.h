@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: --port, --trace, --settings, --sim-fault, --selftest, --help,
 // --version.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Port access for the whole run, made from the --port choice by the one
 // factory of backends: ppdev, direct I/O or the simulated module, with the
 // tracing decorator in front when asked for. No backend is named anywhere

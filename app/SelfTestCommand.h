@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lcdbench --selftest: the self-test without any window, for incoming
 // inspection. The report goes to standard output; the exit code says the
 // verdict.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file the program runs with: chosen, checked against the
 // command line, and prepared before anything reads it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGTERM, SIGHUP and SIGINT (a kill, a closed terminal, Ctrl+C) end the
 // program as a close by the user does, and a file-size limit makes a write
 // fail instead of killing the program.

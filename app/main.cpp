@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lcdbench: start-up and shutdown in their order. Port access starts before
 // any window and stops after the last one is gone.
 #include <QApplication>

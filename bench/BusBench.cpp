@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display bus in real time: how close WaitMs comes to the time asked for
 // after a real calibration, idle and with every core kept busy by threads
 // started here, and what the bus itself adds to each byte on a port that

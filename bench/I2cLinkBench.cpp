@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The I2C backpack link's bus use: a full 20x4 screen (SendText) through the
 // link into the simulated module behind the simulated PCF8574, with the bus
 // time of every transaction computed from its bits at 100 and 400 kHz, set

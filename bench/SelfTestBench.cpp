@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole self-test (both controllers, then the restore) on the simulated
 // module in bidirectional mode, on the real clock. The figure that matters
 // is "ratio": wall time over what the controllers need: the execution time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and saving the settings file, from a typical file to the large and
 // odd ones that must still read in reasonable time.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Full-screen SendText on the built-in 27x4 profile against the simulated
 // module in bidirectional mode, on the real clock. The figure that matters
 // is "ratio": wall time over the controllers' own execution time

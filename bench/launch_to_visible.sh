@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Launch-to-visible: the time from starting lcdbench to its main window being
 # mapped on the screen, measured RUNS times on the simulated module.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why a backend has no access to its device, as a value: which backend, what
 // failed, the error number, the device and the address. The backends only
 // report it; the words a person reads are made in ui/ (AccessFailureText).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock seam: the bus and the simulated module read time only here, so
 // tests of delays and 5 s limits run in microseconds with a fake clock.
 #pragma once

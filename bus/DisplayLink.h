@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the display operations and the self-test talk to: one way of reaching
 // the module's controllers (0 and 1) with instruction and data bytes and, where
 // the wiring allows, of reading them back. The parallel-port bus is one link;

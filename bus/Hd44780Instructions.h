@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HD44780 instruction set as the datasheet gives it: instruction codes
 // and their flag bits, what a read of the instruction register returns, the
 // execution times and the display-data address maps. The display operations,

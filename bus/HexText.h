@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A number as the datasheets and the port addresses are written for people:
 // "0x" and upper-case digits, at least `digits` of them ("0x27", "0x378").
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which link reaches the module, and its settings, as one value: the
 // parallel port (whose own settings stay with the bus), an I2C backpack or
 // GPIO lines, real or simulated. Written and read as the text of the --port

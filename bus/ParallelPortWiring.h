@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the display module hangs on a PC parallel port (standard register
 // layout): the registers the bus uses, what each control-register bit drives,
 // and the control values the bus writes, built from those bits so that a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One static library per source folder; every .cpp of the folder and of its
 # subfolders (bus/ keeps one per link) belongs to it, so a new file needs no
 # edit here and no source is listed twice. A folder

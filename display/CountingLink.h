@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A link in front of another that counts what a command sends, so that the
 // window can say what went out: instructions, data bytes, and whether the
 // interface was reset (its bytes depend on the wiring and are not counted).

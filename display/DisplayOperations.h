@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user can make the display do. Each operation turns the current
 // profile, the user characters and the user's choices into instructions and
 // data bytes on the bus.

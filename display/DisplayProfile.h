@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One type of display module: geometry, the function-set byte that
 // initialises it, and for every text position the controller and the
 // display-data address that hold it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text functions of the display operations: placeholders for the user
 // characters and the translation to the display's character set.
 #include "display/DisplayOperations.h"

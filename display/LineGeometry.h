@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the display makes of one typed line: its length once the placeholders
 // are single characters, against TxtResX; where it lands (controller and
 // start address from the profile's tables); and which characters the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layouts that most modules follow: which controller and which
 // display-data address every text position has, so that a profile needs no
 // hand-written tables. The line start addresses are those of the HD44780

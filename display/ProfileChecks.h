@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks of a profile before it is saved: whether its geometry fits the
 // tables, and which positions name an address that their controller does not
 // have in the mode DispInit sets.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test patterns that help the eye where the module cannot be read back: each
 // is a character code per text position of the current profile, sent through
 // the profile's tables, so that a wrong table or a dead dot shows on the glass.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversion between UTF-8 (Qt, files edited on Linux) and the 8-bit
 // Windows-1252 text of the display code, through glibc iconv.
 #pragma once

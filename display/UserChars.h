@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The eight user-defined 5x8 characters: character c occupies bytes
 // 8c ... 8c + 7, one per pixel row from the top; bit 4 is the leftmost pixel.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Literal readings of the display operations, written from their description
 // (eight passes for the placeholders, the text buffer built position by
 // position), giving the instructions and data bytes each operation must put

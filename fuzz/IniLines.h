@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An independent reading of a settings file as lines, for checking what a
 // save keeps. It follows the documented reading rules: lines end at LF, CRLF
 // or a lone CR; a UTF-8 byte order mark belongs to no line's text; blanks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Slow, literal readings of the integer rules of the settings file, written
 // from their description and not from the library, to check it against:
 // - optional leading blanks (spaces, tabs), then either an optional sign and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A port for the fuzz targets: keeps every access in order and answers reads
 // from a short script, repeated. Kept apart from the test fixtures so that
 // the fuzz build needs no GoogleTest.

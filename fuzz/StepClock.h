@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A clock for the fuzz targets: moves on by Step at every read, and by
 // Advance, so that waits on it end without real time passing.
 #pragma once

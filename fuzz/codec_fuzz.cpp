@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text conversion between UTF-8 and Windows-1252 (memo text, settings
 // texts) against a literal reading of both encodings: the Unicode
 // well-formedness table for UTF-8, with each maximal ill-formed subpart one

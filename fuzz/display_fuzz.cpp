@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SendText, SetCursorPosition, UpdateDisplayControl and InitialiseDisplay
 // with arbitrary profile tables, geometry, cursor and text over a recording
 // port. The port traffic is decoded into instructions and data bytes and

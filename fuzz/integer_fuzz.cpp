@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The integer conversion and the byte lists against slow literal readings of
 // their rules (IntegerReference.h), on arbitrary text.
 #include <fuzzer/FuzzedDataProvider.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets (preset `fuzz`) and runs each of them for SECONDS,
 # all at once, one process each. The corpus grows in build-fuzz/fuzz-work/,
 # seeded from fuzz/corpus/<target>/; an input that breaks a target is kept

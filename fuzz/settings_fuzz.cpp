@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a settings file: LoadSettings, LoadDisplayType of every
 // listed section, then SaveSettings into a copy. Checks that
 // - every line the program does not own survives the save byte for byte,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary sequences of port writes, reads and clock advances into the
 // simulated module, checking after every step that its state stays inside
 // its bounds and that the register file answers as a parallel port does.

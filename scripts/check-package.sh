@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks a package that scripts/package.sh made: the files it holds, its
 # version and dependencies, the manual page, the AppStream entry and the
 # desktop entry; then unpacks it into a clean folder and runs the program

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package build/lcdbench_<version>_<arch>.deb from the
 # default build (CPack; the dependencies come from dpkg-shlibdeps) and prints
 # its path.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by run.sh and test.sh: the build says nothing when there is
 # nothing to do and one line when there is; a step that fails shows its
 # whole output.

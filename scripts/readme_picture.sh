@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes docs/lcdbench.png, the README's picture, from the program's own
 # windows grabbed offscreen (the main window and "Simulierte Anzeige" after
 # "Display initialisieren" and "Te&xt übertragen"), so that it stays true.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks of one controller, each an instruction or data transfer
 // followed by a wait for its end: through the busy flag while the flag
 // works, by the clock with the slowest datasheet times when it does not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which data lines explain what the memory tests read back: a line stuck at
 // 0 or 1, or two lines joined, acts on every byte alike, on the way in and
 // on the way out.

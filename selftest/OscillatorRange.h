@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The oscillator range the HD44780U datasheet gives (electrical
 // characteristics, VCC = 5 V, Rf = 91 kOhm): 190 kHz min, 270 kHz typ,
 // 350 kHz max. Execution times scale inversely with the frequency.

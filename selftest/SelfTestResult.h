@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the self-test found, as plain values: per controller each check's
 // outcome and figures, and the data lines the evidence names. The words for
 // people are made from it in ui/SelfTestReportText.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The self-test: reads both controllers back (busy flag, clock, DDRAM,
 // CGRAM, address counter), names what is wrong, and brings the display back
 // as it was. Runs over any DisplayLink that can read back; the dialog and

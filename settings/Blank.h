@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The blanks that the settings file and typed numbers may carry around a
 // value: space and tab, nothing else.
 #pragma once

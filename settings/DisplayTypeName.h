@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which names a display type may have: a section name of the settings file
 // that reads back as that one profile.
 #pragma once

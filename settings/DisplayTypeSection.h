@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Display types written from the program: one profile's section at once,
 // and its removal. Every other byte of the settings file stays as it was.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file reading and atomic replacement for the settings file. Failures
 // are error codes: the system's errno values, or the few cases below that
 // have none; the user interface words them.

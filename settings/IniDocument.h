@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An INI file held byte for byte, read with the rules of the Windows profile
 // functions, and changed only where a key is set: every byte that is not
 // written stays as it was, line endings included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one integer conversion of settings values, byte lists and typed port
 // addresses: optional leading blanks, then an optional sign and decimal
 // digits, or one of "$", "x", "X", "0x", "0X" and up to eight hex digits.

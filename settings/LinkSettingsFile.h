@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link to the module in the settings file, under keys of [COMMON]:
 //   LINK            LPT, I2C or GPIO; without it the parallel port
 //   I2CBUS          the i2c-dev adapter, /dev/i2c-1 by default

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: port settings, user characters and display profiles.
 // Read at start (and per display-type choice), written at close.
 #pragma once

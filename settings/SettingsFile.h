@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every writer of the settings file shares with its reader: one way to
 // change the file (read whole, edited, replaced atomically, with one failure
 // handling), the file's text encoding, and how a display type finds its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the settings file lives. Beside the executable when that place can
 // be written (a build folder, a program unpacked in the home folder);
 // otherwise, as for a program installed in /usr/bin, the per-user file

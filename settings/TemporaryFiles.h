@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names of the temporary files a save writes beside the settings file, and
 // the clean-up of those that a killed save left behind.
 #pragma once

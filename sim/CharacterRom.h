@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The character generator ROM of the HD44780, code A00, as 5x8 glyphs.
 // The table is generated at configure time from sim/data/hd44780-a00.txt.
 #pragma once

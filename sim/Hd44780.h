@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One HD44780 controller as the datasheet describes it, driven by the levels
 // of its bus lines: the instruction set, DDRAM and CGRAM with their address
 // maps, the 4-bit interface on an 8-bit wiring, and the execution times at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connector of the simulated module, for wirings other than the
 // parallel port: sets the levels of RS, R/W, both enables and DB7-DB0 on the
 // module's pins, and reads what the data lines carry. Every link's simulated

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults of the simulated module, acting at its pins as on a real module:
 // stuck or shorted data lines, an enable or R/W not connected, a slow or fast
 // oscillator. Chosen on the command line as a comma-separated list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GPIO lines of a simulated chip, wired to the simulated module as the
 // settings say (RS, R/W, the enables, D4-D7 or D0-D7). It stands behind the
 // GPIO link at the libgpiod level, so the link's own code runs against it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated display module: a parallel-port register file with two
 // HD44780 controllers wired to it as the real module is, so that every
 // command can be tried and tested without hardware.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/SimulatedPcf8574.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A PCF8574 backpack on a simulated I2C adapter, soldered to the simulated
 // module by one of the known pin maps. It stands behind the I2C link at the
 // system-call level, so the link's own code runs against it. Its pins are

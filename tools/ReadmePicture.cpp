@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the README picture from the program's own windows: the main window
 // and the simulated display after "Display initialisieren" and "Text
 // übertragen" with the built-in profile, grabbed offscreen and set side by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The words a person reads for a backend's failure to reach its device: the
 // one place where the backends' failure values become German sentences.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a step once a widget has been painted for the first time, so that
 // work which blocks the window's thread comes after the user sees it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The character editor: draws the eight user-defined 5x8 characters on a
 // private copy; only OK hands the copy back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The character being drawn at its real 5x8 shape, dot by dot as the
 // simulated display draws a character on its glass.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog "Display prüfen": the self-test with progress, cancel, a result
 // table per controller, the report to save or copy; and the test patterns,
 // which work on any port. Whatever it sent, the display is brought back to

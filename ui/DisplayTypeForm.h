@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display-type editor: name, geometry, a usual layout or the user's own
 // tables, the function-set byte and the eight texts of one profile, with
 // the "Positionen" pattern of the tables on a preview glass. It edits a copy;

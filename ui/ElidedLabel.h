@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A one-line label that never widens its window: a text longer than its
 // width ends in "…", and the tool tip then starts with the whole text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reason a file could not be read or written, in German words for the
 // user: the system's errno values and the program's own file errors.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // All windows have fixed pixel layouts; Linux has no MS Sans Serif, so each
 // takes the first of one list of fonts at which every text fits.
 #pragma once

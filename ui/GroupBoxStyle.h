@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fusion draws a group box's title above its frame, so the frame's top edge
 // runs through controls placed for a title that sits on the frame. This
 // style draws the frame from the title's middle, with a gap for the title,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The icons of the buttons. The project's own drawings (ui/icons/*.svg) for
 // the main window's two commands and for every OK/Ja and Abbrechen/Nein;
 // the desktop theme, with Qt's standard icons behind it, for the rest.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The glass of the simulated module: every text position of the current
 // profile drawn as a 5x8 dot matrix, as a person would see the real display.
 #pragma once

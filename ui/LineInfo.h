@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memo seen as the display sees it: for the line with the text cursor,
 // a status text with its length against TxtResX, its controller and start
 // address; and marks in the memo on what is not sent or not shown as typed.

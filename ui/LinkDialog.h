@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog "Verbindung einstellen": which link reaches the module - the
 // parallel port (whose own dialog stays as it is), an I2C backpack or GPIO
 // lines - and that link's settings, with "Suchen" for the i2c-dev buses and

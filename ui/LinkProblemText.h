@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The words a person reads when a link's text (--port, the link dialog) or
 // a link key of the settings file does not fit: the one place where those
 // problem values become German sentences.

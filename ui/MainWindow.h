@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window TForm1: the text to send, the cursor choices, the commands
 // and the menu; owner of all state of the running program. Every handler
 // runs one display operation, one settings operation or one dialog.

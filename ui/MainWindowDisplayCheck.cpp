@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Display prüfen" command of the main window: the self-test and the
 // test patterns in their dialog, on the link and the state the window owns.
 #include <QAction>

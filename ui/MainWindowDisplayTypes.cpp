@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's display-type commands: a new profile, the current one
 // edited, the current one deleted. Each writes the settings file at once and
 // rebuilds the menu from it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's link command: the link dialog, the switch to the chosen
 // link, and the pin-map detection it offers.
 #include <QAction>

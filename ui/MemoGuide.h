@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps the memo in the display's terms while the user types: a fixed-pitch
 // font so that columns line up as on the glass, the line info of the line
 // with the text cursor in the status line, and the marks in the memo.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Between the memo's Unicode text and the 8-bit Windows-1252 text of the
 // display code.
 #pragma once

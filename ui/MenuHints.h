@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entries of a menu that only tell something: shown, never chosen.
 #pragma once
 

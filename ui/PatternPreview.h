@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Positionen" pattern of a profile that is being edited, shown on a
 // simulated module of its own: what a module wired as the tables say would
 // show, before anything reaches the module in use.

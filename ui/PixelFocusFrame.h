@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A frame around the pixel check box that has the keyboard focus, shown from
 // the moment the editor opens: a box without text shows its focus faintly or
 // not at all until a key has been pressed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program hands the main window about port access; the window
 // never makes a backend itself.
 #pragma once

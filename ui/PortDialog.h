@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port settings dialog: LPT1, LPT2 or any address, and whether the port
 // reads back (busy-flag wait). The main window fills it, shows it modally
 // and, after OK, applies it.

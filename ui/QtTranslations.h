@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts (the file dialog's "Speichern", a line edit's context menu)
 // in German, as the rest of the program: the translations Qt ships.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The self-test's result in words: the one-line verdict, the findings, a
 // table of checks per controller and the plain-text report. Shared by the
 // dialog and --selftest, so both say the same. UTF-8; plain C++ without Qt,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the program names the settings file in use, in the help and in the
 // port warning: since the file may live beside the program or in the user's
 // configuration folder, the user is told which.

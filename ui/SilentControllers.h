@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window says when controllers kept their busy flag set for
 // the whole 5 s limit during a command: which ones, and what to check.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window "Simulierte Anzeige": the glass of the simulated module beside
 // the main window. It lives as long as the main window and cannot be closed
 // on its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A spin field that takes a number as it is typed: QSpinBox's validator
 // refuses digits beyond the maximum, so typing 25 into a field limited to 20
 // would stop at 2. Here the typed number stands until the field is stepped,

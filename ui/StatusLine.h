@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status bar under the main window's client area, three lines: the memo
 // line with the text cursor, the outcome of the last command and the port
 // in use, each with its details

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window's status line says, as text and tool tip: the port in
 // use, and what the last command sent, how long it took and whether the
 // controllers answered.

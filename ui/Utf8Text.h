@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts written in the source as UTF-8 literals, as a QString.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where windows go on the screen: pure geometry, tested without a display,
 // and the one step that applies it to a dialog.
 #pragma once

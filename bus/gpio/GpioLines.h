@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module's pins on GPIO lines of one chip, through libgpiod: RS, E (one
 // per controller), optionally R/W, and D4-D7 or D0-D7. Each level change is
 // one call; the calls themselves outlast the enable pulse width and setup

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seam between the GPIO link and libgpiod: one chip, its lines by
 // number, requested as outputs and turned around for reads. Tests and the
 // simulated lines put their own here; no test opens /dev/gpiochip*.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libgpiod 1.x (Debian 12): the C API of chips and lines. Built only where
 // pkg-config finds libgpiod; elsewhere there is no GPIO link.
 #include "bus/gpio/GpioSystem.h"

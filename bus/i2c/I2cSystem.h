@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seam between the I2C expander link and the kernel's i2c-dev: the
 // adapters in /dev, open, the I2C_SLAVE ioctl, plain read and write, close.
 // Tests and the simulated expander put their own here; no test opens a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module's pins behind a PCF8574 or PCF8574A I2C expander (a "backpack"),
 // through i2c-dev: a 4-bit wiring with R/W, one enable, optionally a second
 // on a free pin, and the backlight. Every display byte is one write

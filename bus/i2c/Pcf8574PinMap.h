@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a PCF8574 backpack ties the expander's pins P0-P7 to the module: the
 // maps sold, by name, and the choices a user adds to one (a second enable,
 // the backlight and its polarity).

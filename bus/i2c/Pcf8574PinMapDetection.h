@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Pin-Belegung erkennen": which known pin map a backpack has, found by
 // trying each one - the 4-bit reset, a test pattern written into DDRAM and
 // read back - and taking the first that reads back. Needs R/W wired, as

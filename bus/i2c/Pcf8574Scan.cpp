@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bus/i2c/Pcf8574Scan.h"
 
 #include "bus/i2c/I2cSystem.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Suchen": the i2c-dev adapters and, on each, the addresses of the PCF8574
 // (0x20-0x27) and PCF8574A (0x38-0x3F) ranges that answer a one-byte read -
 // harmless for the expander, which only reports its pins.

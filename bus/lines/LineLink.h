@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A link over module pins that a wiring moves one by one (an I2C expander,
 // GPIO lines): the HD44780 bus protocol with the reset sequence of the
 // wiring's width, and the ready wait before each byte: the datasheet's

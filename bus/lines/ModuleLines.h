@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pins of an HD44780 module as one wiring reaches them: RS, R/W, one E
 // per controller and four (D4-D7) or eight data lines. A LineLink speaks the
 // controllers' bus protocol over it; each wiring (I2C expander, GPIO lines)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seam between the direct I/O backend and the kernel: port permissions
 // (ioperm, iopl) and the port instructions. Tests put a fake here and need
 // no privileges.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Direct port access on x86 Linux: ioperm up to 0x3FF, iopl(3) above, then
 // inb/outb. Needs CAP_SYS_RAWIO. Built only where <sys/io.h> exists
 // (LCDBENCH_HAVE_DIRECT_IO). Only the data, control and extended control

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Carries instruction and data bytes to one of two HD44780 controllers on the
 // parallel port: control-line strobes, the ready wait (busy flag or a fixed
 // delay) and a millisecond delay made from a calibrated busy loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifdef LCDBENCH_HAVE_DIRECT_IO
 
 #include <sys/io.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every backend answers to a read while it has no port access (none
 // chosen, access refused, the device gone): "ready", 0x00, the busy flag
 // clear. A port that cannot be reached holds no busy flag, and 0xFF (what an

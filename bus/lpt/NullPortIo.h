@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // No port access: writes go nowhere, reads answer "ready" (NoPortAccess.h).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seam to the hardware: byte access to absolute 16-bit I/O addresses.
 // Backends: ppdev, direct I/O, the simulated module, none, and a tracing
 // decorator. The display bus relies on nothing but the access itself,

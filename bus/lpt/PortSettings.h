@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port the module hangs on, as the settings file, the port dialog and the
 // bus hold it: a plain value handed between them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Port access through Linux ppdev (/dev/parportN, group lp, no root): the
 // data register through PPWDATA/PPRDATA, control bits 0-3 through PPWCONTROL,
 // the direction bit through PPDATADIR; the extended control register is kept

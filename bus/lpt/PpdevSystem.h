@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seam between the ppdev backend and the kernel: the parport entries in
 // /proc, and open, ioctl and close of /dev/parportN. Tests put a fake here
 // and never touch a device.

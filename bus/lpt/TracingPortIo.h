@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wraps another backend and logs every access, in order, one line each:
 // "<us since start> W 037A 0B" for a write, "<us> R 0378 80" for a read.
 // A busy-flag wait polls thousands of times a second; a run of identical

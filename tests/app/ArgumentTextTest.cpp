@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command-line bytes through the option parser and back, valid UTF-8 or not.
 #include <gtest/gtest.h>
 

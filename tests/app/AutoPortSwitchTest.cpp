@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --port auto after the start fell back to the simulated module: a new
 // address chosen under "Druckerschnittstelle" tries the real port again
 // through the ppdev backend (here on a fake kernel), and the program, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program on --port sim, from the command line to what the simulated
 // controllers hold.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which link a run uses: --port first, then the settings file's keys, the
 // parallel port otherwise; a bad key is said and the parallel port used.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program on --port sim:i2c, sim:gpio4 and sim:gpio8: from the command
 // line through the link into the simulated module, and what a real link
 // that cannot be opened says.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every sentence a user reads when a link's text or keys do not fit: the
 // command line's usage error for --port and the start-up warning for a bad
 // key of the settings file, each whole and word for word.

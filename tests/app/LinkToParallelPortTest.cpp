@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program started on an I2C link switching to the parallel port in the
 // link dialog: the port access is made at once, as the start makes it for
 // --port auto - the ppdev port when it can be claimed (here on a fake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Port backends for tests of the program on --port sim: real port access
 // must never be asked for, and asking is a test failure.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one factory of port backends: which backend each --port choice gets,
 // the warnings, and the trace in front.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lcdbench --selftest: the report on standard output and the exit code, on
 // the simulated module, with and without read-back, healthy and faulty.
 #include <gtest/gtest.h>

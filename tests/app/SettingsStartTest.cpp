@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file the program starts with, and the command lines refused
 // before any window.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up checks before any window: a trace never replaces the settings file.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A kill, a closed terminal and Ctrl+C close the program as the user would;
 // a file-size limit makes a save fail instead of killing the program.
 #include <gtest/gtest.h>

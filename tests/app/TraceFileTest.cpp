@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where --trace writes: the very file named, byte for byte; never the
 // settings file; never a wait for a pipe without a reader.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way numbers are written in hexadecimal for people.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The --port text of the links: what each form gives, what is refused and
 // why, and that the written form reads back to the same settings.
 #include <gtest/gtest.h>

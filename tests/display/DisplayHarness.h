@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display operations on a recording port and a fake clock, with the
 // built-in profile; Events() reads the accesses back as strobes and waits.
 #pragma once

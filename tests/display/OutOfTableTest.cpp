@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Geometries and cursor positions that reach outside the 160-entry tables:
 // nothing outside is read or sent, and nothing absurd is built.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Readable, stable test names for byte strings: printable ASCII as it is,
 // every other byte as <XX>.
 #pragma once

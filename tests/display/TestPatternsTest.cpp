@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test patterns: their codes for the 27x4 two-controller module and a
 // one-controller 20x4 module, and what the simulated module holds after each
 // is shown and after the display is restored.

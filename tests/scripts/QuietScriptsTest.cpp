@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The set-up and build steps of run.sh and test.sh: silent when there is
 // nothing to do, one line when there is, the whole output when a step fails.
 // cmake, dpkg-query and apt-get are stand-ins on PATH that print noise.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each simulated fault as the self-test finds it, in values: whether the
 // module is in order, the data lines named, the controllers that do not
 // answer and the clock check. The verdicts in words are tested in

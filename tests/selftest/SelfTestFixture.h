@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The self-test against the simulated module on the parallel-port bus, in
 // bidirectional mode, with a fake clock: faults are set at the module's pins.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The self-test's run: the clock figure, progress and cancelling, the
 // display brought back afterwards, and no read-back. Their words are
 // tested in tests/ui_selftest.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Short labels for table cases: ctest names parameterised tests by the printed
 // parameter, so it must be deterministic and free of characters that the
 // test list or a shell would take apart.

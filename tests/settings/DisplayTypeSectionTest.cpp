@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Display types saved and deleted from the program: one section written at
 // once, every other byte of the file kept.
 #include <gtest/gtest.h>

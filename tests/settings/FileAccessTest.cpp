@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and replacing the settings file where users and file systems make
 // it hard: permissions, owners, links, crashes, long names, huge files.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link's keys in [COMMON]: a file without them is a parallel-port file,
 // each kind reads with its defaults, a bad value falls back to the parallel
 // port naming the key and why, and a save reads back.

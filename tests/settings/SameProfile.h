@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every field of two profiles compared, each with its own message.
 #pragma once
 

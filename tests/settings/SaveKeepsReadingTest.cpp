@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save changes only the lines it owns: new lines never fuse with the line
 // endings around them, and the rewritten values never change how the rest of
 // the file reads. Both were found by fuzzing the save.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the settings file lives: beside the program, per user, or as chosen.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generated ROM against its data file, read here independently.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display operations over the bus against the simulated module: what
 // the controllers hold afterwards, and how the ways of waiting behave.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display operations over the GPIO link into the simulated module,
 // through the simulated chip at the libgpiod level: 4 and 8 data lines, with
 // and without R/W, leave the controllers as the parallel port does.

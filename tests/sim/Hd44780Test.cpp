@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instruction set of one controller, driven at the level of its bus
 // lines, with time moved by hand.
 #include <gtest/gtest.h>

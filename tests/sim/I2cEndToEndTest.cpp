@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display operations over the I2C backpack link into the simulated
 // module, through the simulated PCF8574 at the system-call level: what the
 // controllers hold afterwards equals what the parallel port leaves there,

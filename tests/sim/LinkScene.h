@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One scene of display work (initialise, text on both controllers, user
 // characters, cursor) and the state it leaves, run over the parallel port
 // for comparison with every other link.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Pin-Belegung erkennen" against simulated backpacks of every known map,
 // starting from every map as the guess; and a bus where nothing reads back.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the controllers back over the parallel port: the status and data
 // reads against the simulated module, and when read-back is possible at all.
 #include <gtest/gtest.h>

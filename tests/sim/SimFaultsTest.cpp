@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults of the simulated module: the fault list as typed, and each fault
 // acting at the pins through the parallel-port bus.
 #include <gtest/gtest.h>

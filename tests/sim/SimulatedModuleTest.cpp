@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated port's register file and the wiring of the two controllers
 // to its control lines.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Execute end to end: the private copy, what OK hands back, what every way of
 // leaving without OK discards, and the selection kept between calls.
 #include <gtest/gtest.h>

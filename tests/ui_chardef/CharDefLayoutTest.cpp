@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog as the user sees it: caption, fixed size, border, controls at
 // their places with their texts, tab order and the access key.
 #include <gtest/gtest.h>

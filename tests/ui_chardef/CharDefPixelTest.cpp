@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pixel mapping: check box n = 5 * row + column + 1 shows bit
 // (4 - column) of the row byte; bits 7 ... 5 have no box and are dropped
 // when a character is stored.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's additions: the character at its real 5x8 shape, drawn live,
 // and the frame on the pixel with the focus from the moment it opens.
 #include <QApplication>

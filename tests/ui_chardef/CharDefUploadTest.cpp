@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole way of a drawing: the editor hands it back on OK, the upload
 // carries it to the simulated module, and both controllers' character
 // generator memory holds the drawn rows.

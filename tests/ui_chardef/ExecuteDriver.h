@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives TCharDefForm::Execute the way a user does: the actions run inside
 // the dialog's own modal event loop, so the path under test is the real one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog "Display prüfen" on the simulated module: a run, its result
 // and report, cancelling, the test patterns, no read-back, and its looks.
 #include <gtest/gtest.h>

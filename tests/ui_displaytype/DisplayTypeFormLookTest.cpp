@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor as a user sees it: every text whole, access keys everywhere,
 // the tab order down the form.
 #include <gtest/gtest.h>

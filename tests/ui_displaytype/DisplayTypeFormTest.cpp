@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's work: layouts fill the tables, the user's own tables are
 // edited cell by cell, the checks before saving, the preview glass.
 #include <gtest/gtest.h>

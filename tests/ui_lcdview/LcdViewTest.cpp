@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The glass: a few dots of known states checked in the grabbed image.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link dialog: filled from settings and read back, refusing what does
 // not fit, "Suchen" and "Pin-Belegung erkennen" through their seams; and the
 // main window's command that switches to the chosen link.

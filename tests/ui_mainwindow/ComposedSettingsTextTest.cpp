@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A text in a UTF-8 settings file reaches the display as the same text
 // typed into the memo does, composed or not.
 #include <QPlainTextEdit>

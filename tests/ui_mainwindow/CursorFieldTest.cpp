@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The column and row fields: a number is used as typed and clamped only when
 // stepped, set or left; every change of the text moves the cursor.
 #include <QLineEdit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Display prüfen..." in the main window: where it sits and what it hands
 // the dialog.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display-type commands under the profiles: each writes the settings
 // file at once, rebuilds the menu and makes the saved type the current one.
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, the display-type menu and the commands, as the bytes they send.
 #include <QAction>
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A main window on a recording port, a fake clock and a settings file in a
 // temporary folder; message boxes and dialogs go to recorders, never to a
 // modal loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as the user finds it: controls, texts, hints, tab order, menu.
 #include <QCheckBox>
 #include <QGroupBox>

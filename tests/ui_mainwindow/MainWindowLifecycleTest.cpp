@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing and closing: the port warning, the settings written at close, a
 // save that fails, the port dialog and the simulated display window.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memo in the display's terms: fixed pitch, the line info of the line
 // with the text cursor, and the marks on what is not sent or not shown.
 #include <QFontInfo>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memo's text to and from the 8-bit text of the display code.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message boxes: the application title and German buttons.
 #include <gtest/gtest.h>
 

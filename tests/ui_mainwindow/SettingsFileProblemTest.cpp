@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window says when the settings file cannot be read or
 // written, and how it ends when nobody is there to answer.
 #include <QStringList>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing a display type sends the cursor instructions once for every
 // cursor field whose text changes, also when the new maximum alone already
 // brings the field to 1 (a profile with one line or one column).

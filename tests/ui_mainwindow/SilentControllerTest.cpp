@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A display that never answers in bidirectional mode: the command ends in
 // seconds, not minutes, every byte is still sent, the window names the
 // silent controller once, and the next command asks the busy flag again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spin field on its own: the value of a text, the validator.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status line under the client area: the port in use, kept up to date,
 // and what each command sent.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the windows go: centred, and the simulated display beside.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog's pure logic: which entry shows an address, how the address is
 // shown, and how a typed address converts.
 #include <gtest/gtest.h>

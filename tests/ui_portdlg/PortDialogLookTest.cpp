@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user sees of the dialog: window, controls, texts, hints, keys,
 // colours, and that no text is cut off.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog's behaviour: filling from the settings, reacting to the list,
 // and applying after OK, as the main window drives it (Fill, the user's
 // changes, accept or reject, Apply after OK only).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each simulated fault gives its verdict in words and names its line, on
 // the 27x4 two-controller module and where it matters on a one-controller
 // module. The same faults in values are tested in tests/selftest.

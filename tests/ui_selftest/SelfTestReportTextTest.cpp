@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The self-test's words: each verdict, each row of the check tables and the
 // whole plain-text report, made from results built by hand, and the words of
 // real runs on the simulated module.

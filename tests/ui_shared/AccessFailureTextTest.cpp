@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every failure a backend reports, in the words the user reads: the one table
 // of those texts.
 #include <gtest/gtest.h>

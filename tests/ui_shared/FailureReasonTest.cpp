@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reasons a user reads when a file cannot be written.
 #include <gtest/gtest.h>
 

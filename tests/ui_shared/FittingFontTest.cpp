@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One font rule for every window: the first of the shared candidates at
 // which every text fits, and a fit check that sees each kind of clipping.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OK and Cancel buttons of both dialogs carry one pair of icons: a green
 // check mark and a red cross.
 #include <gtest/gtest.h>

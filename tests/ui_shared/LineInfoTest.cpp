@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A memo line as the bytes the transfer takes, and where each came from.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status line's texts: the port in use and the outcome of a command.
 #include <gtest/gtest.h>
 

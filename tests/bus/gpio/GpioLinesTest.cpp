@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GPIO link's calls over a recording chip: the lines requested at open,
 // one byte in 4-bit and 8-bit wiring, and a read that releases the data
 // lines before R/W lets the controller drive them (and takes them back only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An i2c-dev for tests: records every transaction as text ("W 8C 88 0C 08",
 // "R"), answers reads from a script (then DefaultRead), and fails calls on
 // request. The state outlives the link.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The I2C backpack link over a fake i2c-dev: the exact expander bytes, the
 // 4-bit reset, the busy-flag read with the data pins released, and a device
 // that fails or vanishes.

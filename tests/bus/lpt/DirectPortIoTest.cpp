@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The direct I/O backend against a fake kernel: which permission calls a base
 // needs, the register mapping, and refusal.
 #ifdef LCDBENCH_HAVE_DIRECT_IO

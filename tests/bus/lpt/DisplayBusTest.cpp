@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display bus on a recording port and a fake clock: exact port
 // sequences, the ready wait in both modes, the 5 s limits and the delay loop.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A kernel for the ppdev backend: /proc entries from a table, and every
 // open, ioctl and close written to a log as text ("PPWCONTROL 0B"), so tests
 // compare the calls the backend makes. The state outlives the backend.

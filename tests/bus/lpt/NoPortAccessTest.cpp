@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every backend without port access answers a read alike: "ready". A bus in
 // bidirectional mode over such a backend then never runs into its 5 s limit.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ppdev backend against a fake kernel: finding the device, the register
 // mapping, and what every failure leaves behind.
 #include <gmock/gmock.h>

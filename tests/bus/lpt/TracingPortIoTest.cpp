@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tracing decorator: line format, order, forwarding, and when lines reach
 // the file.
 #include <gtest/gtest.h>
