@@ -54,6 +54,36 @@ inline constexpr std::chrono::microseconds kExecutionTime{37};
 // Clear display and return home.
 inline constexpr std::chrono::microseconds kClearOrHomeTime{1520};
 
+// tADD: the address counter takes its new value 1.5 oscillator cycles after
+// the busy flag has cleared (5.6 us at 270 kHz, 7.9 us at the slowest
+// 190 kHz); a status read in between still shows the old address.
+inline constexpr std::chrono::nanoseconds kAddressUpdateTime{5556};
+
+// The bus timing characteristics: the least time between the edges of E,
+// RS, R/W and the data lines, and tDDR, the longest time after E rises until
+// the data a controller outputs are valid.
+struct BusTiming {
+  std::chrono::nanoseconds EnableCycle;   // tcycE: E rise to the next E rise
+  std::chrono::nanoseconds EnablePulse;   // PWEH: E high
+  std::chrono::nanoseconds AddressSetup;  // tAS: RS and R/W settled before E rises
+  std::chrono::nanoseconds AddressHold;   // tAH: RS and R/W kept after E falls
+  std::chrono::nanoseconds DataSetup;     // tDSW: written data settled before E falls
+  std::chrono::nanoseconds DataHold;      // tH: written data kept after E falls
+  std::chrono::nanoseconds ReadDelay;     // tDDR: read data valid after E rises
+};
+// VCC 4.5-5.5 V, the usual module.
+inline constexpr BusTiming kBusTiming5V{
+    std::chrono::nanoseconds(500), std::chrono::nanoseconds(230), std::chrono::nanoseconds(40),
+    std::chrono::nanoseconds(10),  std::chrono::nanoseconds(80),  std::chrono::nanoseconds(10),
+    std::chrono::nanoseconds(160)};
+// VCC 2.7-4.5 V: every time longer. The links honour these, so that a module
+// run at 3.3 V (on a board's GPIO lines) is served as well as a 5 V one.
+inline constexpr BusTiming kBusTiming3V{
+    std::chrono::nanoseconds(1000), std::chrono::nanoseconds(450), std::chrono::nanoseconds(60),
+    std::chrono::nanoseconds(20),   std::chrono::nanoseconds(195), std::chrono::nanoseconds(10),
+    std::chrono::nanoseconds(360)};
+inline constexpr const BusTiming& kLinkBusTiming = kBusTiming3V;
+
 // Memory sizes.
 inline constexpr int kDdramSize = 80;
 inline constexpr int kCgramSize = 64;

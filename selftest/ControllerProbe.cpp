@@ -125,6 +125,9 @@ std::uint8_t ControllerProbe::Read() {
 }
 
 std::uint8_t ControllerProbe::Counter() {
+  // The counter takes its new value tADD after the busy flag has cleared;
+  // on a fast link the flag is read back sooner than that.
+  WaitFor(SlowestTime(kAddressUpdateTime));
   return static_cast<std::uint8_t>(link_.ReadStatus(ctrl_) & kAddressCounterBits);
 }
 

@@ -28,8 +28,13 @@ void Hd44780::SetClockKhz(int khz) {
   clockKhz_ = khz > 0 ? khz : kNominalClockKhz;
 }
 
+Clock::Duration Hd44780::AtClock(Clock::Duration nominal) const {
+  return nominal * kNominalClockKhz / clockKhz_;
+}
+
 void Hd44780::StartBusy(Clock::Duration nominal) {
-  busyUntil_ = clock_->Now() + nominal * kNominalClockKhz / clockKhz_;
+  busyUntil_ = clock_->Now() + AtClock(nominal);
+  counterShownFrom_ = busyUntil_ + AtClock(kAddressUpdateTime);
 }
 
 void Hd44780::FallingEdge(bool instructionRegister, bool read, std::uint8_t dataLines) {
@@ -55,9 +60,12 @@ void Hd44780::FallingEdge(bool instructionRegister, bool read, std::uint8_t data
 }
 
 std::uint8_t Hd44780::Output(bool instructionRegister) const {
-  const std::uint8_t value =
-      instructionRegister ? static_cast<std::uint8_t>((Busy() ? kBusyFlag : 0) | addressCounter_)
-                          : dataRegister_;
+  const Clock::Duration now = clock_->Now();
+  const bool busy = now < busyUntil_;
+  const std::uint8_t counter = now < counterShownFrom_ ? counterBefore_ : addressCounter_;
+  const std::uint8_t value = instructionRegister
+                                 ? static_cast<std::uint8_t>((busy ? kBusyFlag : 0) | counter)
+                                 : (busy ? dataRegisterBefore_ : dataRegister_);
   if (eightBit_) {
     return value;
   }
@@ -66,10 +74,14 @@ std::uint8_t Hd44780::Output(bool instructionRegister) const {
 }
 
 void Hd44780::Transfer(bool instructionRegister, bool read, std::uint8_t value) {
+  if (read && instructionRegister) {
+    return;  // the status read changes nothing
+  }
+  // Whatever this transfer changes shows only once it has been executed.
+  counterBefore_ = addressCounter_;
+  dataRegisterBefore_ = dataRegister_;
   if (read) {
-    if (!instructionRegister) {
-      ReadData();
-    }
+    ReadData();
     return;
   }
   if (instructionRegister) {

@@ -4,6 +4,10 @@
 // maps, the 4-bit interface on an 8-bit wiring, and the execution times at
 // 270 kHz read through the clock seam. A byte that reaches the controller
 // while it is busy is not executed and counted, so that timing faults show.
+// What a read shows follows the datasheet's timing too: the address counter
+// takes its new value only tADD after the busy flag has cleared, and the data
+// register is prefetched from RAM by the execution of the instruction that
+// moves the address, so it holds the old byte until that has ended.
 #pragma once
 
 #include <array>
@@ -85,6 +89,8 @@ class Hd44780 {
   void LoadDataRegister();
   // `nominal` is the execution time at 270 kHz.
   void StartBusy(Clock::Duration nominal);
+  // `nominal` scaled by the oscillator frequency.
+  Clock::Duration AtClock(Clock::Duration nominal) const;
 
   Clock* clock_;
   Clock::Duration busyUntil_{};
@@ -92,9 +98,14 @@ class Hd44780 {
   std::array<std::uint8_t, hd44780::kDdramSize> ddram_{};
   std::array<std::uint8_t, hd44780::kCgramSize> cgram_{};
   std::uint8_t addressCounter_ = 0;
+  // What a status read shows until `counterShownFrom_`: the counter before
+  // the transfer that is executing.
+  std::uint8_t counterBefore_ = 0;
+  Clock::Duration counterShownFrom_{};
   bool addressInCgram_ = false;
   std::uint8_t dataRegister_ = 0;
-  int shift_ = 0;  // kept modulo 80, taken modulo the line length
+  std::uint8_t dataRegisterBefore_ = 0;  // output while the prefetch runs
+  int shift_ = 0;                        // kept modulo 80, taken modulo the line length
   bool displayOn_ = false;
   bool cursorOn_ = false;
   bool blinkOn_ = false;

@@ -19,7 +19,7 @@ constexpr std::uint8_t kFloating = 0xFF;
 }  // namespace
 
 SimulatedModule::SimulatedModule(Clock& clock, std::uint16_t baseAddress)
-    : base_(baseAddress), controllers_{Hd44780(clock), Hd44780(clock)} {}
+    : clock_(&clock), base_(baseAddress), controllers_{Hd44780(clock), Hd44780(clock)} {}
 
 std::uint16_t SimulatedModule::BaseAddress() const {
   return base_;
@@ -32,13 +32,22 @@ void SimulatedModule::SetFaults(const SimFaults& faults) {
   }
 }
 
+void SimulatedModule::CheckBusTiming(const hd44780::BusTiming& limits) {
+  timing_ = PinTimingMonitor(limits);
+  checkTiming_ = true;
+}
+
 const Hd44780& SimulatedModule::Controller(int index) const {
   return controllers_[index == 1 ? 1 : 0];
 }
 
 void SimulatedModule::PortWriteByte(std::uint16_t port, std::uint8_t value) {
   if (port == base_) {
+    const std::uint8_t before = DrivenLines();
     dataLatch_ = value;
+    if (checkTiming_ && DrivenLines() != before) {
+      timing_.DataChanged(clock_->Now());
+    }
   } else if (port == RegisterAddress(base_, kControlOffset)) {
     WriteControl(value);
   } else if (port == RegisterAddress(base_, kExtendedControlOffset)) {
@@ -59,8 +68,13 @@ std::uint8_t SimulatedModule::PortReadByte(std::uint16_t port) {
   return kUnmapped;
 }
 
+std::uint8_t SimulatedModule::DrivenLines() const {
+  return (control_ & lpt::kInputDirectionBit) == 0 ? dataLatch_ : kFloating;
+}
+
 void SimulatedModule::WriteControl(std::uint8_t value) {
   const std::uint8_t previous = control_;
+  const std::uint8_t drivenBefore = DrivenLines();
   control_ = value & lpt::kUsedControlBits;
   // RS and R/W as they stood while E was high. R/W not connected reads as
   // writing; the lines then carry what floats on them when the port is input.
@@ -68,9 +82,32 @@ void SimulatedModule::WriteControl(std::uint8_t value) {
   const bool read = (previous & lpt::kReadBit) != 0 && !faults_.ReadWriteMissing;
   const bool portDrives = (previous & lpt::kInputDirectionBit) == 0;
   const std::uint8_t lines = faults_.AtPins(portDrives ? dataLatch_ : kFloating);
+
+  // One register write changes its lines at one instant: RS and R/W first
+  // (they are checked against the enables as they were), then the enables.
+  const std::uint8_t changed = previous ^ control_;
+  const std::uint8_t address =
+      lpt::kInstructionBit | (faults_.ReadWriteMissing ? 0 : lpt::kReadBit);
+  const bool check = checkTiming_ && changed != 0;
+  const Clock::Duration now = check ? clock_->Now() : Clock::Duration{};
+  if (check && (changed & address) != 0) {
+    timing_.AddressChanged(now);
+  }
+  if (check && DrivenLines() != drivenBefore) {
+    timing_.DataChanged(now);
+  }
   for (std::uint8_t i = 0; i < 2; ++i) {
-    if (lpt::EnableHigh(previous, i) && !lpt::EnableHigh(control_, i) &&
-        !faults_.EnableMissing[i]) {
+    if (faults_.EnableMissing[i]) {
+      continue;
+    }
+    const bool wasHigh = lpt::EnableHigh(previous, i);
+    const bool high = lpt::EnableHigh(control_, i);
+    if (!wasHigh && high && check) {
+      timing_.EnableRose(i, now);
+    } else if (wasHigh && !high) {
+      if (check) {
+        timing_.EnableFell(i, now, !read);
+      }
       controllers_[i].FallingEdge(instruction, read, lines);
     }
   }
@@ -93,6 +130,9 @@ std::uint8_t SimulatedModule::ReadData() {
     if (lpt::EnableHigh(control_, i)) {
       selected = true;
       if (!faults_.EnableMissing[i] && !faults_.ReadWriteMissing) {
+        if (checkTiming_) {
+          timing_.DataSampled(i, clock_->Now());
+        }
         value &= controllers_[i].Output(instruction);
       }
     }

@@ -12,6 +12,7 @@
 #include "bus/ParallelPortWiring.h"
 #include "bus/lpt/PortIo.h"
 #include "sim/Hd44780.h"
+#include "sim/PinTimingMonitor.h"
 #include "sim/SimFaults.h"
 
 namespace lcdbench {
@@ -38,6 +39,12 @@ class SimulatedModule final : public PortIo {
   // index 0 or 1; any other index gives controller 0.
   const Hd44780& Controller(int index) const;
 
+  // Checks the bus timing at the module's pins from now on against `limits`
+  // (the 5 V or the 3 V figures); off until asked, as it reads the clock at
+  // every edge. Violations: the times not kept since then.
+  void CheckBusTiming(const hd44780::BusTiming& limits = hd44780::kBusTiming5V);
+  const TimingViolations& Violations() const { return timing_.Violations(); }
+
   // The register file as the program left it.
   std::uint8_t DataLatch() const { return dataLatch_; }
   std::uint8_t ControlRegister() const { return control_; }
@@ -46,7 +53,10 @@ class SimulatedModule final : public PortIo {
  private:
   void WriteControl(std::uint8_t value);
   std::uint8_t ReadData();
+  // The levels the port drives onto the data lines (floating while it reads).
+  std::uint8_t DrivenLines() const;
 
+  Clock* clock_;
   std::uint16_t base_;
   std::uint8_t dataLatch_ = 0;
   // Starts at the bus's idle level (no enable), so the first write of the
@@ -56,6 +66,8 @@ class SimulatedModule final : public PortIo {
   std::uint8_t extendedControl_ = 0x15;
   std::array<Hd44780, 2> controllers_;
   SimFaults faults_;
+  PinTimingMonitor timing_;
+  bool checkTiming_ = false;
 };
 
 }  // namespace lcdbench

@@ -15,6 +15,7 @@ namespace lcdbench {
 namespace {
 
 using namespace std::chrono_literals;
+using Ns = std::chrono::nanoseconds;
 
 struct Op {
   enum class Kind { Command, Data, ReadData, ReadStatus };
@@ -451,14 +452,55 @@ TEST(Hd44780Busy, BytesWhileBusyAreLostAndCounted) {
   EXPECT_EQ(c.lcd.LostBytes(), 2);
   EXPECT_EQ(c.lcd.Ddram()[0], 0x20);
   EXPECT_FALSE(c.lcd.DisplayOn());
-  // Busy-flag reads are always allowed and lose nothing.
-  EXPECT_EQ(c.lcd.Output(true), 0x80);
+  // Busy-flag reads are always allowed and lose nothing; until the clear has
+  // ended the counter shows where it stood before.
+  EXPECT_EQ(c.lcd.Output(true), 0x85);
   c.lcd.FallingEdge(true, true, 0);
   EXPECT_EQ(c.lcd.LostBytes(), 2);
   c.clock.Advance(520us);
   c.lcd.FallingEdge(false, false, 'A');
   EXPECT_EQ(c.lcd.Ddram()[0], 'A');
   EXPECT_EQ(c.lcd.LostBytes(), 2);
+}
+
+// tADD: the datasheet's address counter moves 1.5 oscillator cycles after
+// the busy flag has cleared, at any clock.
+struct CounterUpdateCase {
+  int khz;
+};
+
+class Hd44780CounterUpdate : public testing::TestWithParam<CounterUpdateCase> {};
+
+TEST_P(Hd44780CounterUpdate, CounterShowsItsNewValueOnlyTaddAfterTheFlagCleared) {
+  Controller c;
+  c.lcd.SetClockKhz(GetParam().khz);
+  c.RunAll({C(0x38), C(0x80 + 0x10)});
+  const auto write = Ns(37us) * 270 / GetParam().khz;
+  const auto tadd = Ns(5556) * 270 / GetParam().khz;
+  c.lcd.FallingEdge(false, false, 'A');
+  EXPECT_EQ(c.lcd.Output(true), 0x80 | 0x10) << "busy, the old address";
+  c.clock.Advance(write);
+  EXPECT_EQ(c.lcd.Output(true), 0x10) << "ready, still the old address";
+  c.clock.Advance(tadd - 1ns);
+  EXPECT_EQ(c.lcd.Output(true), 0x10);
+  c.clock.Advance(1ns);
+  EXPECT_EQ(c.lcd.Output(true), 0x11);
+  EXPECT_EQ(c.lcd.AddressCounter(), 0x11) << "inside, the counter moved at once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, Hd44780CounterUpdate,
+                         testing::Values(CounterUpdateCase{190}, CounterUpdateCase{270},
+                                         CounterUpdateCase{350}));
+
+TEST(Hd44780Prefetch, DataRegisterHoldsTheOldByteUntilTheAddressInstructionHasRun) {
+  Controller c;
+  c.RunAll({C(0x38), C(0x80), D('A'), D('B'), C(0x80)});
+  // A set address fetches 'A' into the data register: ready, it shows 'A'.
+  EXPECT_EQ(c.lcd.Output(false), 'A');
+  c.lcd.FallingEdge(true, false, 0x81);
+  EXPECT_EQ(c.lcd.Output(false), 'A') << "the fetch of 'B' has not run yet";
+  c.clock.Advance(37us);
+  EXPECT_EQ(c.lcd.Output(false), 'B');
 }
 
 TEST(Hd44780Busy, DataReadWhileBusyIsLost) {

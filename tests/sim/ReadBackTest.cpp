@@ -40,11 +40,15 @@ TEST_F(ReadBack, DataWrittenToEachControllerReadsBackFromThatOneOnly) {
 TEST_F(ReadBack, StatusCarriesTheAddressCounterOnceReady) {
   bus.SendCommand(0x80 + 0x12, 1);
   bus.WaitReady(1);
+  clock.Advance(std::chrono::microseconds(6));  // tADD
   EXPECT_EQ(bus.ReadStatus(1), 0x12);
   bus.SendData('x', 1);
   // Right after the write the controller is still busy.
   EXPECT_EQ(bus.ReadStatus(1) & 0x80, 0x80);
   bus.WaitReady(1);
+  // tADD: the counter moves only 1.5 clock cycles after the flag cleared.
+  EXPECT_EQ(bus.ReadStatus(1), 0x12);
+  clock.Advance(std::chrono::microseconds(6));
   EXPECT_EQ(bus.ReadStatus(1), 0x13);
 }
 

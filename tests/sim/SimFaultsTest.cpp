@@ -124,6 +124,8 @@ TEST_F(FaultyModule, MissingEnableLeavesItsControllerUntouchedAndFloating) {
   EXPECT_EQ(module.Controller(1).Ddram()[5], ' ');
   EXPECT_EQ(module.Controller(0).Ddram()[5], 'y');
   EXPECT_EQ(bus.ReadStatus(1), 0xFF);
+  bus.WaitReady(0);
+  clock.Advance(std::chrono::microseconds(6));  // tADD
   EXPECT_EQ(bus.ReadStatus(0) & 0x7F, 6);
 }
 
