@@ -24,6 +24,11 @@ bool Hd44780::Busy() const {
   return clock_->Now() < busyUntil_;
 }
 
+void Hd44780::Stall() {
+  busyUntil_ = Clock::Duration::max();
+  counterShownFrom_ = Clock::Duration::max();
+}
+
 void Hd44780::SetClockKhz(int khz) {
   clockKhz_ = khz > 0 ? khz : kNominalClockKhz;
 }
@@ -33,6 +38,9 @@ Clock::Duration Hd44780::AtClock(Clock::Duration nominal) const {
 }
 
 void Hd44780::StartBusy(Clock::Duration nominal) {
+  if (busyUntil_ == Clock::Duration::max()) {
+    return;  // stalled
+  }
   busyUntil_ = clock_->Now() + AtClock(nominal);
   counterShownFrom_ = busyUntil_ + AtClock(kAddressUpdateTime);
 }

@@ -31,6 +31,9 @@ class Hd44780 {
 
   // Whether the last instruction or data transfer is still executing.
   bool Busy() const;
+  // A controller that hangs (its oscillator stopped): busy for ever from
+  // now on, so that every strobe is lost and the flag never clears.
+  void Stall();
   // The oscillator frequency; every execution time scales with it
   // (270 kHz gives the datasheet's 37 us and 1.52 ms).
   void SetClockKhz(int khz);

@@ -86,6 +86,11 @@ int SimulatedGpioChip::GetValue(int line) {
   return 1;  // an input that nothing drives floats high
 }
 
+void SimulatedGpioChip::ReleaseLine(int line) {
+  lines_.erase(line);
+  Apply();
+}
+
 void SimulatedGpioChip::CloseChip() {
   ++calls_;
   lines_.clear();

@@ -26,6 +26,10 @@ class SimulatedGpioChip final : public GpioSystem {
   int GetValue(int line) override;
   void CloseChip() override;
 
+  // Gives one requested line up again (it floats, as when it was never
+  // requested), as closing its request does on the real chip.
+  void ReleaseLine(int line);
+
   // Switch: the chip vanishes; every call fails with this errno.
   int FailWith = 0;
   long Calls() const { return calls_; }

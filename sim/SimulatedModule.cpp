@@ -37,6 +37,10 @@ void SimulatedModule::CheckBusTiming(const hd44780::BusTiming& limits) {
   checkTiming_ = true;
 }
 
+void SimulatedModule::StallController(int index) {
+  controllers_[index == 1 ? 1 : 0].Stall();
+}
+
 const Hd44780& SimulatedModule::Controller(int index) const {
   return controllers_[index == 1 ? 1 : 0];
 }

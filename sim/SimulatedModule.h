@@ -38,6 +38,8 @@ class SimulatedModule final : public PortIo {
 
   // index 0 or 1; any other index gives controller 0.
   const Hd44780& Controller(int index) const;
+  // Controller `index` hangs busy from now on (see Hd44780::Stall).
+  void StallController(int index);
 
   // Checks the bus timing at the module's pins from now on against `limits`
   // (the 5 V or the 3 V figures); off until asked, as it reads the clock at

@@ -2,6 +2,7 @@
 #include "sim/SimulatedPcf8574.h"
 
 #include <cerrno>
+#include <chrono>
 
 namespace lcdbench {
 namespace {
@@ -9,6 +10,12 @@ namespace {
 // DB3-DB0 are not wired on a 4-bit backpack; the controller's pull-ups hold
 // them high.
 constexpr std::uint8_t kUnwiredLowLines = 0x0F;
+
+// Start condition and address byte with its acknowledge; a data byte with
+// its acknowledge; the stop condition.
+constexpr int kAddressBits = 1 + 9;
+constexpr int kByteBits = 9;
+constexpr int kStopBits = 1;
 
 bool Level(std::uint8_t pins, int pin) {
   return pin != kNoPin && ((pins >> pin) & 1u) != 0;
@@ -20,6 +27,20 @@ SimulatedPcf8574::SimulatedPcf8574(SimulatedModule& module, const Pcf8574PinMap&
                                    int secondEnable, std::uint16_t address)
     : connector_(module), map_(map), secondEnable_(secondEnable), address_(address) {
   Apply();
+}
+
+void SimulatedPcf8574::ModelBusTime(Clock& clock, int khz) {
+  busClock_ = khz > 0 ? &clock : nullptr;
+  bitTime_ = khz > 0 ? std::chrono::nanoseconds(1000000 / khz) : Clock::Duration{};
+}
+
+void SimulatedPcf8574::Spend(int bits) {
+  if (busClock_ == nullptr) {
+    return;
+  }
+  const Clock::Duration end = busClock_->Now() + bits * bitTime_;
+  while (busClock_->Now() < end) {
+  }
 }
 
 int SimulatedPcf8574::Open(const std::string& path) {
@@ -63,11 +84,14 @@ int SimulatedPcf8574::Write(int fd, const std::uint8_t* bytes, std::size_t count
     return refused;
   }
   ++writeTransactions_;
+  Spend(kAddressBits);
   for (std::size_t i = 0; i < count; ++i) {
+    Spend(kByteBits);
     latch_ = bytes[i];
     ++bytesWritten_;
     Apply();
   }
+  Spend(kStopBits);
   return static_cast<int>(count);
 }
 
@@ -76,10 +100,13 @@ int SimulatedPcf8574::Read(int fd, std::uint8_t* bytes, std::size_t count) {
     return refused;
   }
   ++readTransactions_;
+  Spend(kAddressBits);
   for (std::size_t i = 0; i < count; ++i) {
     bytes[i] = Pins();
     ++bytesRead_;
+    Spend(kByteBits);
   }
+  Spend(kStopBits);
   return static_cast<int>(count);
 }
 

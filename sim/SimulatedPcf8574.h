@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bus/Clock.h"
 #include "bus/i2c/I2cSystem.h"
 #include "bus/i2c/Pcf8574PinMap.h"
 #include "sim/ModuleConnector.h"
@@ -34,6 +35,13 @@ class SimulatedPcf8574 final : public I2cSystem {
   int Read(int fd, std::uint8_t* bytes, std::size_t count) override;
   void Close(int fd) override;
 
+  // Each transaction takes its time on the wire at `khz`, spent on `clock`:
+  // start and address byte, nine bit times per data byte, stop. The outputs
+  // change at each written byte's acknowledge, the inputs are taken at the
+  // address byte's acknowledge of a read, as the part does. Without this
+  // (the default) a transaction takes no time at all.
+  void ModelBusTime(Clock& clock, int khz);
+
   // What the program last wrote, and the pins as they read now.
   std::uint8_t Latch() const { return latch_; }
   std::uint8_t Pins();
@@ -52,6 +60,8 @@ class SimulatedPcf8574 final : public I2cSystem {
  private:
   static constexpr int kFd = 7;
   void Apply();
+  // `bits` bit times of the bus pass (nothing without a bus model).
+  void Spend(int bits);
   bool Addressed(int fd) const;
   // The error a transfer on `fd` gets now (a negative errno), 0 when it goes.
   int Refusal(int fd) const;
@@ -67,6 +77,8 @@ class SimulatedPcf8574 final : public I2cSystem {
   long readTransactions_ = 0;
   long bytesWritten_ = 0;
   long bytesRead_ = 0;
+  Clock* busClock_ = nullptr;
+  Clock::Duration bitTime_{};
 };
 
 }  // namespace lcdbench
