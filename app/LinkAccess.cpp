@@ -50,7 +50,7 @@ LinkAccess::LinkAccess(const LinkSettings& settings, Clock& clock, const LinkSys
     } else if (systems.MakeI2c) {
       i2c_ = systems.MakeI2c();
     }
-    auto lines = std::make_unique<Pcf8574Lines>(*i2c_, i2c.Wiring);
+    auto lines = std::make_unique<Pcf8574Lines>(*i2c_, i2c.Wiring, clock);
     if (!lines->Open(i2c.Adapter, i2c.Address)) {
       warning_ = QString::fromUtf8("Kein Zugriff auf den I2C-Baustein.\n\n") +
                  AccessFailureText(lines->Failure()) +
@@ -72,7 +72,7 @@ LinkAccess::LinkAccess(const LinkSettings& settings, Clock& clock, const LinkSys
     if (gpio_ == nullptr) {
       gpio_ = std::make_unique<NoGpio>();
     }
-    auto lines = std::make_unique<GpioLines>(*gpio_, gpio);
+    auto lines = std::make_unique<GpioLines>(*gpio_, gpio, clock);
     if (!lines->Open()) {
       warning_ = QString::fromUtf8("Kein Zugriff auf die GPIO-Leitungen.\n\n") +
                  AccessFailureText(lines->Failure()) +

@@ -3,6 +3,7 @@
 
 #include "bus/lpt/NullPortIo.h"
 #include "bus/lpt/PpdevPortIo.h"
+#include "bus/lpt/TimedPortIo.h"
 #include "bus/lpt/TracingPortIo.h"
 #include "sim/SimulatedModule.h"
 #include "ui/AccessFailureText.h"
@@ -109,8 +110,8 @@ PortAccess::PortAccess(PortOption choice, std::uint16_t base, Clock& clock,
   if (backend_ != nullptr && warning_.isEmpty() && !backend_->PortDriverStarted()) {
     warning_ = MissingAccess(*backend_) + nothingReaches;
   }
+  PortIo& inner = module_ != nullptr ? static_cast<PortIo&>(*module_) : *backend_;
   if (traceFile) {
-    PortIo& inner = module_ != nullptr ? static_cast<PortIo&>(*module_) : *backend_;
     trace_ = std::make_unique<TracingPortIo>(inner, clock, *traceFile);
     if (!trace_->IsOpen()) {
       const QString message = WithReason(QString::fromUtf8("Die Protokolldatei ") +
@@ -120,19 +121,16 @@ PortAccess::PortAccess(PortOption choice, std::uint16_t base, Clock& clock,
       throw PortAccessError((message + u'.').toStdString());
     }
   }
+  // Every backend, the simulated module too: a fast PC must not outrun the
+  // controllers' bus times.
+  timed_ = std::make_unique<TimedPortIo>(trace_ != nullptr ? static_cast<PortIo&>(*trace_) : inner,
+                                         clock, base);
 }
 
 PortAccess::~PortAccess() = default;
 
 PortIo& PortAccess::Port() const {
-  if (trace_ != nullptr) {
-    return *trace_;
-  }
-  // After a switch from the simulated module the real backend is the port.
-  if (backend_ != nullptr) {
-    return *backend_;
-  }
-  return *module_;
+  return *timed_;
 }
 
 PortIo* PortAccess::TryRealPort(std::uint16_t base) {
@@ -145,11 +143,13 @@ PortIo* PortAccess::TryRealPort(std::uint16_t base) {
   }
   backend_ = std::move(real);
   fellBack_ = false;
+  // After a switch from the simulated module the real backend is the port.
   if (trace_ != nullptr) {
     trace_->SetInner(*backend_);
-    return trace_.get();
+  } else {
+    timed_->SetInner(*backend_);
   }
-  return backend_.get();
+  return timed_.get();
 }
 
 PortConnection PortAccess::Connection() {

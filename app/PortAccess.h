@@ -21,6 +21,7 @@
 namespace lcdbench {
 
 class SimulatedModule;
+class TimedPortIo;
 class TracingPortIo;
 
 enum class PortOption { Auto, Ppdev, Direct, Sim };
@@ -56,7 +57,7 @@ class PortAccess {
   PortAccess(const PortAccess&) = delete;
   PortAccess& operator=(const PortAccess&) = delete;
 
-  // Where bytes go: the trace in front of the backend, or the backend.
+  // Where bytes go: the bus times kept, then the trace, then the backend.
   PortIo& Port() const;
   SimulatedModule* Module() const { return module_.get(); }
   TracingPortIo* Trace() const { return trace_.get(); }
@@ -81,6 +82,7 @@ class PortAccess {
   std::unique_ptr<PortIo> backend_;
   std::unique_ptr<SimulatedModule> module_;
   std::unique_ptr<TracingPortIo> trace_;
+  std::unique_ptr<TimedPortIo> timed_;
   QString warning_;
 };
 

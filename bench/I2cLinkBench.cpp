@@ -87,7 +87,7 @@ void FullScreen(benchmark::State& state) {
   SimulatedPcf8574 expander(module, KnownPcf8574PinMaps().front());
   CountingI2c i2c(expander, clock);
   Pcf8574Wiring wiring;
-  Pcf8574Lines lines(i2c, wiring);
+  Pcf8574Lines lines(i2c, wiring, clock);
   lines.Open(SimulatedPcf8574::kAdapter, SimulatedPcf8574::kDefaultAddress);
   LineLink link(lines, clock, readBack);
 

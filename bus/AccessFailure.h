@@ -28,18 +28,21 @@ struct AccessPoint {
 struct AccessFailure {
   using Backend = AccessBackend;
   enum class Step {
-    NotOpened,        // nothing opened yet
-    NotFound,         // no parallel port has the base Address; Found lists those there are
-    Open,             // opening Path failed with Errno
-    Claim,            // the parallel port at Path is held elsewhere
-    SetControlLines,  // the idle control lines could not be set
-    Refused,          // Call refused direct access to Address
-    SelectAddress,    // Address could not be selected on the I2C adapter Path
-    NoAnswer,         // no device acknowledged at Address
-    FirstWrite,       // the first write to Address failed
-    RequestLine,      // the GPIO line Line of Path could not be requested
-    Access,           // Call failed on the open device, which is then given up
-    Unavailable,      // this kind of access does not exist on this system
+    NotOpened,         // nothing opened yet
+    NotFound,          // no parallel port has the base Address; Found lists those there are
+    Open,              // opening Path failed with Errno
+    Claim,             // the parallel port at Path could not be claimed (Errno)
+    Busy,              // another program held the parallel port at Path past the wait limit
+    SetControlLines,   // the idle control lines could not be set
+    Refused,           // Call refused direct access to Address
+    SelectAddress,     // Address could not be selected on the I2C adapter Path
+    NoAnswer,          // no device acknowledged at Address
+    FirstWrite,        // the first write to Address failed
+    RequestLine,       // the GPIO line Line of Path could not be requested
+    Access,            // Call failed on the open device, which is then given up
+    NoTurnaround,      // the port at Path reads back its own data latch: no read-back
+    AdapterFunctions,  // the I2C adapter Path has neither plain I2C nor SMBus byte transfers
+    Unavailable,       // this kind of access does not exist on this system
   };
   // A parallel port the kernel lists: "parport0" at its base address.
   struct FoundPort {

@@ -6,6 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "bus/AccessFailure.h"
+#include "bus/Clock.h"
 
 namespace lcdbench {
 
@@ -47,6 +51,26 @@ class DisplayLink {
   // the next BeginCommand they are treated as if they had timed out, so they
   // cost the fixed waits instead of the wait limit.
   virtual void MarkSilent(std::uint8_t controllers) = 0;
+  // The controllers whose busy flag was read clear since BeginCommand, from
+  // a device that answered: bit c for controller c. Only these are known to
+  // answer.
+  virtual std::uint8_t AnsweredControllers() const { return 0; }
+  // The command is over: the link gives back what it held for it (the
+  // parallel port's claim), until its next byte.
+  virtual void EndCommand() {}
+  // What kept this command's bytes from the module although the device is
+  // still open (the port held by another program); none when nothing did.
+  virtual std::optional<AccessFailure> CommandFailure() const { return std::nullopt; }
+  // Why read-back does not work although it was asked for (the port reads
+  // back its own latch); none while it works or nobody asked yet.
+  virtual std::optional<AccessFailure> ReadBackFailure() const { return std::nullopt; }
+
+  // When, on the clock, the last strobe ended (E fell) and when the last
+  // ReadStatus took the busy flag: the link's own time apart from the
+  // controller's, for timing the controller through a slow bus. Nothing
+  // where the link's calls are short enough that their return stands for it.
+  virtual std::optional<Clock::Duration> LastStrobeTime() const { return std::nullopt; }
+  virtual std::optional<Clock::Duration> LastSampleTime() const { return std::nullopt; }
 };
 
 }  // namespace lcdbench

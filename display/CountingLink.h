@@ -35,6 +35,12 @@ class CountingLink final : public DisplayLink {
   void BeginCommand() override { inner_.BeginCommand(); }
   void MarkSilent(std::uint8_t controllers) override { inner_.MarkSilent(controllers); }
   std::uint8_t SilentControllers() const override { return inner_.SilentControllers(); }
+  std::uint8_t AnsweredControllers() const override { return inner_.AnsweredControllers(); }
+  void EndCommand() override { inner_.EndCommand(); }
+  std::optional<AccessFailure> CommandFailure() const override { return inner_.CommandFailure(); }
+  std::optional<AccessFailure> ReadBackFailure() const override { return inner_.ReadBackFailure(); }
+  std::optional<Clock::Duration> LastStrobeTime() const override { return inner_.LastStrobeTime(); }
+  std::optional<Clock::Duration> LastSampleTime() const override { return inner_.LastSampleTime(); }
 
  private:
   DisplayLink& inner_;

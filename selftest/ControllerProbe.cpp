@@ -13,8 +13,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace hd44780;
 
-// A read of nothing but floating lines.
-constexpr std::uint8_t kFloatingRead = 0xFF;
 // Longer than any execution time down to 10 kHz: a flag still set after this
 // will not clear.
 constexpr Clock::Duration kGiveUp = 100ms;
@@ -27,8 +25,12 @@ constexpr Clock::Duration kPreWaitLimit = 5ms;
 constexpr std::uint8_t kProbeAddressA = 0x15;
 constexpr std::uint8_t kProbeAddressB = 0x2A;
 
-// Clears timed for the busy check and the clock figure.
+// Clears timed for the busy check and the clock figure: at least this many,
+// more where a poll of the flag takes long (a slow bus), so that their
+// polls together resolve this fine.
 constexpr int kClearRepeats = 3;
+constexpr int kMostClearRepeats = 12;
+constexpr Clock::Duration kClearResolution = 20us;
 
 // Data writes timed for the clock figure.
 constexpr int kTimedWrites = 4;
@@ -131,48 +133,33 @@ std::uint8_t ControllerProbe::Counter() {
   return static_cast<std::uint8_t>(link_.ReadStatus(ctrl_) & kAddressCounterBits);
 }
 
-ControllerProbe::TimedClear ControllerProbe::ClearOnce() {
+ClearBracket ControllerProbe::ClearOnce(Clock::Duration firstPollAfter) {
   // Whatever came before (the interface's function set) must have ended, or
   // the clear is lost: the slowest part's time, then the flag, if it clears.
   WaitFor(SlowestTime(kExecutionTime));
   const Clock::Duration before = clock_.Now();
   while ((link_.ReadStatus(ctrl_) & kBusyFlag) != 0 && clock_.Now() - before < kPreWaitLimit) {
   }
-  link_.PutCommand(kClearDisplay, ctrl_);
-  const Clock::Duration start = clock_.Now();
-  std::uint8_t status = link_.ReadStatus(ctrl_);
-  TimedClear clear;
-  clear.SawBusy = (status & kBusyFlag) != 0;
-  clear.AllFloating = status == kFloatingRead;
-  while ((status & kBusyFlag) != 0 && clock_.Now() - start <= kGiveUp) {
-    status = link_.ReadStatus(ctrl_);
-    clear.AllFloating = clear.AllFloating && status == kFloatingRead;
-  }
-  clear.Cleared = (status & kBusyFlag) == 0;
-  clear.Took = clock_.Now() - start;
-  return clear;
+  return TimeClearOnce(link_, clock_, ctrl_, firstPollAfter, kGiveUp);
 }
 
 bool ControllerProbe::CheckBusyFlag() {
-  TimedClear first = ClearOnce();
-  // A busy flag that did or did not show may also be the machine's doing
-  // (the test was held up between the clear and the reads): a few more
-  // clears, and the middle figure of those that showed the flag.
-  std::vector<Clock::Duration> times;
+  const ClearBracket first = ClearOnce({});
+  // More clears, their first polls put between those of the first: a slow
+  // bus's polls are too far apart to time one clear finely, and a flag that
+  // did or did not show may also be the machine's doing (the test was held
+  // up between the clear and the reads).
+  std::vector<ClearBracket> clears = {first};
   if (first.Cleared && !first.AllFloating) {
-    if (first.SawBusy) {
-      times.push_back(first.Took);
+    for (Clock::Duration offset :
+         PollOffsets(first.Poll, kClearResolution, kClearRepeats - 1, kMostClearRepeats - 1)) {
+      clears.push_back(ClearOnce(offset));
     }
-    for (int i = 1; i < kClearRepeats; ++i) {
-      const TimedClear again = ClearOnce();
-      if (again.SawBusy && again.Cleared) {
-        times.push_back(again.Took);
-      }
-    }
-    first.SawBusy = !times.empty();
   }
-  std::sort(times.begin(), times.end());
-  const Clock::Duration took = times.empty() ? Clock::Duration{} : times[(times.size() - 1) / 2];
+  const bool sawBusy = std::any_of(clears.begin(), clears.end(), [](const ClearBracket& clear) {
+    return clear.SawBusy && clear.Cleared;
+  });
+  const Clock::Duration took = ClearTime(clears);
   result_.Tested = true;
   result_.BusyOutcome = CheckOutcome::Failed;
 
@@ -194,7 +181,7 @@ bool ControllerProbe::CheckBusyFlag() {
     }
     return false;
   }
-  if (!first.SawBusy) {
+  if (!sawBusy) {
     result_.Answer = Presence::BusyNeverSet;
     flagWorks_ = false;
     WaitFor(SlowestTime(kClearOrHomeTime));

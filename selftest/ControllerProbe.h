@@ -9,6 +9,7 @@
 
 #include "bus/Clock.h"
 #include "bus/DisplayLink.h"
+#include "selftest/ClearTiming.h"
 #include "selftest/LineDiagnosis.h"
 #include "selftest/SelfTestResult.h"
 
@@ -36,14 +37,9 @@ class ControllerProbe {
   static constexpr int kCgramPatterns = 5;
 
  private:
-  struct TimedClear {
-    bool SawBusy = false;
-    bool AllFloating = false;
-    bool Cleared = false;
-    Clock::Duration Took{};
-  };
-  // One clear display, timed through the busy flag.
-  TimedClear ClearOnce();
+  // One clear display, timed through the busy flag, its first poll
+  // `firstPollAfter` the strobe.
+  ClearBracket ClearOnce(Clock::Duration firstPollAfter);
   // The controller's end of an operation that takes `nominal` at 270 kHz.
   // Returns the time from the call to the end, as far as it can be seen.
   Clock::Duration Settle(Clock::Duration nominal);

@@ -120,9 +120,14 @@ void SimulatedModule::WriteControl(std::uint8_t value) {
 std::uint8_t SimulatedModule::ReadData() {
   // Only a port switched to input in byte mode sees what a controller drives;
   // otherwise it reads back its own latch, as a real port in standard mode.
+  // Switched to input, it drives nothing: where no controller drives either
+  // (none enabled, or R/W writing), the lines float high.
   const bool byteMode = lpt::EcrMode(extendedControl_) == lpt::kEcrByteMode;
-  if ((control_ & lpt::kInputDirectionBit) == 0 || !byteMode || (control_ & lpt::kReadBit) == 0) {
+  if ((control_ & lpt::kInputDirectionBit) == 0 || !byteMode) {
     return faults_.AtPins(dataLatch_);
+  }
+  if ((control_ & lpt::kReadBit) == 0) {
+    return faults_.AtPins(kFloating);
   }
   const bool instruction = (control_ & lpt::kInstructionBit) != 0;
   bool selected = false;
@@ -141,7 +146,7 @@ std::uint8_t SimulatedModule::ReadData() {
       }
     }
   }
-  return faults_.AtPins(selected ? value : dataLatch_);
+  return faults_.AtPins(selected ? value : kFloating);
 }
 
 }  // namespace lcdbench

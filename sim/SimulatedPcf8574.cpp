@@ -79,9 +79,37 @@ int SimulatedPcf8574::Refusal(int fd) const {
   return 0;
 }
 
+int SimulatedPcf8574::Functions(int fd, unsigned long& functions) {
+  if (fd != kFd || !open_) {
+    return EBADF;
+  }
+  functions = SmbusOnly ? kI2cSmbusByte : kI2cPlainTransfers | kI2cSmbusByte;
+  return 0;
+}
+
+int SimulatedPcf8574::SendByte(int fd, std::uint8_t value) {
+  const bool plainOnly = SmbusOnly;
+  SmbusOnly = false;
+  const int written = Write(fd, &value, 1);
+  SmbusOnly = plainOnly;
+  return written < 0 ? written : 0;
+}
+
+int SimulatedPcf8574::ReceiveByte(int fd) {
+  const bool plainOnly = SmbusOnly;
+  SmbusOnly = false;
+  std::uint8_t value = 0;
+  const int read = Read(fd, &value, 1);
+  SmbusOnly = plainOnly;
+  return read < 0 ? read : value;
+}
+
 int SimulatedPcf8574::Write(int fd, const std::uint8_t* bytes, std::size_t count) {
   if (const int refused = Refusal(fd); refused != 0) {
     return refused;
+  }
+  if (SmbusOnly) {
+    return -EOPNOTSUPP;
   }
   ++writeTransactions_;
   Spend(kAddressBits);
@@ -98,6 +126,9 @@ int SimulatedPcf8574::Write(int fd, const std::uint8_t* bytes, std::size_t count
 int SimulatedPcf8574::Read(int fd, std::uint8_t* bytes, std::size_t count) {
   if (const int refused = Refusal(fd); refused != 0) {
     return refused;
+  }
+  if (SmbusOnly) {
+    return -EOPNOTSUPP;
   }
   ++readTransactions_;
   Spend(kAddressBits);

@@ -33,6 +33,9 @@ class SimulatedPcf8574 final : public I2cSystem {
   int SetSlave(int fd, std::uint16_t address) override;
   int Write(int fd, const std::uint8_t* bytes, std::size_t count) override;
   int Read(int fd, std::uint8_t* bytes, std::size_t count) override;
+  int Functions(int fd, unsigned long& functions) override;
+  int SendByte(int fd, std::uint8_t value) override;
+  int ReceiveByte(int fd) override;
   void Close(int fd) override;
 
   // Each transaction takes its time on the wire at `khz`, spent on `clock`:
@@ -53,6 +56,9 @@ class SimulatedPcf8574 final : public I2cSystem {
   // Switches: the device vanishes (every call fails with `error`, e.g.
   // ENODEV), and whether the backlight pin is high now.
   int FailWith = 0;
+  // The adapter is an SMBus host: plain reads and writes fail EOPNOTSUPP,
+  // the SMBus byte transfers work.
+  bool SmbusOnly = false;
   // Whether a program holds the device open.
   bool IsOpen() const { return open_; }
   bool BacklightPinHigh() const { return (latch_ >> map_.Backlight) & 1u; }

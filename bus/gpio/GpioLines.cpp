@@ -7,8 +7,8 @@
 
 namespace lcdbench {
 
-GpioLines::GpioLines(GpioSystem& system, GpioLinkSettings settings)
-    : system_(&system), settings_(std::move(settings)) {}
+GpioLines::GpioLines(GpioSystem& system, GpioLinkSettings settings, Clock& clock)
+    : system_(&system), settings_(std::move(settings)), clock_(&clock), times_(clock) {}
 
 GpioLines::~GpioLines() {
   Close();
@@ -81,12 +81,24 @@ bool GpioLines::Set(int line, bool level) {
   return true;
 }
 
+bool GpioLines::SetAddressLine(int line, bool level) {
+  if (line == kNoPin) {
+    return open_;
+  }
+  times_.BeforeAddressChange();
+  const bool set = Set(line, level);
+  times_.AddressChanged();
+  return set;
+}
+
 bool GpioLines::DriveData(std::uint8_t bits) {
   const int first = EightBit() ? 0 : 4;
+  times_.BeforeDataChange();
   if (dataInput_) {
-    if (!Set(settings_.Rw, false)) {
+    if (!SetAddressLine(settings_.Rw, false)) {
       return false;
     }
+    times_.BeforeDataChange();
     for (std::size_t i = 0; i < settings_.Data.size(); ++i) {
       const bool level = ((bits >> (first + i)) & 1u) != 0;
       if (const int error = system_->SetDirection(settings_.Data[i], true, level ? 1 : 0);
@@ -96,6 +108,7 @@ bool GpioLines::DriveData(std::uint8_t bits) {
       }
     }
     dataInput_ = false;
+    times_.DataChanged();
     return true;
   }
   for (std::size_t i = 0; i < settings_.Data.size(); ++i) {
@@ -103,18 +116,30 @@ bool GpioLines::DriveData(std::uint8_t bits) {
       return false;
     }
   }
+  times_.DataChanged();
   return true;
 }
 
-std::uint8_t GpioLines::Pulse(int enable, bool read) {
+std::uint8_t GpioLines::Pulse(std::uint8_t ctrl, bool read) {
+  const int enable = EnableLine(ctrl);
   std::uint8_t value = 0;
+  times_.BeforeRise(ctrl);
   if (!Set(enable, true)) {
     return 0;
   }
+  times_.Rose(ctrl);
   if (read) {
+    times_.BeforeRead(ctrl);
     const int first = EightBit() ? 0 : 4;
     for (std::size_t i = 0; i < settings_.Data.size(); ++i) {
+      // DB7, the busy flag, comes last: the middle of its read is when the
+      // controller's output was taken.
+      const bool busyFlag = i + 1 == settings_.Data.size();
+      const Clock::Duration before = busyFlag ? clock_->Now() : Clock::Duration{};
       const int level = system_->GetValue(settings_.Data[i]);
+      if (busyFlag) {
+        lastSample_ = before + (clock_->Now() - before) / 2;
+      }
       if (level < 0) {
         Fail("get_value", -level);
         return 0;
@@ -124,7 +149,12 @@ std::uint8_t GpioLines::Pulse(int enable, bool read) {
       }
     }
   }
+  times_.BeforeFall(ctrl, !read);
   Set(enable, false);
+  times_.Fell(ctrl);
+  if (!read) {
+    lastStrobe_ = clock_->Now();
+  }
   return value;
 }
 
@@ -133,12 +163,12 @@ void GpioLines::WriteByte(bool dataRegister, std::uint8_t value, std::uint8_t ct
   if (enable == kNoPin || !open_) {
     return;
   }
-  if (!DriveData(value) || !Set(settings_.Rs, dataRegister)) {
+  if (!DriveData(value) || !SetAddressLine(settings_.Rs, dataRegister)) {
     return;
   }
-  Pulse(enable, false);
+  Pulse(ctrl, false);
   if (!EightBit() && DriveData(static_cast<std::uint8_t>(value << 4))) {
-    Pulse(enable, false);
+    Pulse(ctrl, false);
   }
 }
 
@@ -147,8 +177,8 @@ void GpioLines::WriteNibble(std::uint8_t value, std::uint8_t ctrl) {
   if (enable == kNoPin || !open_) {
     return;
   }
-  if (DriveData(value) && Set(settings_.Rs, false)) {
-    Pulse(enable, false);
+  if (DriveData(value) && SetAddressLine(settings_.Rs, false)) {
+    Pulse(ctrl, false);
   }
 }
 
@@ -159,6 +189,7 @@ std::uint8_t GpioLines::ReadByte(bool dataRegister, std::uint8_t ctrl) {
   }
   if (!dataInput_) {
     // Release the data lines before R/W lets the controller drive them.
+    times_.BeforeDataChange();
     for (int line : settings_.Data) {
       if (const int error = system_->SetDirection(line, false, 0); error != 0) {
         Fail("set_direction_input", error);
@@ -166,13 +197,17 @@ std::uint8_t GpioLines::ReadByte(bool dataRegister, std::uint8_t ctrl) {
       }
     }
     dataInput_ = true;
+    times_.DataChanged();
   }
-  if (!Set(settings_.Rs, dataRegister) || !Set(settings_.Rw, true)) {
+  if (!SetAddressLine(settings_.Rs, dataRegister) || !SetAddressLine(settings_.Rw, true)) {
     return 0x00;
   }
-  std::uint8_t value = Pulse(enable, true);
+  std::uint8_t value = Pulse(ctrl, true);
   if (!EightBit()) {
-    value = static_cast<std::uint8_t>(value | (Pulse(enable, true) >> 4));
+    // The busy flag came with the high nibble.
+    const std::optional<Clock::Duration> flagTaken = lastSample_;
+    value = static_cast<std::uint8_t>(value | (Pulse(ctrl, true) >> 4));
+    lastSample_ = flagTaken;
   }
   return open_ ? value : 0x00;
 }

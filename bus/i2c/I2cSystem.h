@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The seam between the I2C expander link and the kernel's i2c-dev: the
-// adapters in /dev, open, the I2C_SLAVE ioctl, plain read and write, close.
+// adapters in /dev, open, the I2C_SLAVE ioctl, what the adapter can do
+// (I2C_FUNCS), plain read and write or the SMBus byte transfers, close.
 // Tests and the simulated expander put their own here; no test opens a
 // device.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,6 +14,11 @@
 #include <vector>
 
 namespace lcdbench {
+
+// The bits of I2C_FUNCS the link asks about: plain I2C transfers (read,
+// write), and SMBus send byte and receive byte.
+inline constexpr unsigned long kI2cPlainTransfers = 0x00000001;
+inline constexpr unsigned long kI2cSmbusByte = 0x00060000;
 
 class I2cSystem {
  public:
@@ -27,6 +34,23 @@ class I2cSystem {
   virtual int Write(int fd, const std::uint8_t* bytes, std::size_t count) = 0;
   // One read transaction: bytes read, or -errno.
   virtual int Read(int fd, std::uint8_t* bytes, std::size_t count) = 0;
+  // What the adapter can do: kI2cPlainTransfers, kI2cSmbusByte and other
+  // bits; 0 or errno. An adapter that cannot say is taken for a plain one.
+  virtual int Functions(int /*fd*/, unsigned long& functions) {
+    functions = kI2cPlainTransfers | kI2cSmbusByte;
+    return 0;
+  }
+  // SMBus send byte: `value` alone in a write transaction; 0 or -errno.
+  virtual int SendByte(int fd, std::uint8_t value) {
+    const int written = Write(fd, &value, 1);
+    return written == 1 ? 0 : (written < 0 ? written : -EIO);
+  }
+  // SMBus receive byte: the byte of a one-byte read, or -errno.
+  virtual int ReceiveByte(int fd) {
+    std::uint8_t value = 0;
+    const int read = Read(fd, &value, 1);
+    return read == 1 ? value : (read < 0 ? read : -EIO);
+  }
   virtual void Close(int fd) = 0;
 };
 

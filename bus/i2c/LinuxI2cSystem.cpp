@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <fcntl.h>
 #include <linux/i2c-dev.h>
+#include <linux/i2c.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -14,6 +15,23 @@
 
 namespace lcdbench {
 namespace {
+
+static_assert(kI2cPlainTransfers == I2C_FUNC_I2C);
+static_assert(kI2cSmbusByte == I2C_FUNC_SMBUS_BYTE);
+
+// One SMBus transfer through i2c-dev; 0 or -errno.
+int Smbus(int fd, std::uint8_t readWrite, std::uint8_t command, i2c_smbus_data* data) {
+  i2c_smbus_ioctl_data call{};
+  call.read_write = readWrite;
+  call.command = command;
+  call.size = I2C_SMBUS_BYTE;
+  call.data = data;
+  int result;
+  do {
+    result = ::ioctl(fd, I2C_SMBUS, &call);
+  } while (result < 0 && errno == EINTR);
+  return result < 0 ? -errno : 0;
+}
 
 // "i2c-<digits>" gives its number, anything else -1.
 long AdapterNumber(std::string_view name) {
@@ -78,6 +96,21 @@ class LinuxI2cSystem final : public I2cSystem {
       result = ::read(fd, bytes, count);
     } while (result < 0 && errno == EINTR);
     return result < 0 ? -errno : static_cast<int>(result);
+  }
+
+  int Functions(int fd, unsigned long& functions) override {
+    return ::ioctl(fd, I2C_FUNCS, &functions) < 0 ? errno : 0;
+  }
+
+  int SendByte(int fd, std::uint8_t value) override {
+    // Send byte carries its byte where other transfers have the command.
+    return Smbus(fd, I2C_SMBUS_WRITE, value, nullptr);
+  }
+
+  int ReceiveByte(int fd) override {
+    i2c_smbus_data data{};
+    const int result = Smbus(fd, I2C_SMBUS_READ, 0, &data);
+    return result < 0 ? result : data.byte;
   }
 
   void Close(int fd) override { ::close(fd); }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bus/i2c/Pcf8574Lines.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -21,8 +22,8 @@ bool IsPcf8574Address(int address) {
   return (address >= 0x20 && address <= 0x27) || (address >= 0x38 && address <= 0x3F);
 }
 
-Pcf8574Lines::Pcf8574Lines(I2cSystem& system, Pcf8574Wiring wiring)
-    : system_(&system), wiring_(wiring) {}
+Pcf8574Lines::Pcf8574Lines(I2cSystem& system, Pcf8574Wiring wiring, Clock& clock)
+    : system_(&system), wiring_(wiring), clock_(&clock) {}
 
 Pcf8574Lines::~Pcf8574Lines() {
   Close();
@@ -44,16 +45,48 @@ bool Pcf8574Lines::Open(const std::string& adapter, std::uint16_t address) {
     Close();
     return false;
   }
-  const std::uint8_t idle = PinLevels(false, false, 0, kNoPin);
-  const int written = system_->Write(fd_, &idle, 1);
-  if (written != 1) {
-    const int error = written < 0 ? -written : EIO;
-    failure_ =
-        Failed(error == EREMOTEIO ? AccessFailure::Step::NoAnswer : AccessFailure::Step::FirstWrite,
-               error);
+  unsigned long functions = kI2cPlainTransfers;
+  if (system_->Functions(fd_, functions) != 0) {
+    functions = kI2cPlainTransfers;  // cannot say: take it for a plain adapter
+  }
+  smbus_ = (functions & kI2cPlainTransfers) == 0;
+  if (smbus_ && (functions & kI2cSmbusByte) != kI2cSmbusByte) {
+    failure_ = Failed(AccessFailure::Step::AdapterFunctions);
+    failure_->Call = std::to_string(functions);
     Close();
     return false;
   }
+  // The expander powers up with every pin high: E high with R/W reading, a
+  // read of the data register under way. E falls first, alone, so that the
+  // read ends cleanly (RS and R/W held, tAH); then the idle level.
+  const std::uint8_t idle = PinLevels(false, false, 0, kNoPin);
+  const auto backlight = static_cast<std::uint8_t>(Bit(wiring_.Map.Backlight));
+  const auto enables = static_cast<std::uint8_t>(
+      Bit(wiring_.Map.E) | (wiring_.SecondEnable != kNoPin ? Bit(wiring_.SecondEnable) : 0));
+  const auto endRead =
+      static_cast<std::uint8_t>((0xFF & ~enables & ~backlight) | (idle & backlight & ~enables));
+  const std::uint8_t opening[] = {endRead, idle};
+  int error = 0;
+  if (smbus_) {
+    for (std::uint8_t byte : opening) {
+      if (error == 0) {
+        error = -system_->SendByte(fd_, byte);
+      }
+    }
+  } else {
+    const int written = system_->Write(fd_, opening, 2);
+    error = written == 2 ? 0 : (written < 0 ? -written : EIO);
+  }
+  if (error != 0) {
+    // ENXIO and EREMOTEIO both say that nothing acknowledged the address.
+    failure_ = Failed(error == EREMOTEIO || error == ENXIO ? AccessFailure::Step::NoAnswer
+                                                           : AccessFailure::Step::FirstWrite,
+                      error);
+    Close();
+    return false;
+  }
+  latch_ = idle;
+  lead_ = {};
   return true;
 }
 
@@ -124,29 +157,84 @@ std::uint8_t Pcf8574Lines::PinLevels(bool dataRegister, bool read, std::uint8_t 
   return levels;
 }
 
-bool Pcf8574Lines::Send(std::initializer_list<std::uint8_t> bytes) {
-  if (fd_ < 0) {
-    return false;
+bool Pcf8574Lines::Send(const std::vector<std::uint8_t>& bytes) {
+  if (fd_ < 0 || bytes.empty()) {
+    return fd_ >= 0;
   }
-  const std::vector<std::uint8_t> buffer(bytes);
-  const int written = system_->Write(fd_, buffer.data(), buffer.size());
-  if (written != static_cast<int>(buffer.size())) {
-    Fail("write", written < 0 ? -written : EIO);
-    return false;
+  const Clock::Duration start = clock_->Now();
+  if (smbus_) {
+    for (std::uint8_t byte : bytes) {
+      if (const int error = system_->SendByte(fd_, byte); error != 0) {
+        Fail("i2c_smbus_write_byte", -error);
+        return false;
+      }
+    }
+  } else {
+    const int written = system_->Write(fd_, bytes.data(), bytes.size());
+    if (written != static_cast<int>(bytes.size())) {
+      Fail("write", written < 0 ? -written : EIO);
+      return false;
+    }
+  }
+  latch_ = bytes.back();
+  if (bytes.size() == 1) {
+    const Clock::Duration took = clock_->Now() - start;
+    lead_ = lead_ == Clock::Duration{} ? took : std::min(lead_, took);
   }
   return true;
+}
+
+bool Pcf8574Lines::SendStrobes(const std::vector<std::uint8_t>& bytes) {
+  const std::uint8_t first = bytes.front();
+  const auto address = static_cast<std::uint8_t>(Bit(wiring_.Map.Rs) | Bit(wiring_.Map.Rw));
+  bool sent = false;
+  if (((first ^ latch_) & address) != 0) {
+    // RS and R/W settle with every enable still low (tAS): the outputs of
+    // one byte change together, in no defined order.
+    const auto enables = static_cast<std::uint8_t>(
+        Bit(wiring_.Map.E) | (wiring_.SecondEnable != kNoPin ? Bit(wiring_.SecondEnable) : 0));
+    std::vector<std::uint8_t> all;
+    all.reserve(bytes.size() + 1);
+    all.push_back(static_cast<std::uint8_t>(first & ~enables));
+    for (std::uint8_t byte : bytes) {
+      all.push_back(byte);
+    }
+    sent = Send(all);
+  } else {
+    sent = Send(bytes);
+  }
+  // The last enable fell at the last byte's acknowledge, just before the
+  // transfer ended.
+  if (sent) {
+    lastStrobe_ = clock_->Now();
+  }
+  return sent;
 }
 
 std::uint8_t Pcf8574Lines::Receive() {
   if (fd_ < 0) {
     return 0;
   }
-  std::uint8_t pins = 0;
-  const int count = system_->Read(fd_, &pins, 1);
-  if (count != 1) {
-    Fail("read", count < 0 ? -count : EIO);
-    return 0;
+  const Clock::Duration start = clock_->Now();
+  int pins = 0;
+  if (smbus_) {
+    pins = system_->ReceiveByte(fd_);
+    if (pins < 0) {
+      Fail("i2c_smbus_read_byte", -pins);
+      return 0;
+    }
+  } else {
+    std::uint8_t byte = 0;
+    const int count = system_->Read(fd_, &byte, 1);
+    if (count != 1) {
+      Fail("read", count < 0 ? -count : EIO);
+      return 0;
+    }
+    pins = byte;
   }
+  // The expander takes its inputs at the address byte's acknowledge, about
+  // the middle of a one-byte read.
+  lastSample_ = start + (clock_->Now() - start) / 2;
   std::uint8_t nibble = 0;
   for (int i = 0; i < 4; ++i) {
     if (pins & Bit(wiring_.Map.Data[i])) {
@@ -163,8 +251,9 @@ void Pcf8574Lines::WriteByte(bool dataRegister, std::uint8_t value, std::uint8_t
   }
   const auto high = static_cast<std::uint8_t>(value >> 4);
   const auto low = static_cast<std::uint8_t>(value & 0x0F);
-  Send({PinLevels(dataRegister, false, high, enable), PinLevels(dataRegister, false, high, kNoPin),
-        PinLevels(dataRegister, false, low, enable), PinLevels(dataRegister, false, low, kNoPin)});
+  SendStrobes(
+      {PinLevels(dataRegister, false, high, enable), PinLevels(dataRegister, false, high, kNoPin),
+       PinLevels(dataRegister, false, low, enable), PinLevels(dataRegister, false, low, kNoPin)});
 }
 
 void Pcf8574Lines::WriteNibble(std::uint8_t value, std::uint8_t ctrl) {
@@ -173,7 +262,7 @@ void Pcf8574Lines::WriteNibble(std::uint8_t value, std::uint8_t ctrl) {
     return;
   }
   const auto nibble = static_cast<std::uint8_t>(value >> 4);
-  Send({PinLevels(false, false, nibble, enable), PinLevels(false, false, nibble, kNoPin)});
+  SendStrobes({PinLevels(false, false, nibble, enable), PinLevels(false, false, nibble, kNoPin)});
 }
 
 std::uint8_t Pcf8574Lines::ReadByte(bool dataRegister, std::uint8_t ctrl) {
@@ -184,13 +273,17 @@ std::uint8_t Pcf8574Lines::ReadByte(bool dataRegister, std::uint8_t ctrl) {
   const std::uint8_t released = PinLevels(dataRegister, true, kAllDataHigh, kNoPin);
   const std::uint8_t strobe = PinLevels(dataRegister, true, kAllDataHigh, enable);
   std::uint8_t value = 0;
+  // `released` comes first: RS and R/W settle with E low.
   if (Send({released, strobe})) {
     value = static_cast<std::uint8_t>(Receive() << 4);
   }
+  // The busy flag came with the high nibble.
+  const std::optional<Clock::Duration> flagTaken = lastSample_;
   // E falls between the nibbles: the controller moves on to the low one.
   if (Send({released, strobe})) {
     value |= Receive();
   }
+  lastSample_ = flagTaken;
   Send({released});
   return fd_ >= 0 ? value : 0x00;
 }

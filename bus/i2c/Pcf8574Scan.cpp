@@ -17,6 +17,13 @@ std::vector<I2cAdapterScan> ScanPcf8574(I2cSystem& system) {
       scans.push_back(std::move(scan));
       continue;
     }
+    // An SMBus host (a PC chipset) has no plain transfers; its receive byte
+    // reads the expander alike.
+    unsigned long functions = kI2cPlainTransfers;
+    if (system.Functions(fd, functions) != 0) {
+      functions = kI2cPlainTransfers;
+    }
+    const bool smbus = (functions & kI2cPlainTransfers) == 0;
     for (int address = 0x20; address <= 0x3F; ++address) {
       if (!IsPcf8574Address(address)) {
         continue;
@@ -26,7 +33,7 @@ std::vector<I2cAdapterScan> ScanPcf8574(I2cSystem& system) {
         continue;
       }
       std::uint8_t pins = 0;
-      if (system.Read(fd, &pins, 1) == 1) {
+      if (smbus ? system.ReceiveByte(fd) >= 0 : system.Read(fd, &pins, 1) == 1) {
         scan.Addresses.push_back(static_cast<std::uint16_t>(address));
       }
     }

@@ -46,6 +46,37 @@ bool LineLink::UsesBusyFlag(std::uint8_t ctrl) const {
 
 void LineLink::Occupy(std::uint8_t ctrl, Clock::Duration duration) {
   readyAt_[ctrl] = clock_->Now() + duration;
+  unread_ |= static_cast<std::uint8_t>(1u << ctrl);
+}
+
+void LineLink::BeginCommand() {
+  silent_ = 0;
+  answered_ = 0;
+}
+
+void LineLink::EndCommand() {
+  for (std::uint8_t ctrl = 0; ctrl < 2; ++ctrl) {
+    if ((unread_ & (1u << ctrl)) != 0 && lines_->HasEnable(ctrl) && UsesBusyFlag(ctrl)) {
+      WaitForFlag(ctrl);
+    }
+  }
+}
+
+void LineLink::WaitForFlag(std::uint8_t ctrl) {
+  const auto bit = static_cast<std::uint8_t>(1u << ctrl);
+  const Clock::Duration deadline = clock_->Now() + kWaitLimit;
+  while ((lines_->ReadByte(false, ctrl) & hd44780::kBusyFlag) != 0) {
+    if (clock_->Now() > deadline) {
+      // Not asked again during this command: one 5 s wait per controller.
+      silent_ |= bit;
+      return;
+    }
+  }
+  unread_ &= static_cast<std::uint8_t>(~bit);
+  // A device that failed on the way reads "ready": that is no answer.
+  if (lines_->Started()) {
+    answered_ |= bit;
+  }
 }
 
 void LineLink::WaitUntil(Clock::Duration deadline) {
@@ -65,8 +96,11 @@ void LineLink::WaitReady(std::uint8_t ctrl) {
   if (ctrl > 1 || !lines_->HasEnable(ctrl)) {
     return;
   }
+  // The next byte's first strobe comes only after the bus has carried
+  // what precedes it: that part of the wait is the bus's own.
+  const Clock::Duration ready = readyAt_[ctrl] - lines_->StrobeLead();
   if (!UsesBusyFlag(ctrl)) {
-    WaitUntil(readyAt_[ctrl]);
+    WaitUntil(ready);
     return;
   }
   // One read of the flag costs more bus time than a byte (17 bytes on I2C
@@ -74,17 +108,10 @@ void LineLink::WaitReady(std::uint8_t ctrl) {
   // is read only where the wait is long: after clear and home.
   const Clock::Duration now = clock_->Now();
   if (readyAt_[ctrl] - now <= kDataWait) {
-    WaitUntil(readyAt_[ctrl]);
+    WaitUntil(ready);
     return;
   }
-  const Clock::Duration deadline = clock_->Now() + kWaitLimit;
-  while ((lines_->ReadByte(false, ctrl) & hd44780::kBusyFlag) != 0) {
-    if (clock_->Now() > deadline) {
-      // Not asked again during this command: one 5 s wait per controller.
-      silent_ |= static_cast<std::uint8_t>(1u << ctrl);
-      return;
-    }
-  }
+  WaitForFlag(ctrl);
 }
 
 void LineLink::InitialiseInterface(std::uint8_t functionSet) {

@@ -2,8 +2,13 @@
 // A link over module pins that a wiring moves one by one (an I2C expander,
 // GPIO lines): the HD44780 bus protocol with the reset sequence of the
 // wiring's width, and the ready wait before each byte: the datasheet's
-// execution time of the previous byte with a margin; the long ones (clear,
-// home) end at the busy flag instead when R/W is wired and read-back is on.
+// execution time of the previous byte with a margin, less the time the
+// wiring's bus takes before its next strobe (a wait the bus already covers
+// is not added); the long ones (clear, home) end at the busy flag instead
+// when R/W is wired and read-back is on. With read-back, the flag is also
+// read once after the last byte each controller got in a command, so that
+// one that never clears is named, as on the parallel port. The bus times
+// within a byte are the wiring's own (ModuleLines).
 #pragma once
 
 #include <array>
@@ -35,11 +40,21 @@ class LineLink final : public DisplayLink {
   std::uint8_t ReadStatus(std::uint8_t ctrl) override;
   std::uint8_t ReadData(std::uint8_t ctrl) override;
 
-  void BeginCommand() override { silent_ = 0; }
+  void BeginCommand() override;
   void MarkSilent(std::uint8_t controllers) override {
     silent_ |= static_cast<std::uint8_t>(controllers & 0x03);
   }
   std::uint8_t SilentControllers() const override { return silent_; }
+  std::uint8_t AnsweredControllers() const override { return answered_; }
+  // Reads the busy flag of each controller that got a byte since its flag
+  // was last read (one read when it answers at once).
+  void EndCommand() override;
+  std::optional<Clock::Duration> LastStrobeTime() const override {
+    return lines_->LastStrobeTime();
+  }
+  std::optional<Clock::Duration> LastSampleTime() const override {
+    return lines_->LastSampleTime();
+  }
 
   void WaitReady(std::uint8_t ctrl);
   bool ReadBack() const { return readBack_; }
@@ -51,11 +66,16 @@ class LineLink final : public DisplayLink {
   // The controller is busy with what it was just given for `duration`.
   void Occupy(std::uint8_t ctrl, Clock::Duration duration);
   void WaitUntil(Clock::Duration deadline);
+  // Polls the busy flag until it clears, at most the wait limit; a
+  // controller still busy then is silent until the next command.
+  void WaitForFlag(std::uint8_t ctrl);
 
   ModuleLines* lines_;
   Clock* clock_;
   bool readBack_;
   std::uint8_t silent_ = 0;
+  std::uint8_t answered_ = 0;
+  std::uint8_t unread_ = 0;  // controllers given a byte since their flag was read
   std::array<Clock::Duration, 2> readyAt_{};
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bus/AccessFailure.h"
+#include "bus/Clock.h"
 
 namespace lcdbench {
 
@@ -42,6 +43,16 @@ class ModuleLines {
   virtual std::optional<AccessFailure> Failure() const = 0;
   // What the bytes go through: the device and its address.
   virtual AccessPoint Describe() const { return {}; }
+
+  // When, on the clock, the enable last fell after a write, and when the
+  // busy flag (DB7) was last taken by a read: the wiring's own time apart
+  // from the controller's. Nothing where the wiring does not know.
+  virtual std::optional<Clock::Duration> LastStrobeTime() const { return std::nullopt; }
+  virtual std::optional<Clock::Duration> LastSampleTime() const { return std::nullopt; }
+  // The least time the wiring takes from the start of a byte to its first
+  // falling enable (a bus that carries the bits): a ready wait may end that
+  // much before the controller is ready.
+  virtual Clock::Duration StrobeLead() const { return {}; }
 };
 
 }  // namespace lcdbench

@@ -5,6 +5,7 @@
 
 #include "bus/ParallelPortWiring.h"
 #include "bus/lpt/DirectIoSystem.h"
+#include "bus/lpt/LatchReadBack.h"
 #include "bus/lpt/NoPortAccess.h"
 
 namespace lcdbench {
@@ -33,6 +34,8 @@ bool DirectPortIo::Open(std::uint16_t base) {
   open_ = false;
   base_ = base;
   failure_.reset();
+  noTurnaround_.reset();
+  turnaroundChecked_ = false;
   bool needIopl = false;
   for (std::uint16_t offset : lpt::kRegisterOffsets) {
     // Each register on its own: near 0xFFFF the addresses wrap.
@@ -76,13 +79,30 @@ bool DirectPortIo::Granted(std::uint16_t port) const {
 }
 
 void DirectPortIo::PortWriteByte(std::uint16_t port, std::uint8_t value) {
-  if (Granted(port)) {
-    system_->Outb(port, value);
+  if (!Granted(port)) {
+    return;
+  }
+  system_->Outb(port, value);
+  if (port == base_) {
+    data_ = value;
+  } else if (port == lpt::RegisterAddress(base_, lpt::kControlOffset) &&
+             (value & lpt::kInputDirectionBit) != 0 && !turnaroundChecked_) {
+    turnaroundChecked_ = true;
+    if (ReadsOwnLatch([this](std::uint8_t probe) { system_->Outb(base_, probe); },
+                      [this] { return system_->Inb(base_); })) {
+      noTurnaround_ = AccessFailure::Make(AccessBackend::Direct, AccessFailure::Step::NoTurnaround,
+                                          0, {}, base_);
+    }
+    system_->Outb(base_, data_);
   }
 }
 
 std::uint8_t DirectPortIo::PortReadByte(std::uint16_t port) {
   if (!open_) {
+    return kNoAccessRead;
+  }
+  // A port that reads its own latch holds no busy flag.
+  if (port == base_ && noTurnaround_) {
     return kNoAccessRead;
   }
   return Granted(port) ? system_->Inb(port) : kOpenBus;

@@ -3,7 +3,9 @@
 // inb/outb. Needs CAP_SYS_RAWIO. Built only where <sys/io.h> exists
 // (LCDBENCH_HAVE_DIRECT_IO). Only the data, control and extended control
 // registers of the opened base are touched; other addresses are ignored.
-// Without access, reads answer as NoPortAccess.h says.
+// Without access, reads answer as NoPortAccess.h says. At the first switch
+// of the data lines to input the port is checked for reading back its own
+// latch (SPP mode); then its data register answers "ready".
 #pragma once
 
 #include <cstdint>
@@ -33,6 +35,7 @@ class DirectPortIo final : public PortIo {
   AccessPoint Describe() const override { return {AccessBackend::Direct, {}, 0}; }
   // Asks for the registers of the new base; the old grant is not used again.
   void UseBase(std::uint16_t base) override;
+  std::optional<AccessFailure> ReadBackFailure() const override { return noTurnaround_; }
 
  private:
   // Whether `port` is one of the registers access was granted for; any
@@ -42,7 +45,10 @@ class DirectPortIo final : public PortIo {
   std::unique_ptr<DirectIoSystem> system_;
   bool open_ = false;
   std::uint16_t base_ = 0;
+  std::uint8_t data_ = 0;  // the data register as last written
+  bool turnaroundChecked_ = false;
   std::optional<AccessFailure> failure_;
+  std::optional<AccessFailure> noTurnaround_;
 };
 
 }  // namespace lcdbench

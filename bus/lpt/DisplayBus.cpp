@@ -101,7 +101,7 @@ void DisplayBus::WaitReady(std::uint8_t ctrl) {
   // A controller that kept its busy flag for the whole limit once in this
   // command would cost the same 5 s on every further byte: the window would
   // stand still for minutes. Its bytes go on with the fixed wait.
-  if (!lpt_bidir_ || (silent_ & ControllerBit(ctrl)) != 0) {
+  if (!lpt_bidir_ || (silent_ & ControllerBit(ctrl)) != 0 || port_->ReadBackFailure()) {
     WaitMs(kFixedReadyWaitMs);
     return;
   }
@@ -115,13 +115,22 @@ void DisplayBus::WaitReady(std::uint8_t ctrl) {
   } while ((status & kBusyFlag) != 0 && clock_->Now() <= deadline);
 
   port_->PortWriteByte(control, kInstructionIdle);
+  if (port_->ReadBackFailure()) {
+    // The first read found the port reading back its own latch: that was
+    // no busy flag, so this byte gets the fixed wait too.
+    WaitMs(kFixedReadyWaitMs);
+    return;
+  }
   if ((status & kBusyFlag) != 0) {
     silent_ |= ControllerBit(ctrl);
+  } else if (port_->PortDriverStarted()) {
+    answered_ |= ControllerBit(ctrl);
   }
 }
 
 void DisplayBus::BeginCommand() {
   silent_ = 0;
+  answered_ = 0;
 }
 
 void DisplayBus::MarkSilent(std::uint8_t controllers) {

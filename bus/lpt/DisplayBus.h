@@ -52,8 +52,11 @@ class DisplayBus final : public DisplayLink {
   void SendCommand(std::uint8_t value, std::uint8_t ctrl) override;
   void SendData(std::uint8_t value, std::uint8_t ctrl) override;
 
-  // Read-back needs the bidirectional mode and a port that can be reached.
-  bool CanReadBack() const override { return lpt_bidir_ && port_->PortDriverStarted(); }
+  // Read-back needs the bidirectional mode and a port that can be reached
+  // and turn its data lines around.
+  bool CanReadBack() const override {
+    return lpt_bidir_ && port_->PortDriverStarted() && !port_->ReadBackFailure();
+  }
   std::uint8_t ReadStatus(std::uint8_t ctrl) override;
   std::uint8_t ReadData(std::uint8_t ctrl) override;
 
@@ -63,6 +66,13 @@ class DisplayBus final : public DisplayLink {
   void BeginCommand() override;
   void MarkSilent(std::uint8_t controllers) override;
   std::uint8_t SilentControllers() const override;
+  std::uint8_t AnsweredControllers() const override { return answered_; }
+  // The port is given back (ppdev releases its claim) until the next byte.
+  void EndCommand() override { port_->ReleaseDevice(); }
+  std::optional<AccessFailure> CommandFailure() const override { return port_->CommandFailure(); }
+  std::optional<AccessFailure> ReadBackFailure() const override {
+    return lpt_bidir_ ? port_->ReadBackFailure() : std::nullopt;
+  }
 
   // The port the next byte goes to.
   void SetPort(PortIo& port) { port_ = &port; }
@@ -84,7 +94,8 @@ class DisplayBus final : public DisplayLink {
   std::int64_t loops_per_ms_ = 0;
   // Work counter of the delay loop.
   std::int64_t loop_counter_ = 0;
-  std::uint8_t silent_ = 0;  // controllers that timed out since BeginCommand
+  std::uint8_t silent_ = 0;    // controllers that timed out since BeginCommand
+  std::uint8_t answered_ = 0;  // controllers whose flag read clear since then
 };
 
 }  // namespace lcdbench

@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <fcntl.h>
+#include <linux/ppdev.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <thread>
 
 #include "bus/lpt/PpdevSystem.h"
 
@@ -14,6 +21,21 @@ namespace lcdbench {
 namespace {
 
 const std::filesystem::path kParportFolder = "/proc/sys/dev/parport";
+
+// The signal that ends a claim's sleep: its handler does nothing and does
+// not restart the call, so the ioctl returns EINTR.
+int WakeSignal() {
+  static const int signal = [] {
+    const int number = SIGRTMIN + 5;
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(number, &action, nullptr);
+    return number;
+  }();
+  return signal;
+}
 
 class LinuxPpdevSystem final : public PpdevSystem {
  public:
@@ -49,6 +71,44 @@ class LinuxPpdevSystem final : public PpdevSystem {
       result = ::ioctl(fd, request, argument);
     } while (result < 0 && errno == EINTR);
     return result < 0 ? errno : 0;
+  }
+
+  int Claim(int fd, std::chrono::milliseconds limit) override {
+    // PPCLAIM sleeps while another program holds the port (interruptibly,
+    // as parport_claim_or_block does). A watchdog wakes it at the limit, and
+    // again until it has returned: a signal that comes just before the
+    // sleep would be missed.
+    const int wake = WakeSignal();
+    const pthread_t claimer = pthread_self();
+    std::mutex mutex;
+    std::condition_variable returned;
+    bool done = false;
+    std::atomic<bool> woken{false};
+    std::thread watchdog([&] {
+      std::unique_lock lock(mutex);
+      if (returned.wait_for(lock, limit, [&] { return done; })) {
+        return;
+      }
+      while (!done) {
+        woken = true;
+        pthread_kill(claimer, wake);
+        returned.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; });
+      }
+    });
+    int error = 0;
+    do {
+      error = ::ioctl(fd, PPCLAIM) < 0 ? errno : 0;
+    } while (error == EINTR && !woken);
+    {
+      const std::lock_guard lock(mutex);
+      done = true;
+    }
+    returned.notify_all();
+    watchdog.join();
+    if (error == EINTR && woken) {
+      return ETIMEDOUT;
+    }
+    return error;
   }
 
   void Close(int fd) override { ::close(fd); }

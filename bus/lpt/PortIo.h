@@ -31,6 +31,17 @@ class PortIo {
   // opens the device of that base, direct I/O asks for its registers, the
   // simulated module answers there).
   virtual void UseBase(std::uint16_t /*base*/) {}
+
+  // A command is over: a backend that shares its device with other programs
+  // gives it back until its next access (ppdev releases its claim).
+  virtual void ReleaseDevice() {}
+  // What kept the accesses since the last ReleaseDevice from the device,
+  // although it is open (another program held the port); none when nothing.
+  virtual std::optional<AccessFailure> CommandFailure() const { return std::nullopt; }
+  // Why the data lines cannot be read back although the port answers (it
+  // reads back its own latch: a port in SPP mode); none while they can, or
+  // before anything was read.
+  virtual std::optional<AccessFailure> ReadBackFailure() const { return std::nullopt; }
 };
 
 }  // namespace lcdbench

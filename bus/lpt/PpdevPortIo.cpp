@@ -5,9 +5,12 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string_view>
 
+#include "bus/Hd44780Instructions.h"
 #include "bus/ParallelPortWiring.h"
+#include "bus/lpt/LatchReadBack.h"
 #include "bus/lpt/NoPortAccess.h"
 #include "bus/lpt/PpdevSystem.h"
 
@@ -111,6 +114,9 @@ bool PpdevPortIo::Open(std::uint16_t base) {
   base_ = base;
   path_.clear();
   failure_.reset();
+  busy_.reset();
+  noTurnaround_.reset();
+  turnaroundChecked_ = false;
   ecr_ = kKernelEcr;
   ScanDevices();
 
@@ -131,23 +137,91 @@ bool PpdevPortIo::Open(std::uint16_t base) {
   }
   fd_ = fd;
 
-  if (const int error = system_->Ioctl(fd_, PPCLAIM, nullptr); error != 0) {
-    failure_ = Failed(AccessFailure::Step::Claim, error);
+  if (const int error = system_->Claim(fd_, kClaimLimit); error != 0) {
+    failure_ = Failed(error == ETIMEDOUT ? AccessFailure::Step::Busy : AccessFailure::Step::Claim,
+                      error == ETIMEDOUT ? EBUSY : error);
     CloseDevice();
     return false;
   }
   claimed_ = true;
   input_ = false;  // the claim restores the forward direction
-
-  // Both enables low: the kernel leaves 0x0C behind after a claim,
-  // which raises E of controller 0.
-  unsigned char idle = lpt::kInstructionIdle;
-  if (const int error = system_->Ioctl(fd_, PPWCONTROL, &idle); error != 0) {
-    failure_ = Failed(AccessFailure::Step::SetControlLines, error);
+  if (!EndKernelReadCycle()) {
     CloseDevice();
     return false;
   }
+  // Until the first command the port is free for others.
+  ReleaseDevice();
   return true;
+}
+
+bool PpdevPortIo::EndKernelReadCycle() {
+  // The data lines let go first, so that port and controller no longer
+  // drive them against each other; then E falls with RS and R/W as they
+  // stand (a read of the data register, which only moves the address
+  // counter), and only then do RS and R/W change (tAH). Each step after the
+  // datasheet's time (PWEH, tAH) at the least.
+  constexpr unsigned char kKernelControl = lpt::kReadBit | lpt::kEnable1Bit;
+  static_assert(kKernelControl == 0x0C);
+  const auto spin = [](std::chrono::nanoseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end) {
+    }
+  };
+  int reverse = 1;
+  unsigned char endRead = kKernelControl | lpt::kEnable0Bit;
+  unsigned char idle = lpt::kInstructionIdle;
+  int forward = 0;
+  const auto step = [&](unsigned long request, void* argument) {
+    const int error = system_->Ioctl(fd_, request, argument);
+    if (error != 0) {
+      failure_ = Failed(AccessFailure::Step::SetControlLines, error);
+    }
+    return error == 0;
+  };
+  if (!step(PPDATADIR, &reverse)) {
+    return false;
+  }
+  spin(hd44780::kLinkBusTiming.EnablePulse);
+  if (!step(PPWCONTROL, &endRead)) {
+    return false;
+  }
+  spin(hd44780::kLinkBusTiming.AddressHold);
+  return step(PPWCONTROL, &idle) && step(PPDATADIR, &forward);
+}
+
+bool PpdevPortIo::Claimed() {
+  if (fd_ < 0) {
+    return false;
+  }
+  if (claimed_) {
+    return true;
+  }
+  if (claimTried_) {
+    return false;  // held elsewhere: this command's accesses go nowhere
+  }
+  claimTried_ = true;
+  busy_.reset();
+  const int error = system_->Claim(fd_, kClaimLimit);
+  if (error == ETIMEDOUT) {
+    busy_ = Failed(AccessFailure::Step::Busy, EBUSY);
+    return false;
+  }
+  if (error != 0) {
+    failure_ = Failed(AccessFailure::Step::Access, error, "PPCLAIM");
+    CloseDevice();
+    return false;
+  }
+  // The kernel restores the control lines this device left at its release.
+  claimed_ = true;
+  return true;
+}
+
+void PpdevPortIo::ReleaseDevice() {
+  claimTried_ = false;
+  if (fd_ >= 0 && claimed_) {
+    system_->Ioctl(fd_, PPRELEASE, nullptr);
+    claimed_ = false;
+  }
 }
 
 AccessFailure PpdevPortIo::Failed(AccessFailure::Step step, int error, const char* call) const {
@@ -196,6 +270,12 @@ void PpdevPortIo::WriteControl(std::uint8_t value) {
       return;
     }
     input_ = true;
+    if (!turnaroundChecked_) {
+      CheckTurnaround();
+      if (fd_ < 0) {
+        return;
+      }
+    }
   }
   if (!Control(PPWCONTROL, &lines, "PPWCONTROL")) {
     return;
@@ -208,6 +288,24 @@ void PpdevPortIo::WriteControl(std::uint8_t value) {
   }
 }
 
+void PpdevPortIo::CheckTurnaround() {
+  turnaroundChecked_ = true;
+  const auto write = [this](std::uint8_t value) {
+    unsigned char data = value;
+    if (fd_ >= 0) {
+      Control(PPWDATA, &data, "PPWDATA");
+    }
+  };
+  const auto read = [this]() -> std::uint8_t {
+    unsigned char data = 0;
+    return fd_ >= 0 && Control(PPRDATA, &data, "PPRDATA") ? data : kNoAccessRead;
+  };
+  if (ReadsOwnLatch(write, read)) {
+    noTurnaround_ = Failed(AccessFailure::Step::NoTurnaround);
+  }
+  write(data_);
+}
+
 void PpdevPortIo::PortWriteByte(std::uint16_t port, std::uint8_t value) {
   std::uint16_t offset = 0;
   if (!Route(port, offset)) {
@@ -217,12 +315,14 @@ void PpdevPortIo::PortWriteByte(std::uint16_t port, std::uint8_t value) {
     ecr_ = value;
     return;
   }
-  if (fd_ < 0) {
+  if (!Claimed()) {
     return;
   }
   if (offset == kDataOffset) {
     unsigned char data = value;
-    Control(PPWDATA, &data, "PPWDATA");
+    if (Control(PPWDATA, &data, "PPWDATA")) {
+      data_ = value;
+    }
   } else {
     WriteControl(value);
   }
@@ -243,6 +343,10 @@ std::uint8_t PpdevPortIo::PortReadByte(std::uint16_t port) {
   if (offset == kControlOffset) {
     return kOpenBus;  // write only
   }
+  // A port that reads its own latch holds no busy flag.
+  if (!Claimed() || noTurnaround_) {
+    return kNoAccessRead;
+  }
   unsigned char data = 0;
   if (!Control(PPRDATA, &data, "PPRDATA")) {
     return kNoAccessRead;
@@ -257,7 +361,7 @@ void PpdevPortIo::UseBase(std::uint16_t base) {
 }
 
 bool PpdevPortIo::PortDriverStarted() const {
-  return fd_ >= 0 && claimed_;
+  return fd_ >= 0;
 }
 
 AccessPoint PpdevPortIo::Describe() const {

@@ -4,6 +4,7 @@
 // and never touch a device.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,9 @@ class PpdevSystem {
   virtual int Open(const std::string& path) = 0;
   // 0, or the errno of the failed call.
   virtual int Ioctl(int fd, unsigned long request, void* argument) = 0;
+  // PPCLAIM, which sleeps while another program holds the port, given up
+  // after `limit`: 0, ETIMEDOUT when the limit passed, or the errno.
+  virtual int Claim(int fd, std::chrono::milliseconds limit) = 0;
   virtual void Close(int fd) = 0;
 };
 

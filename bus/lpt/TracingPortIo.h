@@ -45,6 +45,11 @@ class TracingPortIo final : public PortIo {
   std::optional<AccessFailure> Failure() const override;
   AccessPoint Describe() const override;
   void UseBase(std::uint16_t base) override;
+  void ReleaseDevice() override { inner_->ReleaseDevice(); }
+  std::optional<AccessFailure> CommandFailure() const override { return inner_->CommandFailure(); }
+  std::optional<AccessFailure> ReadBackFailure() const override {
+    return inner_->ReadBackFailure();
+  }
 
   TracingPortIo(const TracingPortIo&) = delete;
   TracingPortIo& operator=(const TracingPortIo&) = delete;

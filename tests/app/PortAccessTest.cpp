@@ -104,7 +104,9 @@ TEST_P(PortFactoryTest, MakesTheBackendOfTheChoice) {
   EXPECT_EQ(openers.opened, c.opened);
   EXPECT_EQ(access.Module() != nullptr, c.simulated);
   if (access.Module() != nullptr) {
-    EXPECT_EQ(&access.Port(), access.Module());
+    // The bytes reach the simulated module (through the bus times kept).
+    access.Port().PortWriteByte(0x278, 0x5A);
+    EXPECT_EQ(access.Module()->DataLatch(), 0x5A);
     EXPECT_EQ(access.Module()->BaseAddress(), 0x278);
   }
   if (*c.warningPart == '\0') {
@@ -182,7 +184,6 @@ TEST(PortAccessTrace, EveryAccessGoesThroughTheTraceToTheBackend) {
   {
     PortAccess access(PortOption::Ppdev, 0x378, clock, openers.Backends(), file);
     ASSERT_NE(access.Trace(), nullptr);
-    EXPECT_EQ(&access.Port(), access.Trace());
     EXPECT_EQ(access.Connection().Trace, access.Trace());
     access.Port().PortWriteByte(0x37A, 0x0B);
     access.Trace()->Flush();

@@ -25,7 +25,9 @@ struct GpioRig {
   GpioLines lines;
   LineLink link;
   explicit GpioRig(const GpioLinkSettings& settings)
-      : chip(module, settings), lines(chip, settings), link(lines, clock, settings.ReadBack) {
+      : chip(module, settings),
+        lines(chip, settings, clock),
+        link(lines, clock, settings.ReadBack) {
     EXPECT_TRUE(lines.Open());
   }
 };
@@ -99,7 +101,7 @@ TEST(GpioFailure, LineHeldElsewhereIsNamed) {
   GpioLinkSettings settings = SimulatedGpioLink(false).Gpio;
   SimulatedGpioChip chip(module, settings);
   settings.Data = {8, 9, 10, 10};  // one line twice: the second request fails
-  GpioLines lines(chip, settings);
+  GpioLines lines(chip, settings, clock);
   EXPECT_FALSE(lines.Open());
   const std::optional<AccessFailure> failure = lines.Failure();
   ASSERT_TRUE(failure.has_value());

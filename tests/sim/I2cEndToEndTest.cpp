@@ -31,7 +31,7 @@ struct I2cRig {
   LineLink link;
   I2cRig(const Pcf8574PinMap& map, int secondEnable, bool readBack)
       : expander(module, map, secondEnable),
-        lines(expander, WiringFor(map, secondEnable)),
+        lines(expander, WiringFor(map, secondEnable), clock),
         link(lines, clock, readBack) {
     EXPECT_TRUE(lines.Open(SimulatedPcf8574::kAdapter, SimulatedPcf8574::kDefaultAddress));
   }

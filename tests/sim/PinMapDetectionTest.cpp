@@ -24,7 +24,7 @@ TEST(PinMapDetection, FindsEachKnownMapFromEveryGuess) {
       SimulatedPcf8574 expander(module, soldered);
       Pcf8574Wiring wiring;
       wiring.Map = guess;
-      Pcf8574Lines lines(expander, wiring);
+      Pcf8574Lines lines(expander, wiring, clock);
       ASSERT_TRUE(lines.Open(SimulatedPcf8574::kAdapter, SimulatedPcf8574::kDefaultAddress));
       LineLink link(lines, clock, true);
 
@@ -50,7 +50,7 @@ TEST(PinMapDetection, NothingReadingBackKeepsTheWiring) {
   Pcf8574Wiring wiring;
   wiring.Map = *FindPcf8574PinMap("rs4-e6");
   wiring.SecondEnable = 7;
-  Pcf8574Lines lines(system, wiring);
+  Pcf8574Lines lines(system, wiring, clock);
   ASSERT_TRUE(lines.Open("/dev/i2c-1", 0x27));
   LineLink link(lines, clock, true);
   EXPECT_FALSE(DetectPcf8574PinMap(lines, link, 0x38));

@@ -51,7 +51,7 @@ TEST_F(SimulatedModuleTest, RegisterFile) {
     module.PortWriteByte(static_cast<std::uint16_t>(port), 0x00);
     EXPECT_EQ(module.PortReadByte(static_cast<std::uint16_t>(port)), 0xFF) << port;
   }
-  EXPECT_EQ(module.PortReadByte(kBase), 0x5A);
+  EXPECT_EQ(module.DataLatch(), 0x5A);
 }
 
 TEST_F(SimulatedModuleTest, MovesWithItsBaseAddress) {
@@ -119,11 +119,15 @@ TEST_F(SimulatedModuleTest, ByteIsTakenWhenEnableFalls) {
   EXPECT_EQ(module.Controller(0).AddressCounter(), 7);
 }
 
+// What the data register reads: a controller's output, the port's own
+// latch (0x55), or nothing driven at all (the lines float high).
+enum class Reads { Controller, Latch, Floating };
+
 struct ReadCase {
   std::string name;
   std::uint8_t ecr;
   std::uint8_t control;
-  bool fromController;
+  Reads reads;
   int controller;
 };
 void PrintTo(const ReadCase& tc, std::ostream* out) {
@@ -140,21 +144,25 @@ TEST_P(SimulatedModuleRead, DataRegisterShowsControllerOnlyInByteModeInput) {
   module.PortWriteByte(kBase, 0x55);
   module.PortWriteByte(kEcr, tc.ecr);
   module.PortWriteByte(kControl, tc.control);
-  const std::uint8_t expected = tc.fromController ? (tc.controller == 0 ? 0x03 : 0x47) : 0x55;
+  const std::uint8_t expected = tc.reads == Reads::Controller
+                                    ? (tc.controller == 0 ? 0x03 : 0x47)
+                                    : (tc.reads == Reads::Latch ? 0x55 : 0xFF);
   EXPECT_EQ(module.PortReadByte(kBase), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, SimulatedModuleRead,
-                         testing::Values(ReadCase{"Controller0", 0x20, 0x2E, true, 0},
-                                         ReadCase{"Controller1", 0x20, 0x27, true, 1},
-                                         ReadCase{"LowBitsOfEcrDoNotMatter", 0x35, 0x2E, true, 0},
-                                         ReadCase{"StandardModeReadsLatch", 0x00, 0x2E, false, 0},
-                                         ReadCase{"EcpModeReadsLatch", 0x60, 0x2E, false, 0},
-                                         ReadCase{"OutputDirectionReadsLatch", 0x20, 0x0E, false,
-                                                  0},
-                                         ReadCase{"NoEnableReadsLatch", 0x20, 0x2F, false, 0},
-                                         ReadCase{"WriteLevelReadsLatch", 0x20, 0x2A, false, 0}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    All, SimulatedModuleRead,
+    testing::Values(ReadCase{"Controller0", 0x20, 0x2E, Reads::Controller, 0},
+                    ReadCase{"Controller1", 0x20, 0x27, Reads::Controller, 1},
+                    ReadCase{"LowBitsOfEcrDoNotMatter", 0x35, 0x2E, Reads::Controller, 0},
+                    ReadCase{"StandardModeReadsLatch", 0x00, 0x2E, Reads::Latch, 0},
+                    ReadCase{"EcpModeReadsLatch", 0x60, 0x2E, Reads::Latch, 0},
+                    ReadCase{"OutputDirectionReadsLatch", 0x20, 0x0E, Reads::Latch, 0},
+                    // Turned to input the port drives nothing; with
+                    // no controller driving, the lines float.
+                    ReadCase{"NoEnableFloats", 0x20, 0x2F, Reads::Floating, 0},
+                    ReadCase{"WriteLevelFloats", 0x20, 0x2A, Reads::Floating, 0}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(SimulatedModuleTest, BusyFlagShowsOnDataLineSeven) {
   module.PortWriteByte(kEcr, 0x20);

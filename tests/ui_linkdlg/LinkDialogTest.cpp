@@ -149,7 +149,7 @@ class LinkCommandTest : public MainWindowTest {
     connection.OpenLink = [this](const LinkSettings& settings, QString&) {
       ++opened;
       auto made = std::make_shared<OpenedLink>();
-      made->Lines = std::make_unique<Pcf8574Lines>(*target, settings.I2c.Wiring);
+      made->Lines = std::make_unique<Pcf8574Lines>(*target, settings.I2c.Wiring, clock);
       made->Lines->Open(SimulatedPcf8574::kAdapter, settings.I2c.Address);
       made->Link = std::make_unique<LineLink>(*made->Lines, clock, settings.I2c.ReadBack);
       LineLink* link = made->Link.get();

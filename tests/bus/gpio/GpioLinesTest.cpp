@@ -12,6 +12,7 @@
 #include "bus/LinkSettings.h"
 #include "bus/gpio/GpioLines.h"
 #include "bus/gpio/GpioSystem.h"
+#include "tests/fixtures/FakeClock.h"
 
 namespace lcdbench {
 namespace {
@@ -62,7 +63,8 @@ GpioLinkSettings FourBit() {
 
 TEST(GpioLines, OpenRequestsEveryWiredLineLow) {
   RecordingChip chip;
-  GpioLines lines(chip, FourBit());
+  FakeClock clock;
+  GpioLines lines(chip, FourBit(), clock);
   ASSERT_TRUE(lines.Open());
   EXPECT_EQ(chip.Calls, (Log{"open gpiochip0", "request 4=0", "request 5=0", "request 6=0",
                              "request 7=0", "request 20=0", "request 21=0", "request 22=0"}));
@@ -70,7 +72,8 @@ TEST(GpioLines, OpenRequestsEveryWiredLineLow) {
 
 TEST(GpioLines, FourBitByteIsTwoPulsesHighNibbleFirst) {
   RecordingChip chip;
-  GpioLines lines(chip, FourBit());
+  FakeClock clock;
+  GpioLines lines(chip, FourBit(), clock);
   ASSERT_TRUE(lines.Open());
   chip.Calls.clear();
   lines.WriteByte(true, 0xA5, 0);
@@ -82,9 +85,10 @@ TEST(GpioLines, FourBitByteIsTwoPulsesHighNibbleFirst) {
 
 TEST(GpioLines, EightBitByteIsOnePulse) {
   RecordingChip chip;
+  FakeClock clock;
   GpioLinkSettings settings = FourBit();
   settings.Data = {0, 1, 2, 3, 4, 5, 6, 7};
-  GpioLines lines(chip, settings);
+  GpioLines lines(chip, settings, clock);
   ASSERT_TRUE(lines.Open());
   chip.Calls.clear();
   lines.WriteByte(false, 0x81, 0);
@@ -94,7 +98,8 @@ TEST(GpioLines, EightBitByteIsOnePulse) {
 
 TEST(GpioLines, ReadReleasesTheDataLinesBeforeReadingAndTakesThemBackAfterWriting) {
   RecordingChip chip;
-  GpioLines lines(chip, FourBit());
+  FakeClock clock;
+  GpioLines lines(chip, FourBit(), clock);
   ASSERT_TRUE(lines.Open());
   chip.Calls.clear();
   chip.Levels[7] = 1;  // D7: busy, in both nibbles
@@ -115,8 +120,9 @@ TEST(GpioLines, ReadReleasesTheDataLinesBeforeReadingAndTakesThemBackAfterWritin
 
 TEST(GpioLines, LineHeldElsewhereClosesTheChip) {
   RecordingChip chip;
+  FakeClock clock;
   chip.FailRequestOf = 21;
-  GpioLines lines(chip, FourBit());
+  GpioLines lines(chip, FourBit(), clock);
   EXPECT_FALSE(lines.Open());
   EXPECT_FALSE(lines.Started());
   EXPECT_EQ(chip.Calls.back(), "close");

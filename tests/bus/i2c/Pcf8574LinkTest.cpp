@@ -30,7 +30,7 @@ Pcf8574Wiring WiringOf(const char* mapName) {
 class Pcf8574Link : public testing::Test {
  protected:
   void OpenWith(const Pcf8574Wiring& wiring, bool readBack = false) {
-    lines = std::make_unique<Pcf8574Lines>(system, wiring);
+    lines = std::make_unique<Pcf8574Lines>(system, wiring, clock);
     ASSERT_TRUE(lines->Open("/dev/i2c-1", 0x27));
     link = std::make_unique<LineLink>(*lines, clock, readBack);
     bus.Log.clear();
@@ -44,10 +44,11 @@ class Pcf8574Link : public testing::Test {
 };
 
 TEST_F(Pcf8574Link, OpenAddressesTheExpanderAndWritesTheIdleLevel) {
-  lines = std::make_unique<Pcf8574Lines>(system, WiringOf("standard"));
+  lines = std::make_unique<Pcf8574Lines>(system, WiringOf("standard"), clock);
   ASSERT_TRUE(lines->Open("/dev/i2c-1", 0x3F));
-  // Backlight on (P3), every enable low.
-  EXPECT_EQ(bus.Log, (Log{"open /dev/i2c-1", "slave 3F", "W 08"}));
+  // E falls alone first (the expander powers up with every pin high: a
+  // read under way), then the idle level: backlight on (P3), enables low.
+  EXPECT_EQ(bus.Log, (Log{"open /dev/i2c-1", "slave 3F", "W FB 08"}));
   EXPECT_TRUE(lines->Started());
   EXPECT_EQ(lines->Failure(), std::nullopt);
   EXPECT_EQ(lines->Describe(), (AccessPoint{AccessBackend::I2c, "/dev/i2c-1", 0x3F}));
@@ -88,8 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
         // 0x80: high nibble 8 on P7 with E (P2) and backlight (P3), then 0.
         ByteCase{"SetAddressCommonMap", "standard", kNoPin, true, false, false, 0x80, 0,
                  "W 8C 88 0C 08"},
-        // 'A' = 0x41 to the data register: RS on P0.
-        ByteCase{"DataCommonMap", "standard", kNoPin, true, false, true, 0x41, 0, "W 4D 49 1D 19"},
+        // 'A' = 0x41 to the data register: RS on P0, raised in a byte of
+        // its own before E (tAS), as it changes from the idle level.
+        ByteCase{"DataCommonMap", "standard", kNoPin, true, false, true, 0x41, 0,
+                 "W 49 4D 49 1D 19"},
         ByteCase{"BacklightOff", "standard", kNoPin, false, false, false, 0x80, 0, "W 84 80 04 00"},
         ByteCase{"BacklightActiveLowOn", "standard", kNoPin, true, true, false, 0x80, 0,
                  "W 84 80 04 00"},
@@ -98,10 +101,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "W 88 80 08 00"},
         // D4-D7 on P0-P3, E on P4, RS on P6, backlight P7.
         ByteCase{"DataOnLowPinsEnableP4", "e4-rs6", kNoPin, true, false, true, 0x41, 0,
-                 "W D4 C4 D1 C1"},
+                 "W C4 D4 C4 D1 C1"},
         ByteCase{"DataOnLowPinsEnableP6", "rs4-e6", kNoPin, true, false, true, 0x41, 0,
-                 "W D4 94 D1 91"}),
+                 "W 94 D4 94 D1 91"}),
     [](const testing::TestParamInfo<ByteCase>& info) { return std::string(info.param.name); });
+
+// RS and R/W never change in the byte that raises E: the expander's outputs
+// change together, in no order. A text keeps four expander bytes per byte.
+TEST_F(Pcf8574Link, AddressLinesSettleBeforeTheEnableRisesOnlyWhereTheyChange) {
+  OpenWith(WiringOf("standard"));
+  link->PutCommand(0x80, 0);
+  link->SendData('A', 0);
+  link->SendData('B', 0);
+  link->PutCommand(0xC0, 0);
+  EXPECT_EQ(bus.Log,
+            (Log{"W 8C 88 0C 08", "W 49 4D 49 1D 19", "W 4D 49 2D 29", "W C8 CC C8 0C 08"}));
+}
 
 TEST_F(Pcf8574Link, ControllerWithoutEnableGetsNothing) {
   OpenWith(WiringOf("standard"));
@@ -136,7 +151,7 @@ TEST_F(Pcf8574Link, BusyFlagIsReadWithDataPinsAndReadWriteHigh) {
   link->SendCommand(0x02, 0);
   EXPECT_EQ(bus.Log, (Log{"W FA FE", "R", "W FA FE", "R", "W FA",  //
                           "W FA FE", "R", "W FA FE", "R", "W FA",  //
-                          "W 0C 08 2C 28"}));
+                          "W 08 0C 08 2C 28"}));
   EXPECT_EQ(link->SilentControllers(), 0);
 }
 
@@ -224,7 +239,7 @@ TEST_P(OpenFailure, ReportsTheStepAndTheError) {
   bus.OpenError = tc.openError;
   bus.SlaveError = tc.slaveError;
   bus.FailEveryCall = tc.writeError;
-  Pcf8574Lines failing(system, WiringOf("standard"));
+  Pcf8574Lines failing(system, WiringOf("standard"), clock);
   EXPECT_FALSE(failing.Open("/dev/i2c-1", 0x27));
   EXPECT_FALSE(failing.Started());
   const std::optional<AccessFailure> failure = failing.Failure();

@@ -30,6 +30,9 @@ struct FakeIo {
   int IopermError = 0;
   int IoplError = 0;
   std::uint8_t In = 0x00;
+  // A port in SPP mode: 0x378 reads what was last written to it.
+  bool ReadsLatch = false;
+  std::uint8_t Latch = 0x00;
   Log Calls;
 };
 
@@ -52,10 +55,14 @@ class FakeDirectIoSystem final : public DirectIoSystem {
   }
   void Outb(std::uint16_t port, std::uint8_t value) override {
     io_.Calls.push_back(Line("outb", port, value));
+    if (port == 0x378) {
+      io_.Latch = value;
+    }
   }
   std::uint8_t Inb(std::uint16_t port) override {
-    io_.Calls.push_back(Line("inb", port, io_.In));
-    return io_.In;
+    const std::uint8_t value = io_.ReadsLatch && port == 0x378 ? io_.Latch : io_.In;
+    io_.Calls.push_back(Line("inb", port, value));
+    return value;
   }
 
  private:
@@ -107,8 +114,23 @@ TEST_F(DirectPortIoTest, RegistersOfTheBaseMapToOutbAndInb) {
   port.PortWriteByte(0x77A, 0x35);
   EXPECT_EQ(port.PortReadByte(0x378), 0x80);
   EXPECT_EQ(port.PortReadByte(0x77A), 0x80);
+  // The first switch to input checks that the port does not read back its
+  // own latch, and puts the latch back.
   EXPECT_EQ(io.Calls,
-            (Log{"outb 0378 41", "outb 037A 2F", "outb 077A 35", "inb 0378 80", "inb 077A 80"}));
+            (Log{"outb 0378 41", "outb 037A 2F", "outb 0378 55", "inb 0378 80", "outb 0378 AA",
+                 "inb 0378 80", "outb 0378 41", "outb 077A 35", "inb 0378 80", "inb 077A 80"}));
+  EXPECT_EQ(port.ReadBackFailure(), std::nullopt);
+}
+
+TEST_F(DirectPortIoTest, PortReadingItsOwnLatchIsNamedAndReadsReady) {
+  io.ReadsLatch = true;
+  ASSERT_TRUE(port.Open(0x378));
+  port.PortWriteByte(0x378, 0x80);
+  port.PortWriteByte(0x37A, 0x2F);
+  port.PortWriteByte(0x37A, 0x2E);
+  EXPECT_EQ(port.PortReadByte(0x378), 0x00) << "no busy flag from the latch";
+  ASSERT_TRUE(port.ReadBackFailure().has_value());
+  EXPECT_EQ(port.ReadBackFailure()->What, AccessFailure::Step::NoTurnaround);
 }
 
 TEST_F(DirectPortIoTest, AddressesOutsideTheGrantedRegistersAreNeverTouched) {

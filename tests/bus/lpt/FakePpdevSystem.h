@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -25,9 +26,14 @@ struct FakeKernel {
   std::map<unsigned long, int> IoctlErrors;  // request -> errno
   int FailEveryIoctl = 0;                    // errno for every ioctl from now on
   unsigned char Data = 0x00;                 // what PPRDATA answers
+  // A port in SPP mode: PPRDATA answers what PPWDATA last wrote, whatever
+  // the direction.
+  bool ReadsLatch = false;
+  unsigned char Latch = 0x00;
   std::vector<std::string> Log;
   int ListCalls = 0;
   int OpenFds = 0;
+  std::vector<std::chrono::milliseconds> Claims;  // the limit of each claim
 };
 
 class FakePpdevSystem final : public PpdevSystem {
@@ -92,10 +98,20 @@ class FakePpdevSystem final : public PpdevSystem {
     if (auto error = kernel_.IoctlErrors.find(request); error != kernel_.IoctlErrors.end()) {
       return error->second;
     }
+    if (request == PPWDATA) {
+      kernel_.Latch = *static_cast<unsigned char*>(argument);
+    }
     if (request == PPRDATA) {
-      *static_cast<unsigned char*>(argument) = kernel_.Data;
+      *static_cast<unsigned char*>(argument) = kernel_.ReadsLatch ? kernel_.Latch : kernel_.Data;
     }
     return 0;
+  }
+
+  // Logged as the ioctl it is; ETIMEDOUT in IoctlErrors[PPCLAIM] stands for
+  // a port held elsewhere past the limit.
+  int Claim(int fd, std::chrono::milliseconds limit) override {
+    kernel_.Claims.push_back(limit);
+    return Ioctl(fd, PPCLAIM, nullptr);
   }
 
   void Close(int fd) override {

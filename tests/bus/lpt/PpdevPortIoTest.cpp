@@ -26,7 +26,14 @@ AccessFailure Ppdev(Step step, int error, const char* call = "") {
   return AccessFailure::Make(AccessBackend::Ppdev, step, error, "/dev/parport1", 0x378, call);
 }
 
-const Log kOpened1 = {"open /dev/parport1", "PPCLAIM", "PPWCONTROL 0B"};
+// Opening: the claim, the end of the read cycle the kernel's first claim
+// leaves (control 0x0C: E of controller 0 high, R/W reading, the data lines
+// driven), the idle lines, and the port given back until the first command.
+Log Opening(const std::string& device) {
+  return {"open " + device, "PPCLAIM",     "PPDATADIR 1", "PPWCONTROL 0D",
+          "PPWCONTROL 0B",  "PPDATADIR 0", "PPRELEASE"};
+}
+const Log kOpened1 = Opening("/dev/parport1");
 
 class PpdevPortIoTest : public ::testing::Test {
  protected:
@@ -38,10 +45,14 @@ class PpdevPortIoTest : public ::testing::Test {
   std::unique_ptr<PpdevPortIo> Make() {
     return std::make_unique<PpdevPortIo>(std::make_unique<FakePpdevSystem>(kernel));
   }
-  // A port open at 0x378 with its log cleared.
+  // A port open at 0x378, claimed for a command and its data lines turned
+  // around once (which checks that it does not read its own latch), with
+  // its log cleared.
   std::unique_ptr<PpdevPortIo> Opened() {
     auto port = Make();
     EXPECT_TRUE(port->Open(0x378));
+    port->PortWriteByte(0x37A, 0x2F);
+    port->PortWriteByte(0x37A, 0x0B);
     kernel.Log.clear();
     return port;
   }
@@ -49,7 +60,7 @@ class PpdevPortIoTest : public ::testing::Test {
   FakeKernel kernel;
 };
 
-TEST_F(PpdevPortIoTest, OpensTheDeviceWhoseBaseMatchesAndSetsIdleRightAfterTheClaim) {
+TEST_F(PpdevPortIoTest, OpensTheDeviceWhoseBaseMatchesEndsTheKernelsReadCycleAndGivesItBack) {
   auto port = Make();
   EXPECT_TRUE(port->Open(0x378));
   EXPECT_EQ(kernel.Log, kOpened1);
@@ -171,8 +182,8 @@ TEST_F(PpdevPortIoTest, FailedIdleWriteReleasesAndCloses) {
   kernel.IoctlErrors[PPWCONTROL] = EIO;
   auto port = Make();
   EXPECT_FALSE(port->Open(0x378));
-  EXPECT_EQ(kernel.Log,
-            (Log{"open /dev/parport1", "PPCLAIM", "PPWCONTROL 0B", "PPRELEASE", "close"}));
+  EXPECT_EQ(kernel.Log, (Log{"open /dev/parport1", "PPCLAIM", "PPDATADIR 1", "PPWCONTROL 0D",
+                             "PPRELEASE", "close"}));
   EXPECT_FALSE(port->PortDriverStarted());
   EXPECT_EQ(port->Failure(), Ppdev(Step::SetControlLines, EIO));
 }
@@ -259,7 +270,7 @@ TEST_F(PpdevPortIoTest, RegistersWrapForABaseNearTheTop) {
   port->PortWriteByte(0x0001, 0x0A);
   port->PortWriteByte(0x0401, 0x35);
   EXPECT_EQ(port->PortReadByte(0x0401), 0x35);
-  EXPECT_EQ(kernel.Log, (Log{"PPWDATA 41", "PPWCONTROL 0A"}));
+  EXPECT_EQ(kernel.Log, (Log{"PPCLAIM", "PPWDATA 41", "PPWCONTROL 0A"}));
 }
 
 // --- the base in use -----------------------------------------------------------
@@ -285,8 +296,12 @@ TEST_F(PpdevPortIoTest, AnotherBaseIsReachedOnlyThroughUseBase) {
   EXPECT_TRUE(kernel.Log.empty());
   port->UseBase(0x278);
   port->PortWriteByte(0x27A, 0x0A);
-  EXPECT_EQ(kernel.Log, (Log{"PPRELEASE", "close", "open /dev/parport0", "PPCLAIM", "PPWCONTROL 0B",
-                             "PPWCONTROL 0A"}));
+  Log expected = {"PPRELEASE", "close"};
+  for (const std::string& call : Opening("/dev/parport0")) {
+    expected.push_back(call);
+  }
+  expected.insert(expected.end(), {"PPCLAIM", "PPWCONTROL 0A"});
+  EXPECT_EQ(kernel.Log, expected);
   EXPECT_EQ(kernel.OpenFds, 1);
 }
 
@@ -336,8 +351,11 @@ TEST_F(PpdevPortIoTest, FailingReadAnswersReady) {
 TEST_F(PpdevPortIoTest, UseBaseOpensTheNewDeviceAtOnce) {
   auto port = Opened();
   port->UseBase(0x278);
-  EXPECT_EQ(kernel.Log,
-            (Log{"PPRELEASE", "close", "open /dev/parport0", "PPCLAIM", "PPWCONTROL 0B"}));
+  Log expected = {"PPRELEASE", "close"};
+  for (const std::string& call : Opening("/dev/parport0")) {
+    expected.push_back(call);
+  }
+  EXPECT_EQ(kernel.Log, expected);
   EXPECT_TRUE(port->PortDriverStarted());
 }
 
@@ -368,6 +386,97 @@ TEST_F(PpdevPortIoTest, OpenAgainAfterAFailureRecovers) {
   EXPECT_EQ(kernel.Log, kOpened1);
   EXPECT_TRUE(port->PortDriverStarted());
   EXPECT_EQ(port->Failure(), std::nullopt);
+}
+
+// --- the port shared with other programs ------------------------------------
+
+TEST_F(PpdevPortIoTest, ClaimedAtTheFirstAccessOfACommandAndGivenBackAtItsEnd) {
+  auto port = Make();
+  ASSERT_TRUE(port->Open(0x378));
+  kernel.Log.clear();
+  port->PortWriteByte(0x378, 0x41);
+  port->PortWriteByte(0x37A, 0x0A);
+  port->ReleaseDevice();
+  port->ReleaseDevice();  // nothing held: nothing to give back
+  port->PortWriteByte(0x378, 0x42);
+  port->ReleaseDevice();
+  EXPECT_EQ(kernel.Log, (Log{"PPCLAIM", "PPWDATA 41", "PPWCONTROL 0A", "PPRELEASE", "PPCLAIM",
+                             "PPWDATA 42", "PPRELEASE"}));
+  for (std::chrono::milliseconds limit : kernel.Claims) {
+    EXPECT_EQ(limit, 500ms);
+  }
+  EXPECT_TRUE(port->PortDriverStarted());
+}
+
+TEST_F(PpdevPortIoTest, PortHeldElsewhereDropsTheCommandSaysItIsBusyAndIsTriedAgainNextTime) {
+  auto port = Make();
+  ASSERT_TRUE(port->Open(0x378));
+  kernel.Log.clear();
+  kernel.IoctlErrors[PPCLAIM] = ETIMEDOUT;
+  FakeClock clock;
+  clock.Step = 1ms;
+  DisplayBus bus(*port, clock);
+  bus.Apply({.LptBidir = true});
+  bus.SendCommand(0x01, 0);
+  bus.SendData('A', 0);
+  // One claim for the command, nothing reaching the port, no 5 s waits.
+  EXPECT_EQ(kernel.Log, (Log{"PPCLAIM"}));
+  EXPECT_LT(clock.Current, 100ms);
+  EXPECT_TRUE(port->PortDriverStarted()) << "the device is still open";
+  EXPECT_EQ(port->CommandFailure(), Ppdev(Step::Busy, EBUSY));
+  EXPECT_EQ(bus.CommandFailure(), Ppdev(Step::Busy, EBUSY));
+
+  bus.EndCommand();
+  kernel.IoctlErrors.erase(PPCLAIM);
+  kernel.Log.clear();
+  bus.PutCommand(0x80, 0);
+  EXPECT_EQ(kernel.Log,
+            (Log{"PPCLAIM", "PPWDATA 80", "PPWCONTROL 0B", "PPWCONTROL 0A", "PPWCONTROL 0B"}));
+  EXPECT_EQ(port->CommandFailure(), std::nullopt);
+}
+
+TEST_F(PpdevPortIoTest, PortHeldElsewhereAtOpeningIsBusy) {
+  kernel.IoctlErrors[PPCLAIM] = ETIMEDOUT;
+  auto port = Make();
+  EXPECT_FALSE(port->Open(0x378));
+  EXPECT_EQ(port->Failure(), Ppdev(Step::Busy, EBUSY));
+  EXPECT_EQ(kernel.Log, (Log{"open /dev/parport1", "PPCLAIM", "close"}));
+}
+
+// --- a port that cannot turn its data lines around ---------------------------
+
+TEST_F(PpdevPortIoTest, PortReadingItsOwnLatchIsFoundAtTheFirstReadAndCostsNoWaits) {
+  kernel.ReadsLatch = true;
+  auto port = Make();
+  ASSERT_TRUE(port->Open(0x378));
+  kernel.Log.clear();
+  FakeClock clock;
+  clock.Step = 1ms;
+  DisplayBus bus(*port, clock);
+  bus.SetLoopsPerMs(1);
+  bus.Apply({.LptBidir = true});
+  ASSERT_TRUE(bus.CanReadBack());
+  bus.PutCommand(0x80, 0);  // leaves 0x80 in the latch: "busy" if it were read as the flag
+  bus.SendCommand(0x01, 0);
+  bus.SendData('A', 0);
+  EXPECT_EQ(port->ReadBackFailure(), Ppdev(Step::NoTurnaround, 0));
+  EXPECT_EQ(bus.ReadBackFailure(), Ppdev(Step::NoTurnaround, 0));
+  EXPECT_FALSE(bus.CanReadBack());
+  EXPECT_EQ(bus.SilentControllers(), 0) << "no controller is blamed";
+  EXPECT_LT(clock.Current, 100ms) << "no busy flag waited for";
+  // Two values written with the lines turned to input, both read back; the
+  // latch then holds again what the program wrote.
+  const Log check = {"PPDATADIR 1", "PPWDATA 55", "PPRDATA", "PPWDATA AA", "PPRDATA", "PPWDATA 80"};
+  // After the claim and the set-address strobe.
+  ASSERT_GE(kernel.Log.size(), 5u + check.size());
+  EXPECT_EQ(Log(kernel.Log.begin() + 5, kernel.Log.begin() + 5 + static_cast<long>(check.size())),
+            check);
+}
+
+TEST_F(PpdevPortIoTest, BidirectionalPortPassesTheTurnaroundCheck) {
+  kernel.Data = 0xFF;  // floating lines with pull-ups
+  auto port = Opened();
+  EXPECT_EQ(port->ReadBackFailure(), std::nullopt);
 }
 
 }  // namespace
