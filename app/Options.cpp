@@ -96,7 +96,10 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
                                 Text("Zeigt diese Hilfe."));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    Text("Zeigt die Versionsnummer."));
-  QList<QCommandLineOption> known = {port, trace, settings, simFault, selfTest, help, version};
+  const SelfTestOptionSet station = MakeSelfTestOptions();
+  QList<QCommandLineOption> known = {port, trace, settings, simFault, selfTest};
+  known.append(station.All());
+  known.append({help, version});
   parser.addOptions(known);
   // The options are read before the application object exists, so that
   // --help and a bad value need no display; Qt's own options are let
@@ -211,6 +214,10 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
     options.SettingsFile = std::filesystem::path(EncodeArgument(file));
   }
   options.SelfTest = parser.isSet(selfTest);
+  if (const QString wrong = ReadSelfTestOptions(parser, station, options.SelfTest, options.Station);
+      !wrong.isEmpty()) {
+    return usageError(wrong);
+  }
   outcome.Run = options;
   return outcome;
 }

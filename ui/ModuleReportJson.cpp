@@ -9,7 +9,7 @@
 namespace lcdbench {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 const char* OutcomeName(CheckOutcome outcome) {
   switch (outcome) {
