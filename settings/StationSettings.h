@@ -5,7 +5,7 @@
 //   LOGFOLDER       the folder of the series log; empty or missing: the
 //                   per-user data folder
 //   TESTER          the name of the tester last entered
-//   SERIAL          the serial number of the next module
+//   SERIAL          the serial number last entered
 // Read with the file's rules (a UTF-8 file's texts as UTF-8, others as
 // Windows-1252); written only when changed, so a file that never used
 // them stays as it was.

@@ -21,6 +21,7 @@
 #include "settings/StationSettings.h"
 #include "ui/MessageBox.h"
 #include "ui/PortConnection.h"
+#include "ui/StationSession.h"
 
 class QAction;
 class QCheckBox;
@@ -70,6 +71,10 @@ class TForm1 : public QMainWindow {
   DisplayChoices Choices;  // read from the controls before each operation
   // The check after sending, the series log's folder, tester and serial.
   StationSettings Station;
+  // "Display prüfen" from one time to the next: serial, tester, counts.
+  StationSession Session;
+  // Where the series log goes unless the settings name a folder.
+  std::function<std::filesystem::path()> DefaultLogFolder = SystemLogFolder;
 
   // --- seams: the program uses the defaults; tests replace them, since a
   // test never runs a modal dialog ---

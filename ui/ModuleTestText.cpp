@@ -31,6 +31,11 @@ std::string Micros(double micros) {
   return Whole(micros) + " µs";
 }
 
+// "81", "1,9": how many times the wait covers the need, never rounded up.
+std::string Fold(double times) {
+  return times >= 10 ? Whole(std::floor(times)) : DecimalText(std::floor(times * 10) / 10, 1);
+}
+
 std::string CheckName(EnduranceError::Check check) {
   switch (check) {
     case EnduranceError::Check::BusyFlag:
@@ -176,11 +181,8 @@ std::string FixedWaitMargin(const TimingReserve& reserve) {
       reserve.Write.Micros <= 0 || reserve.Clear.Micros <= 0) {
     return "";
   }
-  const auto fold = [](double times) {
-    return times >= 10 ? Whole(std::floor(times)) : DecimalText(std::floor(times * 10) / 10, 1);
-  };
-  return "3 ms je Byte: " + fold(kFixedWaitMicros / reserve.Write.Micros) +
-         "-fache Reserve, nach dem Löschen " + fold(kFixedWaitMicros / reserve.Clear.Micros) +
+  return "3 ms je Byte: " + Fold(kFixedWaitMicros / reserve.Write.Micros) +
+         "-fache Reserve, nach dem Löschen " + Fold(kFixedWaitMicros / reserve.Clear.Micros) +
          "-fache";
 }
 
@@ -189,10 +191,16 @@ std::vector<CheckRow> ModuleCheckRows(const ModuleTestResult& result, int c) {
   const TimingReserve& reserve = result.Reserve[c];
   if (reserve.Measured) {
     const bool found = reserve.Write.Found && reserve.Clear.Found;
-    std::string figures = ReserveFigures(reserve);
-    const std::string margin = FixedWaitMargin(reserve);
-    if (!margin.empty()) {
-      figures += "; " + margin;
+    // Short, for a table cell; the report's own lines say it in full.
+    const auto figure = [](const char* what, const ReserveFigure& f) {
+      return std::string(what) + (f.Found ? (f.AtLinkLimit ? " höchstens " : " ") + Micros(f.Micros)
+                                          : " verliert Bytes");
+    };
+    std::string figures =
+        figure("Schreiben", reserve.Write) + ", " + figure("Löschen", reserve.Clear);
+    if (!FixedWaitMargin(reserve).empty()) {
+      figures += "; 3 ms je Byte: " + Fold(kFixedWaitMicros / reserve.Write.Micros) + "-/" +
+                 Fold(kFixedWaitMicros / reserve.Clear.Micros) + "-fache Reserve";
     }
     rows.push_back({"Zeitreserve", found ? "OK" : "Fehler", figures});
   } else if (result.Plan.Reserve) {
