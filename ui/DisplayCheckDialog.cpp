@@ -128,7 +128,7 @@ void DisplayCheckDialog::CreateControls() {
   auto* columns = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
   auto* controls = new QWidget(this);
-  controls->setFixedWidth(330);
+  controls->setFixedWidth(320);
   auto* right = new QVBoxLayout(controls);
   right->setContentsMargins(0, 0, 0, 0);
   columns->addLayout(left, 1);
@@ -322,7 +322,7 @@ void DisplayCheckDialog::CreateControls() {
   }
   const bool minutes = session_->EnduranceLimit == EndurancePlan::Limit::Duration;
   EnduranceAmount->setValue(minutes ? session_->EnduranceMinutes : session_->EnduranceRounds);
-  setMinimumWidth(1010);
+  setMinimumWidth(1000);
   ShowCounts();
   if (session_->Last) {
     // The last module's verdict until this one is tested.
@@ -473,6 +473,9 @@ void DisplayCheckDialog::StartTest() {
                           [this](const ModuleTestResult& sofar) {
                             if (sofar.Endurance) {
                               ShowEndurance(*sofar.Endurance);
+                            }
+                            if (AfterSlice) {
+                              AfterSlice(sofar);
                             }
                           });
   const SelfTestSetup setup{setup_.Context.Link, *setup_.Time, setup_.Context, setup_.Lines,

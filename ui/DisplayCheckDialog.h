@@ -84,6 +84,8 @@ class DisplayCheckDialog : public QDialog {
   QString LogState() const;
   // Called after every step of a run (tests cancel through it).
   std::function<void(int done)> AfterStep;
+  // Called after every slice of the timing reserve and the endurance test.
+  std::function<void(const ModuleTestResult& sofar)> AfterSlice;
 
   QLabel* VerdictIcon = nullptr;
   QLabel* VerdictLabel = nullptr;  // the headline, large
