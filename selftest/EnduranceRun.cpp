@@ -126,13 +126,17 @@ bool EnduranceRun::RunFor(Clock::Duration slice) {
 }
 
 std::optional<std::uint8_t> EnduranceRun::Settle(Clock::Duration limit) {
+  const auto ctrl = static_cast<std::uint8_t>(controller_);
   const Clock::Duration start = clock_.Now();
-  std::uint8_t status = link_.ReadStatus(static_cast<std::uint8_t>(controller_));
+  std::uint8_t status = link_.ReadStatus(ctrl);
   while ((status & kBusyFlag) != 0) {
-    if (clock_.Now() - start > limit) {
-      return std::nullopt;
+    const bool late = clock_.Now() - start > limit;
+    status = link_.ReadStatus(ctrl);
+    // Past the limit one read more: a PC that held the test up meanwhile
+    // is no controller that stays busy.
+    if (late) {
+      return (status & kBusyFlag) != 0 ? std::nullopt : std::optional<std::uint8_t>(status);
     }
-    status = link_.ReadStatus(static_cast<std::uint8_t>(controller_));
   }
   return status;
 }
@@ -274,10 +278,11 @@ void EnduranceRun::Step() {
       return;
     }
     SetAddress(kSetDdramAddress | kBeforeClear);
+    const Clock::Duration start = clock_.Now();
     link_.PutCommand(kClearDisplay, ctrl);
     ++result_.BytesWritten;
-    const Clock::Duration start = clock_.Now();
     const std::uint8_t first = link_.ReadStatus(ctrl);
+    // From before the clear: a hold-up on the way excuses a missed flag.
     const Clock::Duration oneRead = clock_.Now() - start;
     const std::optional<std::uint8_t> status =
         (first & kBusyFlag) != 0 ? Settle(kClearLimit) : std::optional<std::uint8_t>(first);
