@@ -161,19 +161,19 @@ std::string ReserveFigures(const TimingReserve& reserve) {
   if (!reserve.Measured) {
     return "";
   }
-  const auto figure = [](const char* what, const ReserveFigure& f, double datasheet) {
+  const auto figure = [](const char* what, const ReserveFigure& f, const std::string& datasheet) {
     if (!f.Found) {
       return std::string(what) + ": Bytes gehen bei jeder Wartezeit verloren";
     }
     std::string text = std::string(what) + " " + (f.AtLinkLimit ? "höchstens " : "") +
-                       Micros(f.Micros) + " (Datenblatt " + Micros(datasheet);
+                       Micros(f.Micros) + " (Datenblatt " + datasheet;
     return text + (f.AtLinkLimit ? "; so lange braucht die Verbindung je Byte)" : ")");
   };
   const double write = std::chrono::duration<double, std::micro>(hd44780::kExecutionTime).count();
   const double clear = std::chrono::duration<double, std::micro>(hd44780::kClearOrHomeTime).count();
-  std::string text = figure("Schreiben", reserve.Write, write);
-  text.insert(text.find(')'), " bei " + std::to_string(hd44780::kNominalClockKhz) + " kHz");
-  return text + ", " + figure("Löschen", reserve.Clear, clear);
+  return figure("Schreiben", reserve.Write,
+                Micros(write) + " bei " + std::to_string(hd44780::kNominalClockKhz) + " kHz") +
+         ", " + figure("Löschen", reserve.Clear, Micros(clear));
 }
 
 std::string FixedWaitMargin(const TimingReserve& reserve) {
