@@ -27,6 +27,7 @@ constexpr Clock::Duration kFinest = 250ns;
 // unless the PC held up every single gap.
 constexpr int kWritesPerTry = 8;
 constexpr int kClearsPerTry = 3;
+constexpr Clock::Duration kLongTry = 15ms;
 
 class Reserve {
  public:
@@ -65,7 +66,9 @@ class Reserve {
 
   bool TryClears(Clock::Duration wait, Clock::Duration& gap) {
     gap = Clock::Duration::max();
-    for (int k = 0; k < kClearsPerTry; ++k) {
+    // A long wait once: a try must not hold a window much past 50 ms.
+    const int clears = wait > kLongTry ? 1 : kClearsPerTry;
+    for (int k = 0; k < clears; ++k) {
       ++tries_;
       Settle();
       const auto marker = static_cast<std::uint8_t>('A' + tries_ % 26);

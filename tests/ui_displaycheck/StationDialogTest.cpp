@@ -192,12 +192,24 @@ TEST_F(StationDialogTest, TheUserEndsAnEnduranceTestUntilStopped) {
   d.EnduranceBox->setChecked(true);
   d.EnduranceLimit->setCurrentIndex(2);  // bis zum Abbruch
   EXPECT_FALSE(d.EnduranceAmount->isEnabled());
+  // The window gets its events at least every 50 ms of the test's time,
+  // and a click on "Abbrechen" ends the test within 0.2 s.
+  Clock::Duration last{};
+  Clock::Duration longest{};
+  Clock::Duration clicked{};
   d.AfterSlice = [&](const ModuleTestResult& sofar) {
-    if (sofar.Endurance && sofar.Endurance->Rounds >= 3) {
+    if (last != Clock::Duration{}) {
+      longest = std::max(longest, clock.Current - last);
+    }
+    last = clock.Current;
+    if (sofar.Endurance && sofar.Endurance->Rounds >= 3 && clicked == Clock::Duration{}) {
+      clicked = clock.Current;
       d.CancelButton->click();
     }
   };
   d.StartTest();
+  EXPECT_LE(longest, std::chrono::milliseconds(50));
+  EXPECT_LT(clock.Current - clicked, std::chrono::milliseconds(200));
   ASSERT_TRUE(d.ModuleResult()->Endurance);
   EXPECT_TRUE(d.ModuleResult()->Endurance->Stopped);
   EXPECT_EQ(d.VerdictLabel->text(), QString::fromUtf8("Modul in Ordnung"));
