@@ -512,9 +512,11 @@ void DisplayCheckDialog::NextModule() {
   if (running_) {
     return;
   }
-  // The first module of a series keeps the number typed.
-  if (session_->Last) {
-    SerialEdit->setText(Text(NextSerial(SerialEdit->text().toStdString())));
+  // Counted up from the module just tested; a number typed since, the
+  // first of a series, or one whose test was cancelled stays as it is.
+  const std::string serial = SerialEdit->text().toStdString();
+  if (session_->Last && session_->LastSerial == serial) {
+    SerialEdit->setText(Text(NextSerial(serial)));
   }
   StartTest();
 }

@@ -233,11 +233,27 @@ TEST_F(StationDialogTest, SeriesCountsSerialsAndLogsEveryModule) {
   EXPECT_EQ(d.CountsLabel->text(), QStringLiteral("geprüft 2 / in Ordnung 1 / fehlerhaft 1"));
   EXPECT_EQ(session.Serial, "A-0100");
   EXPECT_EQ(session.Tester, "Jörg Müller");
+  // A number typed by hand is tested as typed.
+  Faults("");
+  d.SerialEdit->setText(QStringLiteral("B-7"));
+  d.AfterStep = [&](int done) {
+    if (done == 2) {
+      d.CancelButton->click();
+    }
+  };
+  d.NextModuleButton->click();
+  EXPECT_EQ(d.SerialEdit->text(), QStringLiteral("B-7"));
+  // Its test was cancelled: the next try is still B-7, and nothing logged.
+  d.AfterStep = nullptr;
+  d.NextModuleButton->click();
+  EXPECT_EQ(d.SerialEdit->text(), QStringLiteral("B-7"));
+  EXPECT_EQ(session.Tested, 3);
+  d.SerialEdit->setText(QStringLiteral("A-0100"));
 
   QFile csv(QString::fromStdString((Folder() / kSeriesLogName).string()));
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
   const QList<QByteArray> lines = csv.readAll().split('\n');
-  ASSERT_EQ(lines.size(), 4);  // header, two modules, the empty end
+  ASSERT_EQ(lines.size(), 5);  // header, three modules, the empty end
   EXPECT_TRUE(lines[0].startsWith("\xEF\xBB\xBFZeit;Seriennummer;"));
   EXPECT_TRUE(lines[1].contains(";A-0099;J\xC3\xB6rg M\xC3\xBCller;"));
   EXPECT_TRUE(lines[2].contains(";A-0100;"));
@@ -246,13 +262,13 @@ TEST_F(StationDialogTest, SeriesCountsSerialsAndLogsEveryModule) {
   for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
     reports += entry.path().filename().string().rfind("A-0", 0) == 0 ? 1 : 0;
   }
-  EXPECT_EQ(reports, 4);  // .txt and .json of each
+  EXPECT_EQ(reports, 4);  // .txt and .json of each A-...
 
   // Another dialog of the same session keeps the counts and the verdict.
   dialog.reset();
   DisplayCheckDialog& again = Open();
-  EXPECT_EQ(again.CountsLabel->text(), QStringLiteral("geprüft 2 / in Ordnung 1 / fehlerhaft 1"));
-  EXPECT_EQ(again.VerdictLabel->text(), QString::fromUtf8("Modul fehlerhaft"));
+  EXPECT_EQ(again.CountsLabel->text(), QStringLiteral("geprüft 3 / in Ordnung 2 / fehlerhaft 1"));
+  EXPECT_EQ(again.VerdictLabel->text(), QString::fromUtf8("Modul in Ordnung"));
   EXPECT_TRUE(again.NextModuleButton->isDefault());
 }
 
