@@ -18,6 +18,12 @@ using Check = EnduranceError::Check;
 // there (1 ms) with room to spare.
 constexpr Clock::Duration kClearLimit = 50ms;
 constexpr Clock::Duration kShortLimit = 5ms;
+// Fresh interfaces per controller's part of a round, at most.
+constexpr int kMostResyncs = 8;
+// Below the shortest execution time of a byte at the fastest clock the
+// datasheet allows (37 us at 270 kHz is 28.5 us at 350 kHz).
+constexpr Clock::Duration kQuietTime = 25us;
+constexpr Clock::Duration kPollGap = 1us;
 
 constexpr std::uint8_t kCgramBits = 0x1F;
 // An address in the middle of the first line: a clear must bring it to 0.
@@ -125,12 +131,23 @@ bool EnduranceRun::RunFor(Clock::Duration slice) {
   return !done_;
 }
 
+void EnduranceRun::SpinUntil(Clock::Duration end) {
+  while (clock_.Now() < end) {
+  }
+}
+
 std::optional<std::uint8_t> EnduranceRun::Settle(Clock::Duration limit) {
   const auto ctrl = static_cast<std::uint8_t>(controller_);
   const Clock::Duration start = clock_.Now();
+  // A byte takes the controller most of its execution time: asked only
+  // then, and a microsecond apart, so that a fast link does not strobe the
+  // module hundreds of times per byte (each strobe another chance for a
+  // loose contact to put a 4-bit interface out of step).
+  SpinUntil(start + (limit == kShortLimit ? kQuietTime : Clock::Duration{}));
   std::uint8_t status = link_.ReadStatus(ctrl);
   while ((status & kBusyFlag) != 0) {
     const bool late = clock_.Now() - start > limit;
+    SpinUntil(clock_.Now() + kPollGap);
     status = link_.ReadStatus(ctrl);
     // Past the limit one read more: a PC that held the test up meanwhile
     // is no controller that stays busy.
@@ -195,24 +212,41 @@ void EnduranceRun::CheckCounter(const std::optional<std::uint8_t>& status, std::
   }
 }
 
+void EnduranceRun::Resync() {
+  errorSinceReset_ = false;
+  // On a 4-bit wiring a lost strobe leaves the nibbles out of step, and
+  // every byte after it garbled: a fresh interface, and the address where
+  // the pass stands. A fault that stays (a stuck line) would cost this on
+  // every byte, so only a few times per part.
+  if (setup_.DataLines != 4 || resyncs_ >= kMostResyncs) {
+    return;
+  }
+  ++resyncs_;
+  link_.InitialiseInterface(setup_.FunctionSet);
+  if (!Settle(kClearLimit)) {
+    return;
+  }
+  if (step_ > kDdramWrite && step_ < kCgramWrite) {
+    const int i = (step_ - kDdramWrite) % kDdramSize;
+    SetAddress(static_cast<std::uint8_t>(kSetDdramAddress | DdramAddress(i)));
+  } else if (step_ > kCgramWrite && step_ != kCgramRead) {
+    const int i = (step_ - kCgramWrite) % kCgramSize;
+    SetAddress(static_cast<std::uint8_t>(kSetCgramAddress | i));
+  }
+}
+
 void EnduranceRun::NextController() {
-  // The end of a part: what its memory read back names, and on a 4-bit
-  // wiring a fresh interface after any error, since a lost strobe leaves
-  // the nibbles out of step.
+  // The end of a part: what its memory read back names.
   if (controller_ >= 0) {
     roundLines_.push_back(DiagnoseLines(samples_, setup_.DataLines));
     samples_.clear();
-  }
-  if (controller_ >= 0 && errorSinceReset_ && setup_.DataLines == 4) {
-    link_.InitialiseInterface(setup_.FunctionSet);
-    link_.WaitMs(1);
-    errorSinceReset_ = false;
   }
   int next = controller_ + 1;
   while (next < 2 && (!result_.Tested[next] || dead_[next] != 0)) {
     ++next;
   }
   step_ = 0;
+  resyncs_ = 0;
   if (next >= 2) {
     EndRound();
     controller_ = -1;
@@ -232,6 +266,7 @@ void EnduranceRun::EndRound() {
     ++result_.RoundsWithErrors;
   }
   linesEveryRound_ = linesEveryRound_ && errorInRound_ && linesNamed;
+  failingCells_ += static_cast<long long>(cellsThisRound_.size());
   if (result_.Rounds == 1) {
     cellsEveryRound_ = cellsThisRound_;
   } else {
@@ -246,7 +281,10 @@ void EnduranceRun::EndRound() {
   if (result_.RoundsWithErrors == 0) {
     result_.Pattern = ErrorPattern::None;
   } else if (result_.RoundsWithErrors == result_.Rounds &&
-             (linesEveryRound_ || !cellsEveryRound_.empty())) {
+             (linesEveryRound_ ||
+              // The same cells fail every round, and they are most of those that fail.
+              static_cast<long long>(cellsEveryRound_.size()) * 2 * result_.Rounds >=
+                  failingCells_)) {
     result_.Pattern =
         result_.Rounds == 1 && !linesEveryRound_ ? ErrorPattern::OneRound : ErrorPattern::Steady;
   } else {
@@ -267,6 +305,9 @@ void EnduranceRun::Step() {
   const auto ctrl = static_cast<std::uint8_t>(controller_);
   const int round = result_.Rounds;
   const std::uint64_t seed = setup_.Plan.PatternSeed;
+  if (errorSinceReset_) {
+    Resync();
+  }
 
   if (step_ == kClearStep) {
     // Whatever ran before (the interface's reset, another part) has ended;

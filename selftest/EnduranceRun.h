@@ -46,12 +46,14 @@ class EnduranceRun {
   // One step of the current round: a clear, or one byte and its wait.
   void Step();
   void NextController();
+  void Resync();
   void EndRound();
   bool LimitReached() const;
   // The wait for the controller's end of an operation; the status read
   // that shows it ready (busy flag, address counter), or nothing when the
   // flag stays set past `limit`.
   std::optional<std::uint8_t> Settle(Clock::Duration limit);
+  void SpinUntil(Clock::Duration end);
   void SetAddress(std::uint8_t instruction);
   // After a write or read: the counter must have moved to `next`.
   void CheckCounter(const std::optional<std::uint8_t>& status, std::uint8_t next,
@@ -70,6 +72,7 @@ class EnduranceRun {
   int step_ = 0;
   bool errorInRound_ = false;
   bool errorSinceReset_ = false;
+  int resyncs_ = 0;
   std::array<std::uint8_t, 2> dead_{};  // busy flag stuck: no more rounds
   // Per controller in this round: what was written and read, for naming lines.
   std::vector<ReadBackSample> samples_;
@@ -77,6 +80,7 @@ class EnduranceRun {
   std::set<int> cellsThisRound_;
   std::set<int> cellsEveryRound_;
   bool linesEveryRound_ = true;
+  long long failingCells_ = 0;  // added up over the rounds
 };
 
 }  // namespace lcdbench

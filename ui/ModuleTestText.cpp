@@ -84,6 +84,9 @@ std::string RateText(const EnduranceResult& e) {
   for (char& ch : text) {
     ch = ch == '.' ? ',' : ch;
   }
+  if (e.TotalErrors() > e.BytesRead) {
+    return "mehr Fehler als gelesene Bytes";
+  }
   return "Fehlerrate " + text + " (1 Fehler auf " +
          Whole(static_cast<double>(e.BytesRead) / static_cast<double>(e.TotalErrors())) +
          " gelesene Bytes)";
