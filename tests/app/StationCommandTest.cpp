@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/LinkAccess.h"
 #include "app/Options.h"
 #include "app/PortAccess.h"
 #include "app/SelfTestCommand.h"
@@ -153,6 +154,49 @@ TEST_F(StationCommand, TextReportInAFileAndAFileThatCannotBeWritten) {
   EXPECT_EQ(run.ExitCode, kSelfTestReportNotWritten);
   EXPECT_NE(run.Output.find("Ergebnis: Modul in Ordnung"), std::string::npos);
   EXPECT_NE(error.find("Der Bericht kann nicht nach "), std::string::npos) << error;
+}
+
+// Over a 4-bit wiring a lost strobe puts the nibbles out of step: the test
+// brings the interface back, so that one strobe costs a few errors, not the
+// rest of the round, and tells the contact from a stuck line.
+TEST(StationOverLinks, FourBitLinksRecoverFromALostStrobe) {
+  const struct {
+    const char* faults;
+    int exitCode;
+    const char* kind;
+  } cases[] = {
+      {"", kSelfTestModuleOk, "Fehler: Controller 1 0, Controller 2 0"},
+      {"flaky=2e-3,seed=3", kSelfTestModuleFaulty, "zeitweise (in "},
+      {"d6=1", kSelfTestModuleFaulty, "in jeder Runde gleich"},
+  };
+  for (const auto& c : cases) {
+    QStringList arguments{QStringLiteral("lcdbench"),  QStringLiteral("--port"),
+                          QStringLiteral("sim:gpio4"), QStringLiteral("--selftest"),
+                          QStringLiteral("--repeat"),  QStringLiteral("10")};
+    if (*c.faults != '\0') {
+      arguments << QStringLiteral("--sim-fault") << QString::fromUtf8(c.faults);
+    }
+    const OptionsOutcome options = ParseOptions(arguments);
+    ASSERT_TRUE(options.Run && options.Run->Link);
+    LinkSystems none;
+    FakeClock clock;
+    LinkAccess link(*options.Run->Link, clock, none);
+    link.Module()->SetFaults(options.Run->SimFault);
+    QTemporaryDir dir;
+    const std::filesystem::path settings =
+        dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
+    testing::internal::CaptureStdout();
+    const int exitCode =
+        SelfTestCommand(settings, nullptr, &link, &*options.Run->Link, clock, options.Run->Station);
+    const std::string report = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(exitCode, c.exitCode) << c.faults;
+    EXPECT_NE(report.find(c.kind), std::string::npos) << c.faults << "\n" << report;
+    if (std::string(c.faults).rfind("flaky", 0) == 0) {
+      // Far fewer errors than bytes: the interface came back each time.
+      EXPECT_NE(report.find("Fehlerrate "), std::string::npos) << report;
+      EXPECT_EQ(report.find("mehr Fehler als gelesene Bytes"), std::string::npos);
+    }
+  }
 }
 
 TEST(StationOptions, BadValuesAndMisplacedOptionsAreExitTwo) {
