@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -218,7 +219,10 @@ TEST(PortDialogLookTest, EveryTextFits) {
   EXPECT_TRUE(TextsFit(dialog));
   const QList<QWidget*> controls = {dialog.Label1,  dialog.ComboBox1, dialog.Label2,
                                     dialog.Label3,  dialog.Edit1,     dialog.CheckBox1,
-                                    dialog.BitBtn1, dialog.BitBtn2};
+                                    dialog.BitBtn1, dialog.BitBtn2,   dialog.CheckBox2};
+  if (const char* folder = std::getenv("LCDBENCH_PICTURES")) {
+    dialog.grab().save(QString::fromUtf8(folder) + QStringLiteral("/port-dialog.png"));
+  }
   for (const QWidget* control : controls) {
     EXPECT_LE(control->sizeHint().width(), control->width()) << control->objectName().toStdString();
     EXPECT_TRUE(dialog.rect().contains(control->geometry())) << control->objectName().toStdString();
