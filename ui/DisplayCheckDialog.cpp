@@ -494,6 +494,7 @@ void DisplayCheckDialog::StartTest() {
                                 session_->Serial,
                                 session_->Tester};
   json_ = ModuleReportJson(header, identity, *moduleResult_);
+  reportStem_ = ReportFileStem(session_->Serial, identity.Time);
   running_ = false;
   if (!moduleResult_->Cancelled()) {
     LogFinished(header);
@@ -680,8 +681,16 @@ bool DisplayCheckDialog::SaveReport(const QString& file) const {
 }
 
 void DisplayCheckDialog::SaveReportClicked() {
+  // Named as in the series log, in its folder.
+  QString name = QStringLiteral("selbsttest.txt");
+  if (!reportStem_.empty()) {
+    name = QString::fromStdString((session_->LogFolder.empty()
+                                       ? std::filesystem::path(reportStem_ + ".txt")
+                                       : session_->LogFolder / (reportStem_ + ".txt"))
+                                      .string());
+  }
   const QString file = QFileDialog::getSaveFileName(
-      this, Text("Bericht speichern"), QStringLiteral("selbsttest.txt"),
+      this, Text("Bericht speichern"), name,
       Text("Textdateien (*.txt);;JSON-Dateien (*.json);;Alle Dateien (*)"));
   if (file.isEmpty()) {
     return;

@@ -144,6 +144,7 @@ class DisplayCheckDialog : public QDialog {
   std::optional<ModuleTestResult> moduleResult_;
   std::string report_;
   std::string json_;
+  std::string reportStem_;  // "<serial>-<time>" of the last run
   StationSession ownSession_;
   StationSession* session_;
   QString logState_;
