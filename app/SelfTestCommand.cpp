@@ -14,17 +14,34 @@
 #include "bus/lines/LineLink.h"
 #include "bus/lpt/DisplayBus.h"
 #include "display/DisplayOperations.h"
-#include "selftest/SelfTestRun.h"
+#include "selftest/ModuleTest.h"
+#include "settings/FileAccess.h"
+#include "ui/FailureReason.h"
+#include "ui/ModuleReportJson.h"
+#include "ui/ModuleTestText.h"
 #include "version/Version.h"
 
 namespace lcdbench {
 namespace {
 
 // Nobody watches and nobody cancels.
-class Unattended final : public SelfTestObserver {
+class Unattended final : public ModuleTestObserver {
  public:
   bool Progress(int /*done*/, int /*total*/) override { return true; }
+  bool Working(const ModuleTestResult& /*sofar*/) override { return true; }
 };
+
+// 2024-05-01T14:03:22+02:00
+std::string IsoNow() {
+  const std::time_t now = std::time(nullptr);
+  char text[40];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", std::localtime(&now));
+  std::string iso = text;
+  if (iso.size() >= 5) {
+    iso.insert(iso.size() - 2, ":");
+  }
+  return iso;
+}
 
 std::string Now() {
   const std::time_t now = std::time(nullptr);
@@ -45,18 +62,29 @@ std::string PortText(const PortAccess& port, std::uint16_t base) {
 
 HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
                                      const LoadedSettings& settings, const ReportHeader& header,
-                                     int dataLines) {
+                                     int dataLines, const SelfTestOptions& extras) {
   const DisplayChoices choices;
   const std::vector<std::string> lines(settings.Profile.Texts.begin(),
                                        settings.Profile.Texts.end());
   const SelfTestSetup setup{
       link, clock, {link, settings.Profile, choices, settings.UserChars}, lines, dataLines};
   Unattended observer;
-  const SelfTestResult result = RunSelfTest(setup, observer);
+  const ModuleTestResult result = RunModuleTest(setup, extras.Plan, observer);
 
   HeadlessSelfTest outcome;
-  outcome.Report = ReportText(header, result);
-  if (!result.ReadBack) {
+  if (extras.Format == ReportFormat::Json) {
+    const ReportIdentity identity{IsoNow(),
+                                  kVersion,
+                                  settings.Profile.DisplayType,
+                                  settings.Profile.TxtResX,
+                                  settings.Profile.TxtResY,
+                                  {},
+                                  {}};
+    outcome.Report = ModuleReportJson(header, identity, result);
+  } else {
+    outcome.Report = ModuleReportText(header, result);
+  }
+  if (!result.SelfTest.ReadBack) {
     outcome.ExitCode = kSelfTestNoReadBack;
   } else {
     outcome.ExitCode = result.ModuleOk() ? kSelfTestModuleOk : kSelfTestModuleFaulty;
@@ -65,7 +93,7 @@ HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
 }
 
 int SelfTestCommand(const std::filesystem::path& settingsFile, PortAccess* port, LinkAccess* link,
-                    const LinkSettings* linkSettings, Clock& clock) {
+                    const LinkSettings* linkSettings, Clock& clock, const SelfTestOptions& extras) {
   const LoadedSettings settings = LoadSettings(settingsFile);
   ReportHeader header;
   header.Program = std::string("lcdbench ") + kVersion;
@@ -94,7 +122,21 @@ int SelfTestCommand(const std::filesystem::path& settingsFile, PortAccess* port,
   }
   header.Mode = target->CanReadBack() ? "bidirektional" : "nur schreiben";
 
-  const HeadlessSelfTest outcome = RunHeadlessSelfTest(*target, clock, settings, header, dataLines);
+  const HeadlessSelfTest outcome =
+      RunHeadlessSelfTest(*target, clock, settings, header, dataLines, extras);
+  if (extras.ReportFile) {
+    std::error_code error;
+    if (ReplaceFileAtomically(*extras.ReportFile, outcome.Report, error)) {
+      return outcome.ExitCode;
+    }
+    const QString text = WithReason(QStringLiteral("Der Bericht kann nicht nach %1 geschrieben "
+                                                   "werden")
+                                        .arg(QString::fromStdString(extras.ReportFile->string())),
+                                    error);
+    std::fprintf(stderr, "lcdbench: %s; er folgt hier.\n", text.toLocal8Bit().constData());
+    std::fputs(outcome.Report.c_str(), stdout);
+    return kSelfTestReportNotWritten;
+  }
   std::fputs(outcome.Report.c_str(), stdout);
   return outcome.ExitCode;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/SelfTestOptions.h"
 #include "bus/Clock.h"
 #include "bus/DisplayLink.h"
 #include "settings/Settings.h"
@@ -17,19 +18,21 @@ namespace lcdbench {
 inline constexpr int kSelfTestModuleOk = 0;
 inline constexpr int kSelfTestModuleFaulty = 1;
 inline constexpr int kSelfTestNoReadBack = 3;
+inline constexpr int kSelfTestReportNotWritten = 4;
 
 struct HeadlessSelfTest {
   int ExitCode = kSelfTestModuleFaulty;
-  std::string Report;  // UTF-8, for standard output
+  std::string Report;  // UTF-8, in the format asked for
 };
 
 // Runs the self-test with the profile and user characters of the settings
 // and restores the display with the profile's texts, as the main window
 // shows them at start.
 // dataLines: 8, or 4 for a wiring on D4-D7 only.
+// `extras`: the endurance test, the timing reserve and the report format.
 HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
                                      const LoadedSettings& settings, const ReportHeader& header,
-                                     int dataLines = 8);
+                                     int dataLines = 8, const SelfTestOptions& extras = {});
 
 class PortAccess;
 class LinkAccess;
@@ -38,7 +41,10 @@ struct LinkSettings;
 // The whole command: the settings, a bus on the port (or the link that
 // `linkSettings` names), the self-test, the report on standard output.
 // Returns the exit code.
+// The report goes to extras.ReportFile when given (exit 4 when that
+// cannot be written: the report then goes to standard output).
 int SelfTestCommand(const std::filesystem::path& settingsFile, PortAccess* port, LinkAccess* link,
-                    const LinkSettings* linkSettings, Clock& clock);
+                    const LinkSettings* linkSettings, Clock& clock,
+                    const SelfTestOptions& extras = {});
 
 }  // namespace lcdbench

@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
   // Incoming inspection: no window, no display server.
   if (options.Run->SelfTest) {
     return SelfTestCommand(settingsFile, port.get(), link.get(),
-                           options.Run->Link ? &*options.Run->Link : nullptr, clock);
+                           options.Run->Link ? &*options.Run->Link : nullptr, clock,
+                           options.Run->Station);
   }
 
   // 2. The application. Its title is the message boxes' title and the name

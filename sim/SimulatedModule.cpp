@@ -27,6 +27,8 @@ std::uint16_t SimulatedModule::BaseAddress() const {
 
 void SimulatedModule::SetFaults(const SimFaults& faults) {
   faults_ = faults;
+  random_.seed(faults.Seed ? *faults.Seed : std::random_device{}());
+  strobeLost_ = {};
   for (Hd44780& controller : controllers_) {
     controller.SetClockKhz(faults.ClockKhz);
   }
@@ -101,14 +103,18 @@ void SimulatedModule::WriteControl(std::uint8_t value) {
     timing_.DataChanged(now);
   }
   for (std::uint8_t i = 0; i < 2; ++i) {
-    if (faults_.EnableMissing[i]) {
+    const bool rising = !lpt::EnableHigh(previous, i) && lpt::EnableHigh(control_, i);
+    const bool falling = lpt::EnableHigh(previous, i) && !lpt::EnableHigh(control_, i);
+    if (rising && faults_.FlakyRate > 0) {
+      strobeLost_[i] = std::generate_canonical<double, 53>(random_) < faults_.FlakyRate;
+      lostStrobes_[i] += strobeLost_[i] ? 1 : 0;
+    }
+    if (!Reached(i)) {
       continue;
     }
-    const bool wasHigh = lpt::EnableHigh(previous, i);
-    const bool high = lpt::EnableHigh(control_, i);
-    if (!wasHigh && high && check) {
+    if (rising && check) {
       timing_.EnableRose(i, now);
-    } else if (wasHigh && !high) {
+    } else if (falling) {
       if (check) {
         timing_.EnableFell(i, now, !read);
       }
@@ -138,7 +144,7 @@ std::uint8_t SimulatedModule::ReadData() {
   for (std::uint8_t i = 0; i < 2; ++i) {
     if (lpt::EnableHigh(control_, i)) {
       selected = true;
-      if (!faults_.EnableMissing[i] && !faults_.ReadWriteMissing) {
+      if (Reached(i) && !faults_.ReadWriteMissing) {
         if (checkTiming_) {
           timing_.DataSampled(i, clock_->Now());
         }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <random>
 #include <string>
 
 #include "bus/Clock.h"
@@ -47,6 +48,9 @@ class SimulatedModule final : public PortIo {
   void CheckBusTiming(const hd44780::BusTiming& limits = hd44780::kBusTiming5V);
   const TimingViolations& Violations() const { return timing_.Violations(); }
 
+  // Enable strobes lost to the flaky fault, per controller.
+  long LostStrobes(int index) const { return lostStrobes_[index == 1 ? 1 : 0]; }
+
   // The register file as the program left it.
   std::uint8_t DataLatch() const { return dataLatch_; }
   std::uint8_t ControlRegister() const { return control_; }
@@ -57,6 +61,8 @@ class SimulatedModule final : public PortIo {
   std::uint8_t ReadData();
   // The levels the port drives onto the data lines (floating while it reads).
   std::uint8_t DrivenLines() const;
+  // Whether controller `i` sees its enable: not while a lost strobe lasts.
+  bool Reached(std::uint8_t i) const { return !faults_.EnableMissing[i] && !strobeLost_[i]; }
 
   Clock* clock_;
   std::uint16_t base_;
@@ -70,6 +76,9 @@ class SimulatedModule final : public PortIo {
   SimFaults faults_;
   PinTimingMonitor timing_;
   bool checkTiming_ = false;
+  std::mt19937_64 random_;
+  std::array<bool, 2> strobeLost_{};
+  std::array<long, 2> lostStrobes_{};
 };
 
 }  // namespace lcdbench
