@@ -90,6 +90,7 @@ PortAccess::PortAccess(PortOption choice, std::uint16_t base, Clock& clock,
         warning_ = MissingAccess(*backend_) +
                    QString::fromUtf8(
                        "\n\nDas Testprogramm arbeitet deshalb nur mit der simulierten Anzeige.");
+        fallbackReason_ = backend_->Failure();
         backend_.reset();
         module_ = std::make_unique<SimulatedModule>(clock, base);
         openPpdev_ = backends.OpenPpdev;
@@ -143,6 +144,7 @@ PortIo* PortAccess::TryRealPort(std::uint16_t base) {
   }
   backend_ = std::move(real);
   fellBack_ = false;
+  fallbackReason_.reset();
   // After a switch from the simulated module the real backend is the port.
   if (trace_ != nullptr) {
     trace_->SetInner(*backend_);

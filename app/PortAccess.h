@@ -73,6 +73,9 @@ class PortAccess {
   PortIo* TryRealPort(std::uint16_t base);
   // Whether TryRealPort can still switch.
   bool CanTryRealPort() const { return fellBack_; }
+  // While the simulated module stands in (auto mode): why the real port
+  // could not be had.
+  const std::optional<AccessFailure>& FallbackReason() const { return fallbackReason_; }
 
   PortConnection Connection();
 
@@ -83,6 +86,7 @@ class PortAccess {
   std::unique_ptr<SimulatedModule> module_;
   std::unique_ptr<TracingPortIo> trace_;
   std::unique_ptr<TimedPortIo> timed_;
+  std::optional<AccessFailure> fallbackReason_;
   QString warning_;
 };
 

@@ -13,9 +13,11 @@
 #include "bus/LinkSettings.h"
 #include "bus/lines/LineLink.h"
 #include "bus/lpt/DisplayBus.h"
+#include "bus/lpt/NullPortIo.h"
 #include "display/DisplayOperations.h"
 #include "selftest/ModuleTest.h"
 #include "settings/FileAccess.h"
+#include "ui/AccessFailureText.h"
 #include "ui/FailureReason.h"
 #include "ui/ModuleReportJson.h"
 #include "ui/ModuleTestText.h"
@@ -86,6 +88,7 @@ HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
   }
   if (!result.SelfTest.ReadBack) {
     outcome.ExitCode = kSelfTestNoReadBack;
+    outcome.NotTested = result.SelfTest.NoReadBackBecause;
   } else {
     outcome.ExitCode = result.ModuleOk() ? kSelfTestModuleOk : kSelfTestModuleFaulty;
   }
@@ -102,16 +105,23 @@ int SelfTestCommand(const std::filesystem::path& settingsFile, PortAccess* port,
                    "x" + std::to_string(settings.Profile.TxtResY) + ")";
 
   std::unique_ptr<DisplayBus> bus;
+  std::unique_ptr<NullPortIo> unreached;
   DisplayLink* target = nullptr;
   int dataLines = 8;
+  const bool fellBack = port != nullptr && port->CanTryRealPort();
   if (link != nullptr) {
-    // Without this the report would blame the missing read-back alone.
-    if (!link->Warning().isEmpty()) {
-      std::fprintf(stderr, "lcdbench: %s\n", link->Warning().toLocal8Bit().constData());
-    }
     target = &link->Link();
     dataLines = link->Link().Lines().EightBit() ? 8 : 4;
     header.Port = linkSettings != nullptr ? FormatLinkText(*linkSettings) : "";
+  } else if (fellBack) {
+    // Without a port the simulated module stands in for the window; a test
+    // of it would tell a technician with nothing connected that the module
+    // is fine. It is tested only when asked for (--port sim).
+    unreached = std::make_unique<NullPortIo>(port->FallbackReason().value_or(AccessFailure{}));
+    bus = std::make_unique<DisplayBus>(*unreached, clock);
+    bus->Apply(settings.Port);
+    target = bus.get();
+    header.Port = "Druckerschnittstelle " + HexText(settings.Port.LptAddress, 3);
   } else {
     bus = std::make_unique<DisplayBus>(port->Port(), clock);
     bus->Apply(settings.Port);
@@ -124,6 +134,15 @@ int SelfTestCommand(const std::filesystem::path& settingsFile, PortAccess* port,
 
   const HeadlessSelfTest outcome =
       RunHeadlessSelfTest(*target, clock, settings, header, dataLines, extras);
+  // The port is free for others again.
+  target->EndCommand();
+  if (outcome.NotTested) {
+    // The reason once, as the start would say it.
+    const std::string headline = NoAccessHeadline(*outcome.NotTested);
+    std::fprintf(stderr, "lcdbench: %s%s%s%s\n", headline.c_str(), headline.empty() ? "" : " ",
+                 AccessFailureWords(*outcome.NotTested).c_str(),
+                 fellBack ? " Die simulierte Anzeige wird nur mit --port sim geprüft." : "");
+  }
   if (extras.ReportFile) {
     std::error_code error;
     if (ReplaceFileAtomically(*extras.ReportFile, outcome.Report, error)) {

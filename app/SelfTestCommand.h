@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/SelfTestOptions.h"
@@ -23,6 +24,9 @@ inline constexpr int kSelfTestReportNotWritten = 4;
 struct HeadlessSelfTest {
   int ExitCode = kSelfTestModuleFaulty;
   std::string Report;  // UTF-8, in the format asked for
+  // Why nothing was tested: the link did not reach its device, or the port
+  // cannot read back; none when the module was tested.
+  std::optional<AccessFailure> NotTested;
 };
 
 // Runs the self-test with the profile and user characters of the settings

@@ -61,6 +61,9 @@ class DisplayLink {
   // The command is over: the link gives back what it held for it (the
   // parallel port's claim), until its next byte.
   virtual void EndCommand() {}
+  // Why the link does not reach its device now (not found, refused, given
+  // up after a failure); none while it does.
+  virtual std::optional<AccessFailure> DeviceFailure() const { return std::nullopt; }
   // What kept this command's bytes from the module although the device is
   // still open (the port held by another program); none when nothing did.
   virtual std::optional<AccessFailure> CommandFailure() const { return std::nullopt; }

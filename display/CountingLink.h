@@ -38,6 +38,7 @@ class CountingLink final : public DisplayLink {
   std::uint8_t SilentControllers() const override { return inner_.SilentControllers(); }
   std::uint8_t AnsweredControllers() const override { return inner_.AnsweredControllers(); }
   void EndCommand() override { inner_.EndCommand(); }
+  std::optional<AccessFailure> DeviceFailure() const override { return inner_.DeviceFailure(); }
   std::optional<AccessFailure> CommandFailure() const override { return inner_.CommandFailure(); }
   std::optional<AccessFailure> ReadBackFailure() const override { return inner_.ReadBackFailure(); }
   std::optional<Clock::Duration> LastStrobeTime() const override { return inner_.LastStrobeTime(); }

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How long a clear display keeps a controller busy, measured through the
-// busy flag and kept apart from the link's own time. A poll takes the flag
+// busy flag and kept apart from the link's own time. A read takes the flag
 // at one moment (the link says when; else the middle of the read), so the
-// clear ended between the last poll that saw the flag set and the first that
-// saw it clear. Over a slow bus (I2C at 100 kHz: one poll takes over a
-// millisecond) that bracket is wide; the clear is timed again with its first
-// poll put later by a fraction of a poll each time, and the brackets are
-// laid over each other, so that the result is as fine as that fraction.
+// clear ended between the last read that saw the flag set and the first
+// that saw it clear. On a fast link the reads follow each other closely and
+// that bracket is the answer. Over a slow bus (I2C at 100 kHz: one read
+// takes over a millisecond) it is wide; then the clear is repeated and the
+// flag read once each time, at moments spread over the bracket, and the end
+// of the clear is where those reads turn from set to clear. A PC that holds
+// the test up misplaces a read or two; the moment that fewest reads
+// contradict is taken.
 #pragma once
 
 #include <cstdint>
@@ -23,24 +26,36 @@ struct ClearBracket {
   bool AllFloating = false;  // every read was 0xFF: nothing drives the lines
   Clock::Duration Lower{};   // the clear took at least this
   Clock::Duration Upper{};   // and at most this
-  Clock::Duration Poll{};    // the shortest time between two polls; 0 after one
+  Clock::Duration Poll{};    // the shortest time between two reads; 0 after one
+  Clock::Duration Lead{};    // the shortest time from calling a read to its moment
 };
 
-// One clear display into `ctrl`, its first poll `firstPollAfter` the strobe;
-// gives up after `giveUp`.
+// One clear display into `ctrl`, its flag read over and over from
+// `firstReadAfter` the strobe on; gives up after `giveUp`.
 ClearBracket TimeClearOnce(DisplayLink& link, Clock& clock, std::uint8_t ctrl,
-                           Clock::Duration firstPollAfter, Clock::Duration giveUp);
+                           Clock::Duration firstReadAfter, Clock::Duration giveUp);
 
-// The first poll's offsets for further clears, so that their polls fall
-// between those of the first: enough of them to resolve `resolution`, at
-// least `least` and at most `most`.
-std::vector<Clock::Duration> PollOffsets(Clock::Duration poll, Clock::Duration resolution,
-                                         int least, int most);
+// One clear display, its flag read once, that read's moment aimed at `at`
+// after the strobe (`lead` before it the read is begun).
+struct ClearProbe {
+  bool Busy = false;
+  Clock::Duration At{};  // when the flag was taken, after the strobe
+};
+ClearProbe ProbeClearOnce(DisplayLink& link, Clock& clock, std::uint8_t ctrl, Clock::Duration at,
+                          Clock::Duration lead);
 
-// The time of the clears from their brackets: the middle of what most of
-// them have in common (a clear that the PC held up lies beside the rest).
-// Only brackets of clears that were seen busy and clear count; zero when
-// there are none.
-Clock::Duration ClearTime(const std::vector<ClearBracket>& brackets);
+// Where the clears of `brackets` ended: the middle of what most of them have
+// in common, and how wide that is. Only brackets of clears seen busy and
+// clear count; zero width and time when there are none.
+struct ClearEstimate {
+  Clock::Duration Lower{};
+  Clock::Duration Upper{};
+  Clock::Duration Middle() const { return Lower + (Upper - Lower) / 2; }
+};
+ClearEstimate CommonBracket(const std::vector<ClearBracket>& brackets);
+
+// The moment that best parts the probes into set before and clear after;
+// the middle between the two probes there.
+Clock::Duration ClearBoundary(std::vector<ClearProbe> probes);
 
 }  // namespace lcdbench

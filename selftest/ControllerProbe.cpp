@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "bus/Hd44780Instructions.h"
 #include "selftest/OscillatorRange.h"
@@ -25,12 +26,13 @@ constexpr Clock::Duration kPreWaitLimit = 5ms;
 constexpr std::uint8_t kProbeAddressA = 0x15;
 constexpr std::uint8_t kProbeAddressB = 0x2A;
 
-// Clears timed for the busy check and the clock figure: at least this many,
-// more where a poll of the flag takes long (a slow bus), so that their
-// polls together resolve this fine.
+// Clears timed for the busy check and the clock figure; where their reads
+// leave the end of the clear less sure than this (a slow bus), single reads
+// of further clears find it: first spread wide, then close around the turn.
 constexpr int kClearRepeats = 3;
-constexpr int kMostClearRepeats = 12;
 constexpr Clock::Duration kClearResolution = 20us;
+constexpr int kWideProbes = 16;
+constexpr int kCloseProbes = 12;
 
 // Data writes timed for the clock figure.
 constexpr int kTimedWrites = 4;
@@ -102,12 +104,25 @@ Clock::Duration ControllerProbe::Settle(Clock::Duration nominal) {
     WaitFor(SlowestTime(nominal));
     return clock_.Now() - start;
   }
-  while ((link_.ReadStatus(ctrl_) & kBusyFlag) != 0) {
-    if (clock_.Now() - start > kGiveUp) {
-      break;
+  // From the end of the strobe to the middle between the last read that
+  // saw the flag set and the first that saw it clear: the link's own time
+  // per read is no controller time.
+  const Clock::Duration strobe = link_.LastStrobeTime().value_or(start);
+  std::optional<Clock::Duration> lastBusy;
+  Clock::Duration called = start;
+  for (;;) {
+    const std::uint8_t status = link_.ReadStatus(ctrl_);
+    const Clock::Duration returned = clock_.Now();
+    const Clock::Duration taken = link_.LastSampleTime().value_or(called + (returned - called) / 2);
+    if ((status & kBusyFlag) == 0) {
+      return (lastBusy ? *lastBusy + (taken - *lastBusy) / 2 : taken) - strobe;
     }
+    lastBusy = taken;
+    if (returned - start > kGiveUp) {
+      return returned - start;
+    }
+    called = returned;
   }
-  return clock_.Now() - start;
 }
 
 void ControllerProbe::Instruction(std::uint8_t value, Clock::Duration nominal) {
@@ -133,33 +148,69 @@ std::uint8_t ControllerProbe::Counter() {
   return static_cast<std::uint8_t>(link_.ReadStatus(ctrl_) & kAddressCounterBits);
 }
 
-ClearBracket ControllerProbe::ClearOnce(Clock::Duration firstPollAfter) {
+void ControllerProbe::WaitIdle() {
   // Whatever came before (the interface's function set) must have ended, or
   // the clear is lost: the slowest part's time, then the flag, if it clears.
   WaitFor(SlowestTime(kExecutionTime));
   const Clock::Duration before = clock_.Now();
   while ((link_.ReadStatus(ctrl_) & kBusyFlag) != 0 && clock_.Now() - before < kPreWaitLimit) {
   }
-  return TimeClearOnce(link_, clock_, ctrl_, firstPollAfter, kGiveUp);
+}
+
+ClearBracket ControllerProbe::ClearOnce() {
+  WaitIdle();
+  return TimeClearOnce(link_, clock_, ctrl_, {}, kGiveUp);
+}
+
+Clock::Duration ControllerProbe::ProbeClear(const ClearEstimate& coarse, Clock::Duration poll,
+                                            Clock::Duration lead) {
+  // First over the whole bracket and a read's time around it (a PC that
+  // held a clear up may have misplaced it), then closely around the turn.
+  std::vector<ClearProbe> probes;
+  const auto spread = [&](Clock::Duration from, Clock::Duration to, int count) {
+    for (int i = 0; i < count; ++i) {
+      WaitIdle();
+      probes.push_back(
+          ProbeClearOnce(link_, clock_, ctrl_, from + (to - from) * i / (count - 1), lead));
+    }
+  };
+  const Clock::Duration from = std::max(Clock::Duration{}, coarse.Lower - poll);
+  const Clock::Duration to = coarse.Upper + poll;
+  spread(from, to, kWideProbes);
+  const Clock::Duration step = (to - from) / (kWideProbes - 1);
+  const Clock::Duration turn = ClearBoundary(probes);
+  spread(std::max(Clock::Duration{}, turn - 2 * step), turn + 2 * step, kCloseProbes);
+  return ClearBoundary(probes);
 }
 
 bool ControllerProbe::CheckBusyFlag() {
-  const ClearBracket first = ClearOnce({});
-  // More clears, their first polls put between those of the first: a slow
-  // bus's polls are too far apart to time one clear finely, and a flag that
-  // did or did not show may also be the machine's doing (the test was held
-  // up between the clear and the reads).
+  const ClearBracket first = ClearOnce();
+  // A few more clears: a flag that did or did not show may also be the
+  // machine's doing (the test was held up between the clear and the reads).
   std::vector<ClearBracket> clears = {first};
   if (first.Cleared && !first.AllFloating) {
-    for (Clock::Duration offset :
-         PollOffsets(first.Poll, kClearResolution, kClearRepeats - 1, kMostClearRepeats - 1)) {
-      clears.push_back(ClearOnce(offset));
+    for (int i = 1; i < kClearRepeats; ++i) {
+      clears.push_back(ClearOnce());
     }
   }
   const bool sawBusy = std::any_of(clears.begin(), clears.end(), [](const ClearBracket& clear) {
     return clear.SawBusy && clear.Cleared;
   });
-  const Clock::Duration took = ClearTime(clears);
+  const ClearEstimate coarse = CommonBracket(clears);
+  Clock::Duration took = coarse.Middle();
+  // A slow link's reads lie too far apart to time the clear by themselves.
+  if (sawBusy && coarse.Upper - coarse.Lower > kClearResolution) {
+    Clock::Duration poll = Clock::Duration::max();
+    Clock::Duration lead = Clock::Duration::max();
+    for (const ClearBracket& clear : clears) {
+      if (clear.Poll > Clock::Duration{}) {
+        poll = std::min(poll, clear.Poll);
+      }
+      lead = std::min(lead, clear.Lead);
+    }
+    took = ProbeClear(coarse, poll == Clock::Duration::max() ? coarse.Upper - coarse.Lower : poll,
+                      lead);
+  }
   result_.Tested = true;
   result_.BusyOutcome = CheckOutcome::Failed;
 

@@ -37,9 +37,14 @@ class ControllerProbe {
   static constexpr int kCgramPatterns = 5;
 
  private:
-  // One clear display, timed through the busy flag, its first poll
-  // `firstPollAfter` the strobe.
-  ClearBracket ClearOnce(Clock::Duration firstPollAfter);
+  // Whatever came before has ended, so that a clear is not lost.
+  void WaitIdle();
+  // One clear display, timed through the busy flag.
+  ClearBracket ClearOnce();
+  // The clear's end found more finely than `coarse` says, by single reads
+  // spread over it (a slow link).
+  Clock::Duration ProbeClear(const ClearEstimate& coarse, Clock::Duration poll,
+                             Clock::Duration lead);
   // The controller's end of an operation that takes `nominal` at 270 kHz.
   // Returns the time from the call to the end, as far as it can be seen.
   Clock::Duration Settle(Clock::Duration nominal);

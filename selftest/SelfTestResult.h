@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "bus/AccessFailure.h"
+
 namespace lcdbench {
 
 enum class CheckOutcome { Ok, Failed, NotRun };
@@ -79,6 +81,11 @@ struct ControllerResult {
 
 struct SelfTestResult {
   bool ReadBack = false;
+  // Why nothing could be read back, where the link knows: it does not reach
+  // its device (no port, no rights, no answer, lost on the way, held by
+  // another program), or the port reads back its own latch. None where
+  // read-back is simply off (not bidirectional, R/W not wired).
+  std::optional<AccessFailure> NoReadBackBecause;
   bool Cancelled = false;
   std::array<ControllerResult, 2> Controllers;
   double Milliseconds = 0;

@@ -88,6 +88,17 @@ bool TestController(const SelfTestSetup& setup, std::uint8_t ctrl, ControllerRes
   return steps.Done();
 }
 
+// Why the link cannot read back now: its device, its command, its port.
+std::optional<AccessFailure> ReadBackProblem(const DisplayLink& link) {
+  if (std::optional<AccessFailure> device = link.DeviceFailure()) {
+    return device;
+  }
+  if (std::optional<AccessFailure> command = link.CommandFailure()) {
+    return command;
+  }
+  return link.ReadBackFailure();
+}
+
 }  // namespace
 
 int SelfTestSteps() {
@@ -98,6 +109,7 @@ SelfTestResult RunSelfTest(const SelfTestSetup& setup, SelfTestObserver& observe
   SelfTestResult result;
   result.ReadBack = setup.Link.CanReadBack();
   if (!result.ReadBack) {
+    result.NoReadBackBecause = ReadBackProblem(setup.Link);
     return result;
   }
   const Clock::Duration start = setup.Time.Now();
@@ -111,11 +123,24 @@ SelfTestResult RunSelfTest(const SelfTestSetup& setup, SelfTestObserver& observe
   // The memory checks walk the two-line address map, whatever the profile's
   // line mode; the restore sets the profile's own again.
   setup.Link.InitialiseInterface(profile.DispInit | hd44780::kFunctionSet | hd44780::kTwoLines);
-  for (std::uint8_t c = 0; c < kControllers; ++c) {
+  // The first read shows whether the port turns its lines around at all
+  // and whether it was reached: then the verdict is that, not module faults.
+  setup.Link.ReadStatus(0);
+  if (const std::optional<AccessFailure> problem = ReadBackProblem(setup.Link)) {
+    result.ReadBack = false;
+    result.NoReadBackBecause = problem;
+  }
+  for (std::uint8_t c = 0; c < kControllers && result.ReadBack; ++c) {
     if (!TestController(setup, c, result.Controllers[c], steps)) {
       result.Cancelled = true;
       break;
     }
+  }
+  // A device lost on the way read "ready" ever since: its figures are none.
+  if (const std::optional<AccessFailure> lost = setup.Link.DeviceFailure();
+      lost && result.ReadBack) {
+    result.ReadBack = false;
+    result.NoReadBackBecause = lost;
   }
 
   // The test wrote over both controllers' memories: back to what the user

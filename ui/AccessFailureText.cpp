@@ -31,6 +31,17 @@ bool NoSuchDevice(int error) {
   return error == ENOENT || error == ENODEV || error == ENXIO;
 }
 
+// A port in SPP mode reads back its own latch.
+std::string TurnaroundText() {
+  return "Die Schnittstelle kann nicht zurücklesen: im BIOS auf EPP/ECP/bidirektional stellen "
+         "oder „Bidirektional“ ausschalten.";
+}
+
+// The kernel's codes for an address that nothing acknowledged.
+bool NoAcknowledge(int error) {
+  return error == ENXIO || error == EREMOTEIO;
+}
+
 // Opening a device file failed: with permission the group that grants it,
 // without the device the kernel module that makes it.
 std::string OpenText(const AccessFailure& f, const char* group, const char* module) {
@@ -68,6 +79,12 @@ std::string PpdevText(const AccessFailure& f) {
     case Step::Claim:
       return f.Path + " kann nicht belegt werden (" + SystemErrorText(f.Errno) +
              "); ein anderes Programm oder ein Treiber hält die Schnittstelle.";
+    case Step::Busy:
+      return "Die Druckerschnittstelle ist belegt: " + f.Path +
+             " hält gerade ein anderes Programm oder ein Treiber (etwa lp für einen Drucker). "
+             "Sobald sie frei ist, erreichen die Befehle das Display wieder.";
+    case Step::NoTurnaround:
+      return TurnaroundText();
     case Step::SetControlLines:
       return f.Path + ": die Steuerleitungen lassen sich nicht setzen (" +
              SystemErrorText(f.Errno) + ").";
@@ -81,6 +98,8 @@ std::string PpdevText(const AccessFailure& f) {
 
 std::string DirectText(const AccessFailure& f) {
   switch (f.What) {
+    case Step::NoTurnaround:
+      return TurnaroundText();
     case Step::Refused:
       return "Direkter Portzugriff auf " + Hex(f.Address) + " verweigert (" + f.Call + ": " +
              SystemErrorText(f.Errno) +
@@ -105,7 +124,16 @@ std::string I2cText(const AccessFailure& f) {
       return "An " + where + " antwortet kein Baustein (kein ACK).";
     case Step::FirstWrite:
       return "An " + where + " lässt sich nicht schreiben (" + SystemErrorText(f.Errno) + ").";
+    case Step::AdapterFunctions:
+      return "Der I2C-Adapter " + f.Path +
+             " kann nur SMBus, und davon nicht die Byte-Übertragungen (Send/Receive Byte), die "
+             "der PCF8574 braucht.";
     case Step::Access:
+      if (NoAcknowledge(f.Errno)) {
+        return "An " + where +
+               " antwortet kein Baustein mehr (kein ACK); der I2C-Baustein wird nicht mehr "
+               "angesprochen.";
+      }
       return "Zugriff auf " + where + " fehlgeschlagen (" + f.Call + ": " +
              SystemErrorText(f.Errno) + "); der I2C-Baustein wird nicht mehr angesprochen.";
     default:
@@ -157,6 +185,24 @@ std::string Text(const AccessFailure& f) {
 
 QString AccessFailureText(const AccessFailure& failure) {
   return QString::fromStdString(Text(failure));
+}
+
+std::string AccessFailureWords(const AccessFailure& failure) {
+  return Text(failure);
+}
+
+std::string NoAccessHeadline(const AccessFailure& failure) {
+  if (failure.What == Step::NoTurnaround) {
+    return {};
+  }
+  switch (failure.Of) {
+    case Backend::I2c:
+      return "Kein Zugriff auf den I2C-Baustein.";
+    case Backend::Gpio:
+      return "Kein Zugriff auf die GPIO-Leitungen.";
+    default:
+      return "Kein Zugriff auf die Druckerschnittstelle.";
+  }
 }
 
 QString AccessFailureText(const std::optional<AccessFailure>& failure) {

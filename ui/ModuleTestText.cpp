@@ -152,7 +152,10 @@ std::string ModuleVerdict(const ModuleTestResult& result) {
 
 std::string VerdictHeadline(const ModuleTestResult& result) {
   if (!result.SelfTest.ReadBack) {
-    return "Zurücklesen nicht möglich";
+    const std::optional<AccessFailure>& reason = result.SelfTest.NoReadBackBecause;
+    return reason && reason->What != AccessFailure::Step::NoTurnaround
+               ? "Nicht geprüft: kein Zugriff auf das Display"
+               : "Zurücklesen nicht möglich";
   }
   if (result.Cancelled()) {
     return "Test abgebrochen";

@@ -5,6 +5,7 @@
 
 #include "bus/HexText.h"
 #include "selftest/OscillatorRange.h"
+#include "ui/AccessFailureText.h"
 
 namespace lcdbench {
 namespace {
@@ -164,7 +165,16 @@ std::string NoReadBackText() {
 std::vector<std::string> Findings(const SelfTestResult& result) {
   std::vector<std::string> out;
   if (!result.ReadBack) {
-    out.push_back("Zurücklesen nicht möglich (keine bidirektionale Schnittstelle)");
+    // The reason where the link knows it: only a port that truly cannot
+    // turn around, or read-back switched off, is one.
+    if (result.NoReadBackBecause &&
+        result.NoReadBackBecause->What != AccessFailure::Step::NoTurnaround) {
+      out.push_back("Nicht geprüft: " + AccessFailureWords(*result.NoReadBackBecause));
+    } else if (result.NoReadBackBecause) {
+      out.push_back(AccessFailureWords(*result.NoReadBackBecause));
+    } else {
+      out.push_back("Zurücklesen nicht möglich (keine bidirektionale Schnittstelle)");
+    }
     return out;
   }
   if (result.NoControllerAnswers()) {
@@ -242,9 +252,12 @@ std::string ReportText(const ReportHeader& header, const SelfTestResult& result,
   text += Padded("Schnittstelle:", 15) + header.Port + "\n";
   text += Padded("Modus:", 15) + header.Mode + "\n";
   text += Padded("Displaytyp:", 15) + header.Profile + "\n\n";
-  text += "Ergebnis: " + (additions.Verdict.empty() ? Verdict(result) : additions.Verdict) + "\n";
+  text += "Ergebnis: " + (additions.Verdict.empty() ? Verdict(result) : additions.Verdict) +
+          (header.SimulatedInstead ? " (geprüft wurde die simulierte Anzeige, kein Modul)" : "") +
+          "\n";
   if (!result.ReadBack) {
-    return text + "\n" + NoReadBackText() + "\n";
+    // The advice on read-back fits only where read-back is simply off.
+    return result.NoReadBackBecause ? text : text + "\n" + NoReadBackText() + "\n";
   }
   for (int i = 0; i < 2; ++i) {
     text += "\n" + ControllerName(i) + ":\n";

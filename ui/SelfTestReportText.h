@@ -20,6 +20,9 @@ struct ReportHeader {
   std::string Port;     // e.g. "Simulierte Anzeige (0x378)"
   std::string Mode;     // e.g. "bidirektional"
   std::string Profile;  // the display type's name and geometry
+  // The simulated module stood in for a port that could not be reached:
+  // the verdict is the simulation's, and says so.
+  bool SimulatedInstead = false;
 };
 
 // "Modul in Ordnung", or what is wrong.

@@ -28,6 +28,8 @@ std::string SystemErrorText(int error) {
     case ENOSYS:
     case ENOTTY:
       return "vom System nicht unterstützt";
+    case EOPNOTSUPP:
+      return "vom Gerät nicht unterstützt";
     default:
       return "Fehler Nr. " + std::to_string(error);
   }

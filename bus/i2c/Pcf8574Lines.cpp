@@ -52,7 +52,6 @@ bool Pcf8574Lines::Open(const std::string& adapter, std::uint16_t address) {
   smbus_ = (functions & kI2cPlainTransfers) == 0;
   if (smbus_ && (functions & kI2cSmbusByte) != kI2cSmbusByte) {
     failure_ = Failed(AccessFailure::Step::AdapterFunctions);
-    failure_->Call = std::to_string(functions);
     Close();
     return false;
   }

@@ -50,6 +50,7 @@ class LineLink final : public DisplayLink {
   // Reads the busy flag of each controller that got a byte since its flag
   // was last read (one read when it answers at once).
   void EndCommand() override;
+  std::optional<AccessFailure> DeviceFailure() const override { return lines_->Failure(); }
   std::optional<Clock::Duration> LastStrobeTime() const override {
     return lines_->LastStrobeTime();
   }

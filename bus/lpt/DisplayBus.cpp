@@ -154,9 +154,19 @@ void DisplayBus::InitialiseInterface(std::uint8_t functionSet) {
 
 std::uint8_t DisplayBus::ReadStatus(std::uint8_t ctrl) {
   UseByteMode();
-  const std::uint8_t status =
-      ReadRegister(kStatusReadIdle, kStatusReadEnable0, kStatusReadEnable1, ctrl);
-  port_->PortWriteByte(RegisterAddress(lpt_address_, kControlOffset), kInstructionIdle);
+  const std::uint16_t control = RegisterAddress(lpt_address_, kControlOffset);
+  port_->PortWriteByte(control, kStatusReadIdle);
+  if (ctrl == 0) {
+    port_->PortWriteByte(control, kStatusReadEnable0);
+  } else if (ctrl == 1) {
+    port_->PortWriteByte(control, kStatusReadEnable1);
+  }
+  // When the flag was taken (just now), for timing the controller apart
+  // from the bus.
+  const std::uint8_t status = port_->PortReadByte(lpt_address_);
+  lastSample_ = clock_->Now();
+  port_->PortWriteByte(control, kStatusReadIdle);
+  port_->PortWriteByte(control, kInstructionIdle);
   return status;
 }
 

@@ -70,10 +70,15 @@ class DisplayBus final : public DisplayLink {
   std::uint8_t AnsweredControllers() const override { return answered_; }
   // The port is given back (ppdev releases its claim) until the next byte.
   void EndCommand() override { port_->ReleaseDevice(); }
+  std::optional<AccessFailure> DeviceFailure() const override {
+    return port_->PortDriverStarted() ? std::nullopt : port_->Failure();
+  }
   std::optional<AccessFailure> CommandFailure() const override { return port_->CommandFailure(); }
   std::optional<AccessFailure> ReadBackFailure() const override {
     return lpt_bidir_ ? port_->ReadBackFailure() : std::nullopt;
   }
+  // Right after the data register's read in the last ReadStatus.
+  std::optional<Clock::Duration> LastSampleTime() const override { return lastSample_; }
 
   // The port the next byte goes to.
   void SetPort(PortIo& port) { port_ = &port; }
@@ -97,6 +102,7 @@ class DisplayBus final : public DisplayLink {
   std::int64_t loop_counter_ = 0;
   std::uint8_t silent_ = 0;    // controllers that timed out since BeginCommand
   std::uint8_t answered_ = 0;  // controllers whose flag read clear since then
+  std::optional<Clock::Duration> lastSample_;
 };
 
 }  // namespace lcdbench
