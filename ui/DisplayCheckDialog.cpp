@@ -592,7 +592,15 @@ void DisplayCheckDialog::ShowResult() {
     }
     detail = findings.join(u'\n');
   }
-  ShowVerdict(Text(VerdictHeadline(result)), detail,
+  QString headline = Text(VerdictHeadline(result));
+  if (setup_.Header.SimulatedInstead) {
+    headline += Text(" (simulierte Anzeige)");
+    detail = Text(
+                 "Geprüft wurde die simulierte Anzeige, kein Modul: die Druckerschnittstelle ist "
+                 "nicht erreichbar.") +
+             (detail.isEmpty() ? QString() : u'\n' + detail);
+  }
+  ShowVerdict(headline, detail,
               result.Cancelled() || !result.SelfTest.ReadBack ? kNeutral
               : ok                                            ? kInOrder
                                                               : kFaulty);

@@ -605,15 +605,37 @@ void TForm1::RunCommand(
   CountingLink counting(context.Link);
   const Clock::Duration start = clock_.Now();
   operation(DisplayContext{counting, Profile, Choices, UserChars});
+  // The link gives back what it held for the command (the parallel port's
+  // claim), and where it read no flag on the way, reads one now.
+  context.Link.EndCommand();
   const Clock::Duration took = clock_.Now() - start;
   ShowPortStatus();
+  const std::optional<AccessFailure> heldElsewhere = context.Link.CommandFailure();
+  const bool notReached = (wasStarted && !AccessStarted()) || heldElsewhere.has_value();
   StatusMessage status =
-      CommandStatus({done, counting.Count(), took, readBack, context.Link.SilentControllers()});
+      CommandStatus({done, counting.Count(), took, readBack, context.Link.SilentControllers(),
+                     context.Link.AnsweredControllers(), notReached});
   // Off by default: the bytes of every command stay as they are.
-  if (Station.CheckAfterSend && check && readBack) {
+  if (Station.CheckAfterSend && check && readBack && !notReached) {
     status = WithSendCheck(status, check(context, context.Link.SilentControllers()));
+    context.Link.EndCommand();
   }
   StatusBar1->ShowCommand(status);
+  // The port held by another program: this command did not reach the
+  // module; the next one tries again.
+  if (heldElsewhere) {
+    ShowMessage(QMessageBox::Warning,
+                AccessFailureText(*heldElsewhere) +
+                    Text("\n\nDieser Befehl hat das Display nicht erreicht."),
+                QMessageBox::Ok);
+  }
+  // A port that reads back its own latch is said once: from then on the
+  // fixed waits serve instead of the busy flag.
+  if (const std::optional<AccessFailure> noReadBack = context.Link.ReadBackFailure();
+      noReadBack && !readBackProblemReported_) {
+    readBackProblemReported_ = true;
+    ShowMessage(QMessageBox::Warning, AccessFailureText(*noReadBack), QMessageBox::Ok);
+  }
   // A device that went away during the command (unplugged, driver gone)
   // is said once, when it happens.
   if (wasStarted && !AccessStarted()) {

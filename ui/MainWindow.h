@@ -225,6 +225,7 @@ class TForm1 : public QMainWindow {
   bool shown_ = false;
   bool calibrated_ = false;
   bool traceLossReported_ = false;
+  bool readBackProblemReported_ = false;
   bool unattended_ = false;
   bool inFormClose_ = false;
 };

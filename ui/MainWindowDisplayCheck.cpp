@@ -40,6 +40,12 @@ void TForm1::DisplayPruefen1Click() {
       AccessPointText(link_ != nullptr ? link_->Lines().Describe() : Bus.Port().Describe())
           .toStdString();
   header.Port = port.empty() ? "Druckerschnittstelle" : port;
+  // The simulated module stands in for a port that could not be reached:
+  // a verdict on it is no verdict on a module.
+  header.SimulatedInstead = link_ == nullptr && module_ != nullptr && tryRealPort_ != nullptr;
+  if (header.SimulatedInstead) {
+    header.Port += " (statt der Druckerschnittstelle, die nicht erreichbar ist)";
+  }
   header.Mode = context.Link.CanReadBack() ? "bidirektional" : "nur schreiben";
   header.Profile = FromCp1252(Profile.DisplayType).toStdString() + " (" +
                    std::to_string(Profile.TxtResX) + "x" + std::to_string(Profile.TxtResY) + ")";
@@ -66,6 +72,8 @@ void TForm1::DisplayPruefen1Click() {
   const int before = Session.Tested;
   DisplayCheckDialog dialog(std::move(setup), this);
   RunDisplayCheckDialog(dialog);
+  // The port is free for others again.
+  context.Link.EndCommand();
   Station.Serial = Session.Serial;
   Station.Tester = Session.Tester;
   Station.LogFolder = Session.LogFolder == defaultFolder ? "" : Session.LogFolder.string();

@@ -92,6 +92,13 @@ StatusMessage CommandStatus(const CommandOutcome& outcome) {
     message.Details += Text(", vorher der Schnittstellen-Reset (Function Set dreimal)");
   }
   message.Details += Text("\nDauer: ") + DurationText(outcome.Took);
+  if (outcome.NotReached) {
+    // What was read from a device that failed tells nothing.
+    message.Warning = true;
+    message.Text += Text(" - hat das Display nicht erreicht");
+    message.Details += Text("\nDer Befehl hat das Display nicht (ganz) erreicht.");
+    return message;
+  }
   if (!outcome.ReadBack) {
     message.Details += Text(
         "\nOhne Rücklesen (nicht bidirektional): ob die Controller antworten, ist nicht "
@@ -100,19 +107,26 @@ StatusMessage CommandStatus(const CommandOutcome& outcome) {
   }
   const bool first = (outcome.Silent & 0b01) != 0;
   const bool second = (outcome.Silent & 0b10) != 0;
+  // A controller answers only where its flag was read and cleared.
+  const bool firstAnswers = !first && (outcome.Answered & 0b01) != 0;
+  const bool secondAnswers = !second && (outcome.Answered & 0b10) != 0;
   message.Warning = first || second;
   if (first && second) {
     message.Text += Text(" - kein Controller antwortet");
   } else if (first || second) {
     message.Text += Text(" - Controller %1 antwortet nicht").arg(first ? 1 : 2);
-  } else {
+  } else if (firstAnswers && secondAnswers) {
     message.Text += Text(" - beide Controller antworten");
+  } else if (firstAnswers || secondAnswers) {
+    message.Text += Text(" - Controller %1 antwortet").arg(firstAnswers ? 1 : 2);
   }
   for (int index : {0, 1}) {
     const bool silent = (outcome.Silent & (1 << index)) != 0;
-    message.Details +=
-        u'\n' + ControllerName(index) +
-        (silent ? Text(": Busy-Flag nach 5 s noch gesetzt, antwortet nicht") : Text(": antwortet"));
+    const bool answers = !silent && (outcome.Answered & (1 << index)) != 0;
+    message.Details += u'\n' + ControllerName(index) +
+                       (silent    ? Text(": Busy-Flag nach 5 s noch gesetzt, antwortet nicht")
+                        : answers ? Text(": antwortet")
+                                  : Text(": in diesem Befehl nicht gefragt"));
   }
   return message;
 }

@@ -35,8 +35,12 @@ struct CommandOutcome {
   QString Done;  // "Text übertragen"
   SentCount Sent;
   Clock::Duration Took{};
-  bool ReadBack = false;    // the busy flag was read, so silence is known
-  std::uint8_t Silent = 0;  // DisplayLink::SilentControllers
+  bool ReadBack = false;      // the busy flag was read, so silence is known
+  std::uint8_t Silent = 0;    // DisplayLink::SilentControllers
+  std::uint8_t Answered = 0;  // DisplayLink::AnsweredControllers: read, and clear
+  // The device failed during the command or another program held it: the
+  // bytes (some or all) did not reach the module.
+  bool NotReached = false;
 };
 
 StatusMessage CommandStatus(const CommandOutcome& outcome);

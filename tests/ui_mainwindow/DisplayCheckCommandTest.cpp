@@ -3,11 +3,13 @@
 // the dialog.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "sim/SimulatedModule.h"
 #include "tests/ui_mainwindow/MainWindowFixture.h"
 #include "ui/DisplayCheckDialog.h"
 
@@ -67,6 +69,33 @@ TEST_F(MainWindowTest, DisplayCheckRunsTheDialogOnTheWindowsLinkAndText) {
   const auto hallo = std::find(sent.begin(), sent.end(), Data('H', 0));
   ASSERT_NE(hallo, sent.end());
   EXPECT_EQ(*(hallo + 1), Data('a', 0));
+}
+
+// The simulated module standing in for a port that could not be reached:
+// the check says that it tested the simulation, not a module.
+TEST_F(MainWindowTest, DisplayCheckOnTheStandInSimulationSaysSo) {
+  clock.Step = std::chrono::microseconds(1);
+  SimulatedModule module(clock);
+  PortConnection connection;
+  connection.Port = &module;
+  connection.Module = &module;
+  connection.TryRealPort = [](std::uint16_t) -> PortIo* { return nullptr; };
+  Create(connection);
+  form->Bus.Apply({.LptAddress = 0x378, .LptBidir = true});
+  form->Bus.SetLoopsPerMs(1000);
+  QString headline;
+  std::string report;
+  form->RunDisplayCheckDialog = [&](DisplayCheckDialog& dialog) {
+    dialog.StartTest();
+    headline = dialog.VerdictLabel->text();
+    report = dialog.ReportText();
+    dialog.reject();
+  };
+  form->DisplayPruefen1->trigger();
+  EXPECT_TRUE(headline.contains(QStringLiteral("simulierte Anzeige"))) << headline.toStdString();
+  EXPECT_NE(report.find("statt der Druckerschnittstelle"), std::string::npos) << report;
+  EXPECT_NE(report.find("geprüft wurde die simulierte Anzeige, kein Modul"), std::string::npos)
+      << report;
 }
 
 }  // namespace
