@@ -2,6 +2,7 @@
 #include "selftest/ClearTiming.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "bus/Hd44780Instructions.h"
 
@@ -16,11 +17,17 @@ void WaitUntil(Clock& clock, Clock::Duration time) {
   }
 }
 
-// The clear, and when its strobe ended.
-Clock::Duration Clear(DisplayLink& link, Clock& clock, std::uint8_t ctrl) {
+// The clear: when its strobe ended, and how long the call took.
+struct Strobe {
+  Clock::Duration Ended{};
+  Clock::Duration Took{};
+};
+
+Strobe Clear(DisplayLink& link, Clock& clock, std::uint8_t ctrl) {
+  const Clock::Duration called = clock.Now();
   link.PutCommand(hd44780::kClearDisplay, ctrl);
   const Clock::Duration returned = clock.Now();
-  return link.LastStrobeTime().value_or(returned);
+  return {link.LastStrobeTime().value_or(returned), returned - called};
 }
 
 struct Read {
@@ -41,12 +48,24 @@ Read ReadFlag(DisplayLink& link, Clock& clock, std::uint8_t ctrl) {
 
 }  // namespace
 
+bool HeldUp(const CallTimes& took, const CallTimes& quickest) {
+  // A tenth longer than the quickest, and a little besides for the
+  // clock's own grain.
+  const auto longer = [](Clock::Duration time, Clock::Duration quick) {
+    return time > quick + quick / 10 + std::chrono::microseconds(2);
+  };
+  return longer(took.Strobe, quickest.Strobe) || longer(took.Read, quickest.Read);
+}
+
 ClearBracket TimeClearOnce(DisplayLink& link, Clock& clock, std::uint8_t ctrl,
                            Clock::Duration firstReadAfter, Clock::Duration giveUp) {
-  const Clock::Duration strobe = Clear(link, clock, ctrl);
+  const Strobe cleared = Clear(link, clock, ctrl);
+  const Clock::Duration strobe = cleared.Ended;
   WaitUntil(clock, strobe + firstReadAfter);
 
   ClearBracket bracket;
+  bracket.Took.Strobe = cleared.Took;
+  Clock::Duration lastBusyRead{};
   bracket.AllFloating = true;
   Clock::Duration lastTaken{};
   int reads = 0;
@@ -54,8 +73,12 @@ ClearBracket TimeClearOnce(DisplayLink& link, Clock& clock, std::uint8_t ctrl,
     const Read read = ReadFlag(link, clock, ctrl);
     // The shortest times are the link's: a longer one had the PC held up.
     const Clock::Duration lead = read.Taken - read.Called;
+    const Clock::Duration took = read.Returned - read.Called;
     if (reads == 0 || lead < bracket.Lead) {
       bracket.Lead = lead;
+    }
+    if (reads == 0 || took < bracket.QuickestRead) {
+      bracket.QuickestRead = took;
     }
     if (reads++ > 0 &&
         (bracket.Poll == Clock::Duration{} || read.Taken - lastTaken < bracket.Poll)) {
@@ -66,10 +89,13 @@ ClearBracket TimeClearOnce(DisplayLink& link, Clock& clock, std::uint8_t ctrl,
     if ((read.Status & hd44780::kBusyFlag) == 0) {
       bracket.Cleared = true;
       bracket.Upper = read.Taken - strobe;
+      // The two reads that set the bounds.
+      bracket.Took.Read = std::max(lastBusyRead, took);
       break;
     }
     bracket.SawBusy = true;
     bracket.Lower = read.Taken - strobe;
+    lastBusyRead = took;
     if (read.Returned - strobe > giveUp) {
       break;
     }
@@ -79,18 +105,25 @@ ClearBracket TimeClearOnce(DisplayLink& link, Clock& clock, std::uint8_t ctrl,
 
 ClearProbe ProbeClearOnce(DisplayLink& link, Clock& clock, std::uint8_t ctrl, Clock::Duration at,
                           Clock::Duration lead) {
-  const Clock::Duration strobe = Clear(link, clock, ctrl);
-  WaitUntil(clock, strobe + at - lead);
+  const Strobe cleared = Clear(link, clock, ctrl);
+  WaitUntil(clock, cleared.Ended + at - lead);
   const Read read = ReadFlag(link, clock, ctrl);
-  return {(read.Status & hd44780::kBusyFlag) != 0, read.Taken - strobe};
+  return {(read.Status & hd44780::kBusyFlag) != 0,
+          read.Taken - cleared.Ended,
+          {cleared.Took, read.Returned - read.Called}};
 }
 
-ClearEstimate CommonBracket(const std::vector<ClearBracket>& brackets) {
+ClearEstimate CommonBracket(const std::vector<ClearBracket>& brackets, const CallTimes& quickest) {
   std::vector<const ClearBracket*> usable;
+  std::vector<const ClearBracket*> heldUp;
   for (const ClearBracket& b : brackets) {
     if (b.SawBusy && b.Cleared && b.Lower <= b.Upper) {
-      usable.push_back(&b);
+      (HeldUp(b.Took, quickest) ? heldUp : usable).push_back(&b);
     }
+  }
+  // Only when every clear was held up do those count.
+  if (usable.empty()) {
+    usable = heldUp;
   }
   if (usable.empty()) {
     return {};
@@ -115,19 +148,27 @@ ClearEstimate CommonBracket(const std::vector<ClearBracket>& brackets) {
       }
     }
   }
-  ClearEstimate estimate{Clock::Duration::min(), Clock::Duration::max()};
+  ClearEstimate estimate;
+  estimate.Lower = Clock::Duration::min();
+  estimate.Upper = Clock::Duration::max();
+  estimate.Agreeing = most;
+  estimate.Usable = static_cast<int>(usable.size());
+  estimate.Earliest = usable.front()->Lower;
+  estimate.Latest = usable.front()->Upper;
   for (const ClearBracket* b : usable) {
     if (b->Lower <= best && best <= b->Upper) {
       estimate.Lower = std::max(estimate.Lower, b->Lower);
       estimate.Upper = std::min(estimate.Upper, b->Upper);
     }
+    estimate.Earliest = std::min(estimate.Earliest, b->Lower);
+    estimate.Latest = std::max(estimate.Latest, b->Upper);
   }
   return estimate;
 }
 
-Clock::Duration ClearBoundary(std::vector<ClearProbe> probes) {
+ClearEstimate ClearBoundary(std::vector<ClearProbe> probes) {
   if (probes.empty()) {
-    return {};
+    return {Clock::Duration{}, Clock::Duration::max()};
   }
   std::sort(probes.begin(), probes.end(),
             [](const ClearProbe& a, const ClearProbe& b) { return a.At < b.At; });
@@ -150,13 +191,14 @@ Clock::Duration ClearBoundary(std::vector<ClearProbe> probes) {
       bestSplit = i;
     }
   }
-  if (bestSplit == 0) {
-    return probes.front().At;
-  }
-  if (bestSplit == count) {
-    return probes.back().At;
-  }
-  return probes[bestSplit - 1].At + (probes[bestSplit].At - probes[bestSplit - 1].At) / 2;
+  // Before the first probe or after the last the turn is bounded on one
+  // side only.
+  ClearEstimate turn;
+  turn.Lower = bestSplit == 0 ? Clock::Duration{} : probes[bestSplit - 1].At;
+  turn.Upper = bestSplit == count ? Clock::Duration::max() : probes[bestSplit].At;
+  turn.Agreeing = static_cast<int>(count - fewest);
+  turn.Usable = static_cast<int>(count);
+  return turn;
 }
 
 }  // namespace lcdbench

@@ -29,10 +29,12 @@ constexpr std::uint8_t kProbeAddressB = 0x2A;
 // Clears timed for the busy check and the clock figure; where their reads
 // leave the end of the clear less sure than this (a slow bus), single reads
 // of further clears find it: first spread wide, then close around the turn.
-constexpr int kClearRepeats = 3;
+constexpr int kClearRepeats = 5;
 constexpr Clock::Duration kClearResolution = 20us;
 constexpr int kWideProbes = 16;
 constexpr int kCloseProbes = 12;
+constexpr int kProbeAttempts = 4;
+constexpr int kSearchRounds = 3;
 
 // Data writes timed for the clock figure.
 constexpr int kTimedWrites = 4;
@@ -168,19 +170,64 @@ Clock::Duration ControllerProbe::ProbeClear(const ClearEstimate& coarse, Clock::
   // held a clear up may have misplaced it), then closely around the turn.
   std::vector<ClearProbe> probes;
   const auto spread = [&](Clock::Duration from, Clock::Duration to, int count) {
+    bool busy = false;
+    bool clear = false;
     for (int i = 0; i < count; ++i) {
-      WaitIdle();
-      probes.push_back(
-          ProbeClearOnce(link_, clock_, ctrl_, from + (to - from) * i / (count - 1), lead));
+      // A probe the PC held up is taken again, a few times at most.
+      // So is one whose read came far later than aimed: the PC held it up
+      // before it, and its moment says nothing about the turn.
+      const Clock::Duration aimed = from + (to - from) * i / (count - 1);
+      for (int attempt = 0; attempt < kProbeAttempts; ++attempt) {
+        WaitIdle();
+        const ClearProbe probe = ProbeClearOnce(link_, clock_, ctrl_, aimed, lead);
+        const bool late = probe.At > std::max(aimed, lead) + poll / 4 + kClearResolution;
+        if (!HeldUp(probe.Took, quickest_) && !late) {
+          probes.push_back(probe);
+          (probe.Busy ? busy : clear) = true;
+          break;
+        }
+      }
     }
+    return busy && clear;
   };
-  const Clock::Duration from = std::max(Clock::Duration{}, coarse.Lower - poll);
-  const Clock::Duration to = coarse.Upper + poll;
-  spread(from, to, kWideProbes);
+  // Where the clears disagree (the PC held some up), over all they allow.
+  const bool agreed = coarse.Agreeing >= 2 || coarse.Usable < 2;
+  Clock::Duration from =
+      std::max(Clock::Duration{}, (agreed ? coarse.Lower : coarse.Earliest) - poll);
+  Clock::Duration to = (agreed ? coarse.Upper : coarse.Latest) + poll;
+  // Reads that all saw the flag set, or all clear, missed the turn (the
+  // clears they came from were held up): earlier or later then.
+  for (int round = 0; !spread(from, to, kWideProbes) && round < kSearchRounds; ++round) {
+    const bool allClear = std::none_of(probes.begin(), probes.end(),
+                                       [](const ClearProbe& probe) { return probe.Busy; });
+    const Clock::Duration width = to - from;
+    if (allClear) {
+      to = from + poll;
+      from = Clock::Duration{};
+    } else {
+      from = to;
+      to = from + std::max(width, poll);
+    }
+    probes.clear();
+  }
   const Clock::Duration step = (to - from) / (kWideProbes - 1);
-  const Clock::Duration turn = ClearBoundary(probes);
-  spread(std::max(Clock::Duration{}, turn - 2 * step), turn + 2 * step, kCloseProbes);
-  return ClearBoundary(probes);
+  // Closely around the turn; again while reads that the PC kept from it
+  // leave the turn no better known than the polls did.
+  const auto known = [&coarse](const ClearEstimate& turn) {
+    return turn.Upper != Clock::Duration::max() &&
+           turn.Upper - turn.Lower <= (coarse.Upper - coarse.Lower) / 4;
+  };
+  ClearEstimate turn = ClearBoundary(probes);
+  for (int round = 0; turn.Upper != Clock::Duration::max() && round < kSearchRounds; ++round) {
+    const Clock::Duration middle = turn.Middle();
+    spread(std::max(Clock::Duration{}, middle - 2 * step), middle + 2 * step, kCloseProbes);
+    turn = ClearBoundary(probes);
+    if (known(turn)) {
+      break;
+    }
+  }
+  // Never found: the polls' figure stands.
+  return turn.Upper == Clock::Duration::max() ? coarse.Middle() : turn.Middle();
 }
 
 bool ControllerProbe::CheckBusyFlag() {
@@ -196,10 +243,20 @@ bool ControllerProbe::CheckBusyFlag() {
   const bool sawBusy = std::any_of(clears.begin(), clears.end(), [](const ClearBracket& clear) {
     return clear.SawBusy && clear.Cleared;
   });
-  const ClearEstimate coarse = CommonBracket(clears);
+  CallTimes quickest{Clock::Duration::max(), Clock::Duration::max()};
+  for (const ClearBracket& clear : clears) {
+    quickest.Strobe = std::min(quickest.Strobe, clear.Took.Strobe);
+    if (clear.QuickestRead > Clock::Duration{}) {
+      quickest.Read = std::min(quickest.Read, clear.QuickestRead);
+    }
+  }
+  quickest_ = quickest;
+  const ClearEstimate coarse = CommonBracket(clears, quickest);
   Clock::Duration took = coarse.Middle();
-  // A slow link's reads lie too far apart to time the clear by themselves.
-  if (sawBusy && coarse.Upper - coarse.Lower > kClearResolution) {
+  // A slow link's reads lie too far apart to time the clear by themselves,
+  // and clears that disagree need more to settle it.
+  const bool disagree = coarse.Usable >= 2 && coarse.Agreeing < 2;
+  if (sawBusy && (coarse.Upper - coarse.Lower > kClearResolution || disagree)) {
     Clock::Duration poll = Clock::Duration::max();
     Clock::Duration lead = Clock::Duration::max();
     for (const ClearBracket& clear : clears) {

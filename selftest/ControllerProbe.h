@@ -62,6 +62,7 @@ class ControllerProbe {
   ControllerResult& result_;
   int dataLines_;
   bool flagWorks_ = true;
+  CallTimes quickest_;  // the link's quickest clear strobe and read
   std::vector<ReadBackSample> samples_;
 };
 

@@ -34,6 +34,8 @@ bool Pcf8574Lines::Open(const std::string& adapter, std::uint16_t address) {
   adapter_ = adapter;
   address_ = address;
   failure_.reset();
+  bitTime_ = {};
+  measured_ = 0;
   const int fd = system_->Open(adapter);
   if (fd < 0) {
     failure_ = Failed(AccessFailure::Step::Open, -fd);
@@ -85,7 +87,6 @@ bool Pcf8574Lines::Open(const std::string& adapter, std::uint16_t address) {
     return false;
   }
   latch_ = idle;
-  lead_ = {};
   return true;
 }
 
@@ -160,7 +161,9 @@ bool Pcf8574Lines::Send(const std::vector<std::uint8_t>& bytes) {
   if (fd_ < 0 || bytes.empty()) {
     return fd_ >= 0;
   }
-  const Clock::Duration start = clock_->Now();
+  // The bus's speed is taken from the first transfers only.
+  const bool measure = measured_ < kMeasuredTransfers;
+  const Clock::Duration start = measure ? clock_->Now() : Clock::Duration{};
   if (smbus_) {
     for (std::uint8_t byte : bytes) {
       if (const int error = system_->SendByte(fd_, byte); error != 0) {
@@ -176,11 +179,24 @@ bool Pcf8574Lines::Send(const std::vector<std::uint8_t>& bytes) {
     }
   }
   latch_ = bytes.back();
-  if (bytes.size() == 1) {
-    const Clock::Duration took = clock_->Now() - start;
-    lead_ = lead_ == Clock::Duration{} ? took : std::min(lead_, took);
+  if (measure) {
+    // The bus's time per bit, from the quickest transfer (a PC that held
+    // one up only lengthens it): start, address byte, nine bits a byte,
+    // stop; on SMBus each byte a transfer of its own.
+    const auto bits = static_cast<long>(smbus_ ? 20 * bytes.size() : 11 + 9 * bytes.size());
+    const Clock::Duration bit = (clock_->Now() - start) / bits;
+    if (measured_++ == 0 || bit < bitTime_) {
+      bitTime_ = bit;
+    }
   }
   return true;
+}
+
+Clock::Duration Pcf8574Lines::StrobeLead() const {
+  // A byte's first enable falls 28 bit times into its transfer; a tenth
+  // less, for what the system call itself took. Trusted only once a few
+  // transfers have shown the bus's speed.
+  return measured_ >= kTrustedTransfers ? bitTime_ * 28 * 9 / 10 : Clock::Duration{};
 }
 
 bool Pcf8574Lines::SendStrobes(const std::vector<std::uint8_t>& bytes) {

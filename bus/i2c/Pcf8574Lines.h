@@ -66,9 +66,9 @@ class Pcf8574Lines final : public ModuleLines {
   AccessPoint Describe() const override;
   std::optional<Clock::Duration> LastStrobeTime() const override { return lastStrobe_; }
   std::optional<Clock::Duration> LastSampleTime() const override { return lastSample_; }
-  // The first enable of a byte falls two expander bytes into it: at least
-  // the time of the shortest one-byte write seen.
-  Clock::Duration StrobeLead() const override { return lead_; }
+  // The first enable of a byte falls 28 bit times into its transfer (start,
+  // address and two expander bytes), at the bus's speed as measured.
+  Clock::Duration StrobeLead() const override;
 
   // The expander byte for these levels; `enable` is the pin to raise, or
   // kNoPin. nibble: D7-D4 in bits 3-0.
@@ -96,7 +96,10 @@ class Pcf8574Lines final : public ModuleLines {
   std::uint8_t latch_ = 0xFF;  // the expander's outputs as last written; all high at power-up
   std::optional<Clock::Duration> lastStrobe_;
   std::optional<Clock::Duration> lastSample_;
-  Clock::Duration lead_{};
+  static constexpr int kTrustedTransfers = 8;
+  static constexpr int kMeasuredTransfers = 64;
+  Clock::Duration bitTime_{};
+  int measured_ = 0;
   std::optional<AccessFailure> failure_;
 };
 

@@ -5,12 +5,14 @@
 
 #include <QTemporaryDir>
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <ostream>
 #include <string>
 
 #include "app/PortAccess.h"
 #include "app/Startup.h"
+#include "bus/lpt/DisplayBus.h"
 #include "bus/lpt/TracingPortIo.h"
 #include "sim/SimulatedModule.h"
 #include "tests/fixtures/FakeClock.h"
@@ -237,6 +239,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsPortAddressTest,
                                            AddressCase{"DecimalInLowerCase",
                                                        "[common]\nlptaddress=956\n", 0x3BC}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever backend stands behind it, a fast PC keeps the controllers' bus
+// times: here the simulated module, whose accesses cost nothing.
+TEST(PortAccessTiming, EveryBackendGetsTheBusTimesKept) {
+  FakeClock clock;
+  clock.Step = std::chrono::nanoseconds(5);
+  Openers openers;
+  PortAccess access(PortOption::Sim, 0x378, clock, openers.Backends());
+  ASSERT_NE(access.Module(), nullptr);
+  access.Module()->CheckBusTiming();
+  DisplayBus bus(access.Port(), clock);
+  bus.SetLoopsPerMs(1000);
+  bus.Apply({.LptBidir = true});
+  bus.InitialiseInterface(0x38);
+  for (std::uint8_t c : {0, 1}) {
+    bus.SendCommand(0x01, c);
+    bus.SendCommand(0x80, c);
+    for (char ch : std::string("Zeit")) {
+      bus.SendData(static_cast<std::uint8_t>(ch), c);
+    }
+  }
+  EXPECT_EQ(access.Module()->Violations().Total(), 0);
+  EXPECT_EQ(access.Module()->Controller(1).Ddram()[2], 'i');
+}
 
 }  // namespace
 }  // namespace lcdbench

@@ -15,6 +15,8 @@
 #include "bus/lines/LineLink.h"
 #include "bus/lpt/DisplayBus.h"
 #include "bus/lpt/TimedPortIo.h"
+#include "display/CountingLink.h"
+#include "display/DisplayOperations.h"
 #include "selftest/SelfTestRun.h"
 #include "sim/SimulatedGpioChip.h"
 #include "sim/SimulatedModule.h"
@@ -141,6 +143,51 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkTiming,
                          [](const testing::TestParamInfo<TimingCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// Over I2C at 100 kHz each display byte is an address and four expander
+// bytes on the wire (47 bit times, 470 us); the controller's execution time
+// passes meanwhile, so no wait is added to it.
+TEST(I2cBusTime, ATextCostsTheWireTimeOfItsBytesAndNoWaitBesides) {
+  for (bool readBack : {false, true}) {
+    FakeClock clock;
+    clock.Step = 100ns;
+    SimulatedModule module(clock);
+    const LinkSettings settings = SimulatedI2cLink();
+    SimulatedPcf8574 expander(module, settings.I2c.Wiring.Map, settings.I2c.Wiring.SecondEnable);
+    expander.ModelBusTime(clock, 100);
+    Pcf8574Lines lines(expander, settings.I2c.Wiring, clock);
+    ASSERT_TRUE(lines.Open(SimulatedPcf8574::kAdapter, SimulatedPcf8574::kDefaultAddress));
+    LineLink link(lines, clock, readBack);
+    const Scene scene;
+    InitialiseDisplay({link, scene.profile, scene.choices, scene.userChars});
+    CountingLink counting(link);
+    const Clock::Duration start = clock.Current;
+    SendText({counting, scene.profile, scene.choices, scene.userChars}, scene.lines);
+    const Clock::Duration perByte = (clock.Current - start) / counting.Count().Bytes();
+    // 470 us, a byte of its own where RS changes, and the link's clock reads.
+    EXPECT_LT(perByte, 490us) << (readBack ? "read-back" : "fixed waits");
+    EXPECT_GE(perByte, 470us);
+    EXPECT_EQ(module.Controller(0).LostBytes() + module.Controller(1).LostBytes(), 0);
+  }
+}
+
+// Where the bus is faster than the controller (a 1 MHz bus: 28 us before a
+// byte's first strobe, against 41 us for a write), the wait that is left
+// is kept, and no byte is lost.
+TEST(I2cBusTime, AFastBusStillWaitsWhatItsBitsDoNotCover) {
+  FakeClock clock;
+  clock.Step = 100ns;
+  SimulatedModule module(clock);
+  const LinkSettings settings = SimulatedI2cLink();
+  SimulatedPcf8574 expander(module, settings.I2c.Wiring.Map, settings.I2c.Wiring.SecondEnable);
+  expander.ModelBusTime(clock, 1000);
+  Pcf8574Lines lines(expander, settings.I2c.Wiring, clock);
+  ASSERT_TRUE(lines.Open(SimulatedPcf8574::kAdapter, SimulatedPcf8574::kDefaultAddress));
+  LineLink link(lines, clock, false);
+  const Scene scene;
+  scene.Run(link);
+  EXPECT_EQ(module.Controller(0).LostBytes() + module.Controller(1).LostBytes(), 0);
+}
 
 }  // namespace
 }  // namespace lcdbench

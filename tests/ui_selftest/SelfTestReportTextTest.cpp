@@ -4,6 +4,7 @@
 // real runs on the simulated module.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,24 @@ TEST(SelfTestReportText, WithoutReadBackSaysWhatToDoInstead) {
                 advice + "\n");
 }
 
+TEST(SelfTestReportText, NoAdviceOnBidirectionalWhereTheDeviceWasNotReached) {
+  SelfTestResult result;
+  result.NoReadBackBecause = AccessFailure::Make(AccessBackend::Ppdev, AccessFailure::Step::Open,
+                                                 EACCES, "/dev/parport0", 0x378);
+  const std::string report = ReportText(kHeader, result);
+  EXPECT_EQ(report.find("Bidirektional"), std::string::npos) << report;
+  EXPECT_NE(report.find("Gruppe lp"), std::string::npos) << report;
+}
+
+TEST(SelfTestReportText, StandInSimulationIsNoModule) {
+  ReportHeader header = kHeader;
+  header.SimulatedInstead = true;
+  EXPECT_NE(ReportText(header, HealthyResult())
+                .find("Ergebnis: Modul in Ordnung (geprüft wurde die simulierte Anzeige, kein "
+                      "Modul)\n"),
+            std::string::npos);
+}
+
 TEST(SelfTestReportText, NamesTheControllers) {
   EXPECT_EQ(ControllerName(0), "Controller 1");
   EXPECT_EQ(ControllerName(1), "Controller 2");
@@ -139,6 +158,20 @@ std::vector<VerdictCase> VerdictCases() {
       {"Healthy", HealthyResult(), "Modul in Ordnung"},
       {"NoReadBack", SelfTestResult{},
        "Zurücklesen nicht möglich (keine bidirektionale Schnittstelle)"},
+      // A link that never reached its device is no unidirectional port.
+      {"DeviceNotReached", With([](SelfTestResult& r) {
+         r.ReadBack = false;
+         r.NoReadBackBecause = AccessFailure::Make(
+             AccessBackend::I2c, AccessFailure::Step::NoAnswer, ENXIO, "/dev/i2c-1", 0x27);
+       }),
+       "Nicht geprüft: An /dev/i2c-1 (Adresse 0x27) antwortet kein Baustein (kein ACK)."},
+      {"PortReadsItsOwnLatch", With([](SelfTestResult& r) {
+         r.ReadBack = false;
+         r.NoReadBackBecause = AccessFailure::Make(
+             AccessBackend::Ppdev, AccessFailure::Step::NoTurnaround, 0, "/dev/parport0", 0x378);
+       }),
+       "Die Schnittstelle kann nicht zurücklesen: im BIOS auf EPP/ECP/bidirektional stellen oder "
+       "„Bidirektional“ ausschalten."},
       {"BusyNeverSet", With([](SelfTestResult& r) {
          r.Controllers[0].BusyOutcome = CheckOutcome::Failed;
          r.Controllers[0].Answer = Presence::BusyNeverSet;

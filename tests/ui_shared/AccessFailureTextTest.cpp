@@ -124,6 +124,31 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"I2cNoAnswer",
                  AccessFailure::Make(Backend::I2c, Step::NoAnswer, EREMOTEIO, kI2c, 0x3F),
                  "An /dev/i2c-1 (Adresse 0x3F) antwortet kein Baustein (kein ACK)."},
+        TextCase{"I2cNoAnswerEnxio",
+                 AccessFailure::Make(Backend::I2c, Step::NoAnswer, ENXIO, kI2c, 0x27),
+                 "An /dev/i2c-1 (Adresse 0x27) antwortet kein Baustein (kein ACK)."},
+        // A NAK on the way: ENXIO or EREMOTEIO, not "Gerät nicht vorhanden".
+        TextCase{"I2cAcknowledgeLost",
+                 AccessFailure::Make(Backend::I2c, Step::Access, ENXIO, kI2c, 0x27, "write"),
+                 "An /dev/i2c-1 (Adresse 0x27) antwortet kein Baustein mehr (kein ACK); der "
+                 "I2C-Baustein wird nicht mehr angesprochen."},
+        TextCase{"I2cAdapterWithoutByteTransfers",
+                 AccessFailure::Make(Backend::I2c, Step::AdapterFunctions, 0, kI2c, 0x27),
+                 "Der I2C-Adapter /dev/i2c-1 kann nur SMBus, und davon nicht die "
+                 "Byte-Übertragungen (Send/Receive Byte), die der PCF8574 braucht."},
+        TextCase{"PpdevHeldElsewhere",
+                 AccessFailure::Make(Backend::Ppdev, Step::Busy, EBUSY, kParport, 0x378),
+                 "Die Druckerschnittstelle ist belegt: /dev/parport1 hält gerade ein anderes "
+                 "Programm oder ein Treiber (etwa lp für einen Drucker). Sobald sie frei ist, "
+                 "erreichen die Befehle das Display wieder."},
+        TextCase{"PpdevReadsItsOwnLatch",
+                 AccessFailure::Make(Backend::Ppdev, Step::NoTurnaround, 0, kParport, 0x378),
+                 "Die Schnittstelle kann nicht zurücklesen: im BIOS auf EPP/ECP/bidirektional "
+                 "stellen oder „Bidirektional“ ausschalten."},
+        TextCase{"DirectReadsItsOwnLatch",
+                 AccessFailure::Make(Backend::Direct, Step::NoTurnaround, 0, {}, 0x378),
+                 "Die Schnittstelle kann nicht zurücklesen: im BIOS auf EPP/ECP/bidirektional "
+                 "stellen oder „Bidirektional“ ausschalten."},
         TextCase{"I2cFirstWrite",
                  AccessFailure::Make(Backend::I2c, Step::FirstWrite, EIO, kI2c, 0x27),
                  "An /dev/i2c-1 (Adresse 0x27) lässt sich nicht schreiben (Ein-/Ausgabefehler)."},

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An i2c-dev for tests: records every transaction as text ("W 8C 88 0C 08",
-// "R"), answers reads from a script (then DefaultRead), and fails calls on
-// request. The state outlives the link.
+// "R", and for the SMBus byte transfers "S 08", "r"), answers reads from a
+// script (then DefaultRead), and fails calls on request. An adapter without
+// plain transfers (Functions) refuses them with EOPNOTSUPP, as i2c-dev does.
+// The state outlives the link.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <deque>
@@ -24,6 +27,9 @@ struct FakeI2cBus {
   std::vector<std::string> Log;
   int OpenFds = 0;
   std::uint16_t Slave = 0;
+  unsigned long Functions = kI2cPlainTransfers | kI2cSmbusByte;  // what I2C_FUNCS answers
+  // The addresses that acknowledge; empty: every one.
+  std::vector<std::uint16_t> Answering;
 };
 
 class FakeI2cSystem final : public I2cSystem {
@@ -49,7 +55,42 @@ class FakeI2cSystem final : public I2cSystem {
     return bus_.SlaveError;
   }
 
+  int Functions(int /*fd*/, unsigned long& functions) override {
+    functions = bus_.Functions;
+    return 0;
+  }
+
+  int SendByte(int fd, std::uint8_t value) override {
+    char text[16];
+    std::snprintf(text, sizeof text, "%sS %02X", fd == kFd ? "" : "bad fd ", value);
+    bus_.Log.push_back(text);
+    if ((bus_.Functions & kI2cSmbusByte) == 0) {
+      return -EOPNOTSUPP;
+    }
+    return bus_.FailEveryCall != 0 ? -bus_.FailEveryCall : (Acknowledged() ? 0 : -ENXIO);
+  }
+
+  int ReceiveByte(int fd) override {
+    bus_.Log.push_back(fd == kFd ? "r" : "bad fd r");
+    if ((bus_.Functions & kI2cSmbusByte) == 0) {
+      return -EOPNOTSUPP;
+    }
+    if (bus_.FailEveryCall != 0 || !Acknowledged()) {
+      return bus_.FailEveryCall != 0 ? -bus_.FailEveryCall : -ENXIO;
+    }
+    if (bus_.Reads.empty()) {
+      return bus_.DefaultRead;
+    }
+    const std::uint8_t value = bus_.Reads.front();
+    bus_.Reads.pop_front();
+    return value;
+  }
+
   int Write(int fd, const std::uint8_t* bytes, std::size_t count) override {
+    if ((bus_.Functions & kI2cPlainTransfers) == 0) {
+      bus_.Log.push_back("refused W");
+      return -EOPNOTSUPP;
+    }
     std::string line = fd == kFd ? "W" : "bad fd W";
     for (std::size_t i = 0; i < count; ++i) {
       char hex[4];
@@ -60,13 +101,23 @@ class FakeI2cSystem final : public I2cSystem {
     if (bus_.FailEveryCall != 0) {
       return -bus_.FailEveryCall;
     }
+    if (!Acknowledged()) {
+      return -ENXIO;
+    }
     return static_cast<int>(count);
   }
 
   int Read(int fd, std::uint8_t* bytes, std::size_t count) override {
+    if ((bus_.Functions & kI2cPlainTransfers) == 0) {
+      bus_.Log.push_back("refused R");
+      return -EOPNOTSUPP;
+    }
     bus_.Log.push_back(fd == kFd ? "R" : "bad fd R");
     if (bus_.FailEveryCall != 0) {
       return -bus_.FailEveryCall;
+    }
+    if (!Acknowledged()) {
+      return -ENXIO;
     }
     for (std::size_t i = 0; i < count; ++i) {
       if (bus_.Reads.empty()) {
@@ -85,6 +136,11 @@ class FakeI2cSystem final : public I2cSystem {
   }
 
  private:
+  bool Acknowledged() const {
+    return bus_.Answering.empty() || std::find(bus_.Answering.begin(), bus_.Answering.end(),
+                                               bus_.Slave) != bus_.Answering.end();
+  }
+
   static constexpr int kFd = 5;
   FakeI2cBus& bus_;
 };

@@ -4,7 +4,9 @@
 // that fails or vanishes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
@@ -118,6 +120,37 @@ TEST_F(Pcf8574Link, AddressLinesSettleBeforeTheEnableRisesOnlyWhereTheyChange) {
             (Log{"W 8C 88 0C 08", "W 49 4D 49 1D 19", "W 4D 49 2D 29", "W C8 CC C8 0C 08"}));
 }
 
+// With read-back the flag is read once after a command's last byte to each
+// controller: a controller that never clears is named, as on the port.
+TEST_F(Pcf8574Link, FlagIsReadOnceAfterTheCommandsLastByte) {
+  OpenWith(WiringOf("standard"), /*readBack=*/true);
+  link->BeginCommand();
+  link->SendData('A', 0);
+  link->SendData('B', 0);
+  EXPECT_EQ(bus.Log.size(), 2u) << "no flag read between the bytes";
+  bus.Log.clear();
+  bus.Reads = {0x7A, 0x7A};  // ready
+  link->EndCommand();
+  EXPECT_EQ(bus.Log, (Log{"W FA FE", "R", "W FA FE", "R", "W FA"}));
+  EXPECT_EQ(link->AnsweredControllers(), 0b01);
+  EXPECT_EQ(link->SilentControllers(), 0);
+  bus.Log.clear();
+  link->EndCommand();
+  EXPECT_TRUE(bus.Log.empty()) << "nothing sent since: nothing to ask";
+}
+
+TEST_F(Pcf8574Link, ControllerStuckBusyIsSilentAfterTheLimit) {
+  OpenWith(WiringOf("standard"), /*readBack=*/true);
+  clock.Step = std::chrono::milliseconds(1);
+  bus.DefaultRead = 0xFA;  // D7 (P7) high for ever
+  link->BeginCommand();
+  link->SendData('A', 0);
+  link->EndCommand();
+  EXPECT_EQ(link->SilentControllers(), 0b01);
+  EXPECT_EQ(link->AnsweredControllers(), 0);
+  EXPECT_LT(clock.Current, std::chrono::seconds(6));
+}
+
 TEST_F(Pcf8574Link, ControllerWithoutEnableGetsNothing) {
   OpenWith(WiringOf("standard"));
   link->PutCommand(0x80, 1);
@@ -188,8 +221,9 @@ TEST_F(Pcf8574Link, ControllerThatStaysBusyIsGivenUpOnOncePerCommand) {
   const auto before = clock.Current;
   link->PutCommand(0x01, 0);
   link->SendCommand(0x02, 0);
-  // No second 5 s: the rest of the command waits the execution time.
-  EXPECT_LT(clock.Current - before, std::chrono::milliseconds(10));
+  // No second 5 s: the rest of the command waits the execution time (a
+  // few clock reads of 1 ms each besides).
+  EXPECT_LT(clock.Current - before, std::chrono::milliseconds(50));
   link->BeginCommand();
   EXPECT_EQ(link->SilentControllers(), 0);
 }
@@ -259,6 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"NoAdapter", ENOENT, 0, 0, AccessFailure::Step::Open, ENOENT},
         OpenCase{"AddressHeldByDriver", 0, EBUSY, 0, AccessFailure::Step::SelectAddress, EBUSY},
         OpenCase{"NoAcknowledge", 0, 0, EREMOTEIO, AccessFailure::Step::NoAnswer, EREMOTEIO},
+        // ENXIO is the kernel's code for a NAK on most adapters.
+        OpenCase{"NoAcknowledgeEnxio", 0, 0, ENXIO, AccessFailure::Step::NoAnswer, ENXIO},
         OpenCase{"WriteFails", 0, 0, EIO, AccessFailure::Step::FirstWrite, EIO}),
     [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
 
@@ -343,6 +379,44 @@ class ScanSystem final : public I2cSystem {
   std::string current_;
   std::uint16_t slave_ = 0;
 };
+
+// An SMBus host (a PC chipset, a USB bridge of the CP2112 kind) has no plain
+// transfers: the expander takes SMBus send byte and receive byte alike.
+TEST_F(Pcf8574Link, SmbusAdapterCarriesEachExpanderByteAsASendByte) {
+  bus.Functions = kI2cSmbusByte;
+  lines = std::make_unique<Pcf8574Lines>(system, WiringOf("standard"), clock);
+  ASSERT_TRUE(lines->Open("/dev/i2c-1", 0x27));
+  EXPECT_TRUE(lines->UsesSmbus());
+  EXPECT_EQ(bus.Log, (Log{"open /dev/i2c-1", "slave 27", "S FB", "S 08"}));
+  link = std::make_unique<LineLink>(*lines, clock, true);
+  bus.Log.clear();
+  link->SendData('A', 0);
+  EXPECT_EQ(bus.Log, (Log{"S 49", "S 4D", "S 49", "S 1D", "S 19"}));
+  bus.Log.clear();
+  bus.Reads = {0x7A, 0x2A};
+  EXPECT_EQ(link->ReadStatus(0), 0x72);
+  EXPECT_EQ(bus.Log, (Log{"S FA", "S FE", "r", "S FA", "S FE", "r", "S FA"}));
+}
+
+TEST_F(Pcf8574Link, AdapterWithoutByteTransfersIsNamed) {
+  bus.Functions = 0x00000002;  // I2C_FUNC_10BIT_ADDR alone: no transfer the expander takes
+  lines = std::make_unique<Pcf8574Lines>(system, WiringOf("standard"), clock);
+  EXPECT_FALSE(lines->Open("/dev/i2c-1", 0x27));
+  ASSERT_TRUE(lines->Failure().has_value());
+  EXPECT_EQ(lines->Failure()->What, AccessFailure::Step::AdapterFunctions);
+  EXPECT_EQ(bus.OpenFds, 0);
+}
+
+TEST(Pcf8574Scan, FindsExpandersOnAnSmbusAdapter) {
+  FakeI2cBus bus;
+  bus.Functions = kI2cSmbusByte;
+  bus.Answering = {0x27};
+  FakeI2cSystem system(bus);
+  const std::vector<I2cAdapterScan> scans = ScanPcf8574(system);
+  ASSERT_EQ(scans.size(), 1u);
+  EXPECT_EQ(scans[0].Addresses, (std::vector<std::uint16_t>{0x27}));
+  EXPECT_EQ(std::count(bus.Log.begin(), bus.Log.end(), "r"), 16) << "a receive byte per address";
+}
 
 TEST(Pcf8574Scan, ListsEveryAdapterWithTheExpandersThatAnswer) {
   ScanSystem system;
