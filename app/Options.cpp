@@ -6,6 +6,7 @@
 
 #include "app/ArgumentText.h"
 #include "app/OptionProblem.h"
+#include "bus/LinkText.h"
 #include "settings/SettingsLocation.h"
 #include "ui/LinkProblemText.h"
 #include "ui/SettingsFileText.h"
@@ -66,9 +67,11 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
            "sim:gpio4 "
            "und sim:gpio8 (die simulierte Anzeige hinter dieser Verbindung)."),
       QStringLiteral("art"), QStringLiteral("auto"));
-  const QCommandLineOption trace(QStringLiteral("trace"),
-                                 Text("Schreibt jeden Portzugriff in <datei>."),
-                                 QStringLiteral("datei"));
+  const QCommandLineOption trace(
+      QStringLiteral("trace"),
+      Text("Schreibt jeden Zugriff auf das Display in <datei>: Druckerschnittstelle, I2C oder "
+           "GPIO."),
+      QStringLiteral("datei"));
   const QCommandLineOption simFault(
       QStringLiteral("sim-fault"),
       Text("Fehler der simulierten Anzeige, durch Kommas getrennt: d<N>=0 oder d<N>=1 "

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/PortAccess.h"
 #include "bus/LinkSettings.h"
+#include "bus/lpt/PortChoice.h"
 #include "sim/SimFaults.h"
 
 namespace lcdbench {

@@ -7,14 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/LinkAccess.h"
-#include "app/PortAccess.h"
-#include "bus/HexText.h"
-#include "bus/LinkSettings.h"
-#include "bus/lines/LineLink.h"
-#include "bus/lpt/DisplayBus.h"
 #include "display/DisplayOperations.h"
+#include "link/LinkInUse.h"
 #include "selftest/SelfTestRun.h"
+#include "ui/LinkText.h"
 #include "version/Version.h"
 
 namespace lcdbench {
@@ -31,14 +27,6 @@ std::string Now() {
   char text[32];
   std::strftime(text, sizeof text, "%d.%m.%Y %H:%M:%S", std::localtime(&now));
   return text;
-}
-
-std::string PortText(const PortAccess& port, std::uint16_t base) {
-  const std::string address = HexText(base, 3);
-  if (port.Module() != nullptr) {
-    return std::string("Simulierte Anzeige (") + address + ")";
-  }
-  return std::string("Druckerschnittstelle ") + address;
 }
 
 }  // namespace
@@ -64,38 +52,27 @@ HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
   return outcome;
 }
 
-int SelfTestCommand(const std::filesystem::path& settingsFile, PortAccess* port, LinkAccess* link,
-                    const LinkSettings* linkSettings, Clock& clock) {
+int SelfTestCommand(const std::filesystem::path& settingsFile, LinkInUse& link, Clock& clock) {
   const LoadedSettings settings = LoadSettings(settingsFile);
-  ReportHeader header;
-  header.Program = std::string("lcdbench ") + kVersion;
-  header.Date = Now();
-  header.Profile = settings.Profile.DisplayType + " (" + std::to_string(settings.Profile.TxtResX) +
-                   "x" + std::to_string(settings.Profile.TxtResY) + ")";
-
-  std::unique_ptr<DisplayBus> bus;
-  DisplayLink* target = nullptr;
-  int dataLines = 8;
-  if (link != nullptr) {
-    // Without this the report would blame the missing read-back alone.
-    if (!link->Warning().isEmpty()) {
-      std::fprintf(stderr, "lcdbench: %s\n", link->Warning().toLocal8Bit().constData());
-    }
-    target = &link->Link();
-    dataLines = link->Link().Lines().EightBit() ? 8 : 4;
-    header.Port = linkSettings != nullptr ? FormatLinkText(*linkSettings) : "";
-  } else {
-    bus = std::make_unique<DisplayBus>(port->Port(), clock);
-    bus->Apply(settings.Port);
-    // The restore's waits need the calibrated delay.
-    bus->CalibrateDelay();
-    target = bus.get();
-    header.Port = PortText(*port, settings.Port.LptAddress);
+  link.ApplyPortSettings(settings.Port);
+  // The parallel port's waits need the calibrated delay.
+  link.ParallelPortBus().CalibrateDelay();
+  const LinkDescription described = link.Describe();
+  // Without this the report would blame the missing read-back alone.
+  if (const QString warning = StartWarningText(described, link.StandInReason());
+      !warning.isEmpty()) {
+    std::fprintf(stderr, "lcdbench: %s\n", warning.toLocal8Bit().constData());
   }
-  header.Mode = target->CanReadBack() ? "bidirektional" : "nur schreiben";
+  const ReportHeader header =
+      ReportHeaderFor(described, settings.Profile, std::string("lcdbench ") + kVersion, Now());
 
-  const HeadlessSelfTest outcome = RunHeadlessSelfTest(*target, clock, settings, header, dataLines);
+  const HeadlessSelfTest outcome =
+      RunHeadlessSelfTest(link.Display(), clock, settings, header, described.DataLines);
+  link.EndCommand();
   std::fputs(outcome.Report.c_str(), stdout);
+  if (const std::error_code lost = link.TraceLoss()) {
+    std::fprintf(stderr, "lcdbench: %s\n", TraceLossText(lost).toLocal8Bit().constData());
+  }
   return outcome.ExitCode;
 }
 

@@ -31,14 +31,11 @@ HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
                                      const LoadedSettings& settings, const ReportHeader& header,
                                      int dataLines = 8);
 
-class PortAccess;
-class LinkAccess;
-struct LinkSettings;
+class LinkInUse;
 
-// The whole command: the settings, a bus on the port (or the link that
-// `linkSettings` names), the self-test, the report on standard output.
-// Returns the exit code.
-int SelfTestCommand(const std::filesystem::path& settingsFile, PortAccess* port, LinkAccess* link,
-                    const LinkSettings* linkSettings, Clock& clock);
+// The whole command: the settings, the link in use, the self-test, the
+// report on standard output; why the link does not reach its device, and a
+// trace that stopped taking lines, on standard error. Returns the exit code.
+int SelfTestCommand(const std::filesystem::path& settingsFile, LinkInUse& link, Clock& clock);
 
 }  // namespace lcdbench

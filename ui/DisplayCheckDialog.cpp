@@ -19,16 +19,10 @@
 
 #include "selftest/SelfTestRun.h"
 #include "ui/GroupBoxStyle.h"
+#include "ui/Utf8Text.h"
 
 namespace lcdbench {
 namespace {
-
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
-QString Text(const std::string& utf8) {
-  return QString::fromStdString(utf8);
-}
 
 constexpr int kTableRows = 5;
 
@@ -96,7 +90,7 @@ void DisplayCheckDialog::CreateControls() {
   layout->addWidget(VerdictLabel);
 
   if (!setup_.Context.Link.CanReadBack()) {
-    ReadBackLabel = new QLabel(Text(NoReadBackText()), this);
+    ReadBackLabel = new QLabel(Text(NoReadBackText(setup_.Header.Advice)), this);
     ReadBackLabel->setWordWrap(true);
     layout->addWidget(ReadBackLabel);
   }
@@ -239,7 +233,7 @@ void DisplayCheckDialog::CancelTest() {
 }
 
 void DisplayCheckDialog::ShowResult() {
-  VerdictLabel->setText(Text("Ergebnis: ") + Text(Verdict(*result_)));
+  VerdictLabel->setText(Text("Ergebnis: ") + Text(Verdict(*result_, setup_.Header.Advice)));
   for (int c = 0; c < 2; ++c) {
     QTableWidget* table = Tables[c];
     table->clearContents();

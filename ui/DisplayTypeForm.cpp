@@ -29,6 +29,7 @@
 #include "ui/LcdView.h"
 #include "ui/MemoText.h"
 #include "ui/PatternPreview.h"
+#include "ui/Utf8Text.h"
 #include "ui/WindowPlacement.h"
 
 namespace lcdbench {
@@ -39,10 +40,6 @@ constexpr int kMaxTextLength = 2047;
 constexpr int kCellWidth = 40;
 // Addresses outside the map listed by name; more are counted.
 constexpr int kListedAddresses = 5;
-
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
 
 QString LayoutCaption(const ModuleLayoutInfo& info) {
   const QString name = QString::fromLatin1(info.Name.data(), static_cast<int>(info.Name.size()));
@@ -289,10 +286,7 @@ void TDisplayTypeForm::Fill(const DisplayProfile& profile,
   const std::optional<ModuleLayout> layout = MatchingModuleLayout(profile);
   LayoutBox->setCurrentIndex(
       LayoutBox->findData(static_cast<int>(layout.value_or(ModuleLayout::Custom))));
-  const int used = UsedPositions(profile);
-  const bool second = std::any_of(profile.CharCtrl.begin(), profile.CharCtrl.begin() + used,
-                                  [](std::uint8_t c) { return c == 1; });
-  ControllersBox->setCurrentIndex(ControllersBox->findData(second ? 2 : 1));
+  ControllersBox->setCurrentIndex(ControllersBox->findData(UsesSecondController(profile) ? 2 : 1));
   filling_ = false;
   ShowTables();
   UpdateDispInitLabel();

@@ -57,6 +57,8 @@ const char* SystemReason(int error) {
       return "Datei ist ein laufendes Programm";
     case ENXIO:
       return "niemand liest aus der Pipe, oder das Gerät fehlt";
+    case EPIPE:
+      return "wer aus der Pipe las, hat aufgehört";
     case EBUSY:
       return "Datei ist belegt";
     case EEXIST:

@@ -6,10 +6,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 
-#include "bus/lines/LineLink.h"
-#include "bus/lpt/TracingPortIo.h"
-#include "ui/AccessFailureText.h"
 #include "ui/DisplayCheckDialog.h"
+#include "ui/LinkText.h"
 #include "ui/MainWindow.h"
 #include "ui/MemoText.h"
 #include "ui/SimulatedDisplayWindow.h"
@@ -32,15 +30,9 @@ void TForm1::DisplayPruefen1Click() {
   ReadChoices();
   const DisplayContext context = Context();
 
-  ReportHeader header;
-  header.Program = "lcdbench " + QApplication::applicationVersion().toStdString();
-  const std::string port =
-      AccessPointText(link_ != nullptr ? link_->Lines().Describe() : Bus.Port().Describe())
-          .toStdString();
-  header.Port = port.empty() ? "Druckerschnittstelle" : port;
-  header.Mode = context.Link.CanReadBack() ? "bidirektional" : "nur schreiben";
-  header.Profile = FromCp1252(Profile.DisplayType).toStdString() + " (" +
-                   std::to_string(Profile.TxtResX) + "x" + std::to_string(Profile.TxtResY) + ")";
+  const LinkDescription link = Link.Describe();
+  const ReportHeader header = ReportHeaderFor(
+      link, Profile, "lcdbench " + QApplication::applicationVersion().toStdString(), std::string());
 
   DisplayCheckSetup setup{context, &clock_, DisplayLinesFromMemo(Memo1->document()->toRawText()),
                           header, [this] {
@@ -48,17 +40,12 @@ void TForm1::DisplayPruefen1Click() {
                               SimulatedDisplay->Refresh();
                             }
                           }};
-  setup.DataLines = link_ != nullptr && !link_->Lines().EightBit() ? 4 : 8;
+  setup.DataLines = link.DataLines;
   DisplayCheckDialog dialog(std::move(setup), this);
   RunDisplayCheckDialog(dialog);
 
   ShowPortStatus();
-  if (SimulatedDisplay != nullptr) {
-    SimulatedDisplay->Refresh();
-  }
-  if (trace_ != nullptr) {
-    trace_->Flush();
-  }
+  AfterCommand();
 }
 
 }  // namespace lcdbench

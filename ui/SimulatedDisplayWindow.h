@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window "Simulierte Anzeige": the glass of the simulated module beside
-// the main window. It lives as long as the main window and cannot be closed
-// on its own.
+// the main window. It lives while the link in use has a simulated module
+// and cannot be closed on its own; it keeps the module it shows alive.
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "display/DisplayProfile.h"
 
@@ -17,7 +18,10 @@ class SimulatedDisplayWindow : public QWidget {
   Q_OBJECT
 
  public:
-  SimulatedDisplayWindow(const SimulatedModule& module, QWidget* parent);
+  SimulatedDisplayWindow(std::shared_ptr<const SimulatedModule> module, QWidget* parent);
+
+  // The module it shows.
+  const SimulatedModule* Shows() const { return module_.get(); }
 
   void SetProfile(const DisplayProfile& profile);
   // After every command: shows what the module holds now.
@@ -33,6 +37,7 @@ class SimulatedDisplayWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  std::shared_ptr<const SimulatedModule> module_;
   LcdView* view_;
   bool closing_ = false;
 };

@@ -12,14 +12,12 @@
 #include <cerrno>
 #include <string>
 
-#include "app/LinkAccess.h"
 #include "app/Options.h"
-#include "bus/gpio/GpioSystem.h"
-#include "bus/i2c/I2cSystem.h"
-#include "bus/lines/LineLink.h"
 #include "sim/SimulatedModule.h"
+#include "tests/app/NoPortHardware.h"
 #include "tests/bus/i2c/FakeI2cSystem.h"
 #include "tests/fixtures/FakeClock.h"
+#include "ui/LinkText.h"
 #include "ui/MainWindow.h"
 
 namespace lcdbench {
@@ -42,20 +40,6 @@ LinkSettings Parsed(const char* port) {
   return options.Run && options.Run->Link ? *options.Run->Link : LinkSettings{};
 }
 
-// No real device may be opened here.
-LinkSystems NoHardware() {
-  LinkSystems systems;
-  systems.MakeI2c = []() -> std::unique_ptr<I2cSystem> {
-    ADD_FAILURE() << "i2c-dev opened";
-    return nullptr;
-  };
-  systems.MakeGpio = []() -> std::unique_ptr<GpioSystem> {
-    ADD_FAILURE() << "libgpiod opened";
-    return nullptr;
-  };
-  return systems;
-}
-
 class LinkEndToEnd : public testing::TestWithParam<const char*> {
  protected:
   QTemporaryDir dir;
@@ -64,10 +48,10 @@ class LinkEndToEnd : public testing::TestWithParam<const char*> {
 };
 
 TEST_P(LinkEndToEnd, InitialiseAndTextReachBothControllers) {
-  LinkAccess access(Parsed(GetParam()), clock, NoHardware());
+  LinkInUse access(LinkStart{Parsed(GetParam())}, NoPortHardware(), clock);
   ASSERT_NE(access.Module(), nullptr);
-  EXPECT_TRUE(access.Warning().isEmpty()) << access.Warning().toStdString();
-  TForm1 form(settings, access.Connection(), clock);
+  EXPECT_TRUE(access.Reaches());
+  TForm1 form(settings, access, clock);
   form.show();
   QApplication::processEvents();
 
@@ -99,11 +83,12 @@ TEST(LinkAccessFailure, AnExpanderThatDoesNotAnswerIsSaidAndReportedAsLost) {
   bus.FailEveryCall = EREMOTEIO;
   LinkSystems systems;
   systems.MakeI2c = [&bus]() { return std::make_unique<FakeI2cSystem>(bus); };
-  LinkAccess access(Parsed("i2c:/dev/i2c-1:0x27"), clock, systems);
+  LinkInUse access(LinkStart{Parsed("i2c:/dev/i2c-1:0x27")}, systems, clock);
   EXPECT_EQ(access.Module(), nullptr);
-  EXPECT_NE(access.Warning().indexOf(QStringLiteral("antwortet kein Baustein")), -1)
-      << access.Warning().toStdString();
-  EXPECT_FALSE(access.Link().Lines().Started());
+  const QString warning = StartWarningText(access.Describe());
+  EXPECT_NE(warning.indexOf(QStringLiteral("antwortet kein Baustein")), -1)
+      << warning.toStdString();
+  EXPECT_FALSE(access.Reaches());
 }
 
 }  // namespace

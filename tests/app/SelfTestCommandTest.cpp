@@ -4,16 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cerrno>
 #include <fstream>
 #include <string>
+#include <vector>
 
-#include "app/LinkAccess.h"
 #include "app/Options.h"
-#include "app/PortAccess.h"
 #include "app/SelfTestCommand.h"
 #include "sim/SimulatedModule.h"
 #include "tests/app/NoPortHardware.h"
+#include "tests/bus/i2c/FakeI2cSystem.h"
 #include "tests/fixtures/FakeClock.h"
+#include "tests/fixtures/LinkSystemsFor.h"
 
 namespace lcdbench {
 namespace {
@@ -38,22 +40,18 @@ TEST_P(HeadlessSelfTestCommand, PrintsTheReportAndExitsWithTheVerdict) {
   const std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
   std::ofstream(settings) << c.settings;
 
-  QStringList arguments{QStringLiteral("lcdbench"), QStringLiteral("--port"), QStringLiteral("sim"),
+  QStringList arguments{QStringLiteral("--port"), QStringLiteral("sim"),
                         QStringLiteral("--selftest")};
   if (*c.faults != '\0') {
     arguments << QStringLiteral("--sim-fault") << QString::fromUtf8(c.faults);
   }
-  const OptionsOutcome options = ParseOptions(arguments);
-  ASSERT_TRUE(options.Run);
-  ASSERT_TRUE(options.Run->SelfTest);
-
   FakeClock clock;
-  PortAccess port(options.Run->Port, 0x378, clock, NoPortHardware());
-  ASSERT_NE(port.Module(), nullptr);
-  port.Module()->SetFaults(options.Run->SimFault);
+  const std::unique_ptr<LinkInUse> link = StartLink(arguments, settings, clock);
+  ASSERT_NE(link, nullptr);
+  ASSERT_NE(link->Module(), nullptr);
 
   testing::internal::CaptureStdout();
-  const int exitCode = SelfTestCommand(settings, &port, nullptr, nullptr, clock);
+  const int exitCode = SelfTestCommand(settings, *link, clock);
   const std::string report = testing::internal::GetCapturedStdout();
   EXPECT_EQ(exitCode, c.exitCode);
   EXPECT_NE(report.find(std::string("Ergebnis: ") + c.verdictLine + "\n"), std::string::npos)
@@ -91,23 +89,20 @@ class SelfTestOverLinks : public testing::TestWithParam<LinkFaultCase> {};
 // its pin, not by the two bits of the byte it spoils.
 TEST_P(SelfTestOverLinks, NamesTheFaultyPin) {
   const LinkFaultCase& c = GetParam();
-  QStringList arguments{QStringLiteral("lcdbench"), QStringLiteral("--port"),
-                        QString::fromUtf8(c.port), QStringLiteral("--selftest")};
+  QStringList arguments{QStringLiteral("--port"), QString::fromUtf8(c.port),
+                        QStringLiteral("--selftest")};
   if (*c.faults != '\0') {
     arguments << QStringLiteral("--sim-fault") << QString::fromUtf8(c.faults);
   }
-  const OptionsOutcome options = ParseOptions(arguments);
-  ASSERT_TRUE(options.Run && options.Run->Link) << options.Error.toStdString();
-  LinkSystems none;
-  FakeClock clock;
-  LinkAccess link(*options.Run->Link, clock, none);
-  ASSERT_NE(link.Module(), nullptr);
-  link.Module()->SetFaults(options.Run->SimFault);
-
   QTemporaryDir dir;
   const std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
+  FakeClock clock;
+  const std::unique_ptr<LinkInUse> link = StartLink(arguments, settings, clock);
+  ASSERT_NE(link, nullptr);
+  ASSERT_NE(link->Module(), nullptr);
+
   testing::internal::CaptureStdout();
-  const int exitCode = SelfTestCommand(settings, nullptr, &link, &*options.Run->Link, clock);
+  const int exitCode = SelfTestCommand(settings, *link, clock);
   const std::string report = testing::internal::GetCapturedStdout();
   EXPECT_EQ(exitCode, c.exitCode);
   EXPECT_NE(report.find(std::string("Ergebnis: ") + c.verdict + "\n"), std::string::npos) << report;
@@ -125,24 +120,142 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LinkFaultCase>& info) { return std::string(info.param.name); });
 
 TEST(SelfTestOverLinks, SaysWhyALinkThatDoesNotOpenCannotBeRead) {
-  const OptionsOutcome options = ParseOptions(
-      {QStringLiteral("lcdbench"), QStringLiteral("--port"),
-       QStringLiteral("gpio:/dev/gpiochip0:rs=1:e=2:d=3,4,5,6"), QStringLiteral("--selftest")});
-  ASSERT_TRUE(options.Run && options.Run->Link) << options.Error.toStdString();
-  LinkSystems none;  // no GPIO chip at all: the lines cannot be requested
-  FakeClock clock;
-  LinkAccess link(*options.Run->Link, clock, none);
-  ASSERT_FALSE(link.Warning().isEmpty());
-
   QTemporaryDir dir;
   const std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
+  FakeClock clock;
+  // No GPIO chip at all: the lines cannot be requested.
+  const std::unique_ptr<LinkInUse> link =
+      StartLink({QStringLiteral("--port"), QStringLiteral("gpio:/dev/gpiochip0:rs=1:e=2:d=3,4,5,6"),
+                 QStringLiteral("--selftest")},
+                settings, clock, LinkSystems{});
+  ASSERT_FALSE(link->Reaches());
+
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  const int exitCode = SelfTestCommand(settings, nullptr, &link, &*options.Run->Link, clock);
+  const int exitCode = SelfTestCommand(settings, *link, clock);
   const std::string errors = testing::internal::GetCapturedStderr();
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(exitCode, kSelfTestNoReadBack);
   EXPECT_NE(errors.find("Kein Zugriff auf die GPIO-Leitungen."), std::string::npos) << errors;
+}
+
+// The report on standard output, and the exit code, of --selftest on the
+// link `arguments` name, with the settings file `settingsText`.
+struct HeadlessRun {
+  int ExitCode = -1;
+  std::string Report;
+};
+
+HeadlessRun RunHeadless(const QStringList& arguments, const std::string& settingsText = "",
+                        LinkSystems systems = NoPortHardware()) {
+  QTemporaryDir dir;
+  const std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
+  std::ofstream(settings, std::ios::binary) << settingsText;
+  FakeClock clock;
+  const std::unique_ptr<LinkInUse> link = StartLink(
+      arguments + QStringList{QStringLiteral("--selftest")}, settings, clock, std::move(systems));
+  HeadlessRun run;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  run.ExitCode = SelfTestCommand(settings, *link, clock);
+  testing::internal::GetCapturedStderr();
+  run.Report = testing::internal::GetCapturedStdout();
+  return run;
+}
+
+// The settings file keeps a profile's name in Windows-1252; the report is
+// UTF-8, as the dialog's is.
+TEST(HeadlessReport, NamesTheProfileInUtf8) {
+  const HeadlessRun run = RunHeadless({QStringLiteral("--port"), QStringLiteral("sim")},
+                                      "[COMMON]\nLPTBIDIR=1\nDISPLAYTYPE=Gr\xF6\xDF"
+                                      "e 16x2\n[Gr\xF6\xDF"
+                                      "e 16x2]\n"
+                                      "TxtResX=16\nTxtResY=2\n");
+  EXPECT_NE(run.Report.find("Displaytyp:    Größe 16x2 (16x2)\n"), std::string::npos) << run.Report;
+  EXPECT_EQ(run.Report.find("\xF6"), std::string::npos) << "no Windows-1252 byte in the report";
+}
+
+// The words of the report come from the link it ran over: its name, its
+// mode, and what to do when it cannot read back; never the parallel port's
+// "Bidirektional" on another link.
+struct ReportWordsCase {
+  const char* name;
+  const char* port;
+  const char* faults;
+  std::vector<std::string> present;
+  std::vector<std::string> absent;
+};
+
+void PrintTo(const ReportWordsCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class HeadlessReportWords : public testing::TestWithParam<ReportWordsCase> {};
+
+TEST_P(HeadlessReportWords, AreThoseOfTheLinkInUse) {
+  const ReportWordsCase& c = GetParam();
+  QStringList arguments{QStringLiteral("--port"), QString::fromUtf8(c.port)};
+  if (*c.faults != '\0') {
+    arguments << QStringLiteral("--sim-fault") << QString::fromUtf8(c.faults);
+  }
+  const HeadlessRun run = RunHeadless(arguments, "[COMMON]\nLPTBIDIR=1\n");
+  for (const std::string& part : c.present) {
+    EXPECT_NE(run.Report.find(part), std::string::npos) << part << "\n" << run.Report;
+  }
+  for (const std::string& part : c.absent) {
+    EXPECT_EQ(run.Report.find(part), std::string::npos) << part << "\n" << run.Report;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, HeadlessReportWords,
+    testing::Values(
+        ReportWordsCase{
+            "ParallelPort",
+            "sim",
+            "rw=none",
+            {"Schnittstelle: Simulierte Anzeige (0x378)\n", "Modus:         bidirektional\n",
+             "R/W oder Richtungsumschaltung (Bidirektional?) funktioniert nicht"},
+            {}},
+        ReportWordsCase{
+            "I2cWithoutReadWrite",
+            "sim:i2c",
+            "rw=none",
+            {"Schnittstelle: Simulierte Anzeige an PCF8574 /dev/i2c-sim (Adresse 0x27)\n",
+             "Modus:         Busy-Flag lesen (R/W an P1)\n",
+             "Ergebnis: R/W (P1) funktioniert nicht: kein Controller antwortet"},
+            {"Bidirektional", "bidirektional", "Druckerschnittstelle"}},
+        ReportWordsCase{"I2cWithReadBackOff",
+                        "sim:i2c:readback=off",
+                        "",
+                        {"Modus:         nur schreiben\n",
+                         "Zurücklesen nicht möglich („Busy-Flag lesen (R/W)“ ist aus)",
+                         "unter „Verbindung einstellen...“ „Busy-Flag lesen (R/W)“ einschalten"},
+                        {"Bidirektional", "bidirektional", "Druckerschnittstelle"}},
+        ReportWordsCase{"Gpio",
+                        "sim:gpio4",
+                        "rw=none",
+                        {"Schnittstelle: Simulierte Anzeige an GPIO gpiochip-sim\n",
+                         "Ergebnis: R/W (Leitung 1) funktioniert nicht"},
+                        {"Bidirektional", "bidirektional", "Druckerschnittstelle"}}),
+    [](const testing::TestParamInfo<ReportWordsCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// An expander that may not be opened: the report says why, with the group
+// that gives access, not to switch on "Bidirektional".
+TEST(HeadlessReport, AnI2cDeviceWithoutRightsNamesTheGroup) {
+  FakeI2cBus bus;
+  bus.OpenError = EACCES;
+  FakeI2cSystem system(bus);
+  const HeadlessRun run = RunHeadless(
+      {QStringLiteral("--port"), QStringLiteral("i2c:/dev/i2c-1:0x27")}, "", SystemsOnI2c(system));
+  EXPECT_EQ(run.ExitCode, kSelfTestNoReadBack);
+  EXPECT_NE(run.Report.find("Zurücklesen nicht möglich (kein Zugriff auf den I2C-Baustein)"),
+            std::string::npos)
+      << run.Report;
+  EXPECT_NE(run.Report.find("Gruppe i2c"), std::string::npos) << run.Report;
+  EXPECT_EQ(run.Report.find("Bidirektional"), std::string::npos) << run.Report;
 }
 
 TEST(Options, SelfTestIsAFlagAndABadCommandLineStaysExitTwo) {

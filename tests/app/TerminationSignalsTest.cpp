@@ -16,6 +16,7 @@
 #include "settings/FileAccess.h"
 #include "tests/fixtures/ChildProcess.h"
 #include "tests/fixtures/FakeClock.h"
+#include "tests/fixtures/LinkSystemsFor.h"
 #include "tests/fixtures/RecordingPortIo.h"
 #include "ui/MainWindow.h"
 
@@ -55,9 +56,8 @@ class TerminationSignalsTest : public ::testing::TestWithParam<SignalCase> {
 };
 
 TEST_P(TerminationSignalsTest, TheSignalClosesTheWindowAndTheSettingsAreSaved) {
-  PortConnection connection;
-  connection.Port = &port;
-  TForm1 form(Settings(), connection, clock);
+  LinkInUse link(PpdevStart(), SystemsOnPort(port), clock);
+  TForm1 form(Settings(), link, clock);
   form.ShowMessage = [](QMessageBox::Icon, const QString&, QMessageBox::StandardButtons) {
     ADD_FAILURE() << "a message box";
     return QMessageBox::No;

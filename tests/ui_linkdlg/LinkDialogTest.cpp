@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bus/LinkText.h"
 #include "bus/i2c/Pcf8574Lines.h"
-#include "bus/lines/LineLink.h"
 #include "settings/LinkSettingsFile.h"
 #include "sim/SimulatedModule.h"
 #include "sim/SimulatedPcf8574.h"
@@ -112,8 +112,8 @@ TEST(LinkDialog, ErkennenSelectsTheMapFoundOnTheChosenExpander) {
   TLinkDialog dialog;
   dialog.Fill(Parsed("i2c:/dev/i2c-4:0x3E"));
   I2cLinkSettings asked;
-  dialog.DetectPinMap = [&asked](const I2cLinkSettings& settings) {
-    asked = settings;
+  dialog.DetectPinMap = [&asked](const LinkSettings& settings) {
+    asked = settings.I2c;
     return PinMapDetection{*FindPcf8574PinMap("rs4-e6"), QStringLiteral("Erkannt: rs4-e6")};
   };
   dialog.ErkennenClick();
@@ -139,23 +139,15 @@ class LinkCommandTest : public MainWindowTest {
   SimulatedPcf8574* target = &expander;  // the expander the next open reaches
   int opened = 0;
 
-  struct OpenedLink {
-    std::unique_ptr<Pcf8574Lines> Lines;
-    std::unique_ptr<LineLink> Link;
-  };
-
-  PortConnection Connection() {
-    PortConnection connection;
-    connection.OpenLink = [this](const LinkSettings& settings, QString&) {
+  // The parallel port is the recording port; i2c-dev reaches `target`,
+  // counted.
+  LinkSystems Systems() {
+    LinkSystems systems = SystemsOnPort(port);
+    systems.MakeI2c = [this] {
       ++opened;
-      auto made = std::make_shared<OpenedLink>();
-      made->Lines = std::make_unique<Pcf8574Lines>(*target, settings.I2c.Wiring);
-      made->Lines->Open(SimulatedPcf8574::kAdapter, settings.I2c.Address);
-      made->Link = std::make_unique<LineLink>(*made->Lines, clock, settings.I2c.ReadBack);
-      LineLink* link = made->Link.get();
-      return std::shared_ptr<LineLink>(std::move(made), link);
+      return std::make_unique<I2cSystemRef>(*target);
     };
-    return connection;
+    return systems;
   }
 
   // "Pin-Belegung erkennen" in the dialog on `text`'s expander; the status
@@ -185,7 +177,7 @@ TEST_F(LinkCommandTest, ErkennenOnAnotherExpanderReleasesItWhateverItFinds) {
       {kUnknownMap, "Keine der bekannten Pin-Belegungen"},
   };
   WriteSettings("[COMMON]\r\nLPTADDRESS=888\r\n");
-  Create(Connection());
+  CreateOn(PpdevStart(), Systems());
   for (const auto& wiring : cases) {
     SCOPED_TRACE(wiring.said);
     SimulatedModule other{clock};
@@ -204,13 +196,7 @@ TEST_F(LinkCommandTest, ErkennenOnAnotherExpanderReleasesItWhateverItFinds) {
 }
 
 TEST_F(LinkCommandTest, ErkennenOnTheExpanderInUseKeepsItOpen) {
-  PortConnection connection = Connection();
-  QString warning;
-  const std::shared_ptr<LineLink> inUse =
-      connection.OpenLink(Parsed("i2c:/dev/i2c-sim:0x27:e2=P3"), warning);
-  connection.Link = inUse.get();
-  connection.LinkInUse = Parsed("i2c:/dev/i2c-sim:0x27:e2=P3");
-  Create(connection);
+  CreateOn(StartOn(Parsed("i2c:/dev/i2c-sim:0x27:e2=P3")), Systems());
   const QString status = DetectIn("i2c:/dev/i2c-sim:0x27:e2=P3:readback=on");
   EXPECT_EQ(opened, 1);
   EXPECT_TRUE(status.startsWith(QStringLiteral("Erkannt: Pin-Belegung standard")))
@@ -220,7 +206,7 @@ TEST_F(LinkCommandTest, ErkennenOnTheExpanderInUseKeepsItOpen) {
 
 TEST_F(LinkCommandTest, AChosenLinkIsReleasedWhenAnotherIsChosen) {
   WriteSettings("[COMMON]\r\nLPTADDRESS=888\r\n");
-  Create(Connection());
+  CreateOn(PpdevStart(), Systems());
   SimulatedModule other{clock};
   SimulatedPcf8574 first{other, KnownPcf8574PinMaps().front()};
   target = &first;
@@ -242,7 +228,7 @@ TEST_F(LinkCommandTest, AChosenLinkIsReleasedWhenAnotherIsChosen) {
 
 TEST_F(LinkCommandTest, OkSwitchesToTheLinkAndTheCloseKeepsIt) {
   WriteSettings("[COMMON]\r\nLPTADDRESS=888\r\n");
-  Create(Connection());
+  CreateOn(PpdevStart(), Systems());
   form->RunLinkDialog = [](TLinkDialog& dialog) {
     dialog.Fill(Parsed("i2c:/dev/i2c-sim:0x27:e2=P3"));
     return true;
@@ -265,7 +251,7 @@ TEST_F(LinkCommandTest, OkSwitchesToTheLinkAndTheCloseKeepsIt) {
 
 TEST_F(LinkCommandTest, TheStatusLineNamesTheNewLinkAtOnce) {
   WriteSettings("[COMMON]\r\nLPTADDRESS=888\r\n");
-  Create(Connection());
+  CreateOn(PpdevStart(), Systems());
   const QString before = form->StatusBar1->PortLabel()->FullText();
   form->RunLinkDialog = [](TLinkDialog& dialog) {
     dialog.Fill(Parsed("i2c:/dev/i2c-sim:0x27:e2=P3"));
@@ -281,7 +267,7 @@ TEST_F(LinkCommandTest, TheStatusLineNamesTheNewLinkAtOnce) {
 
 TEST_F(LinkCommandTest, CancelChangesNothingAndAParallelPortFileStaysOne) {
   WriteSettings("[COMMON]\r\nLPTADDRESS=888\r\n");
-  Create(Connection());
+  CreateOn(PpdevStart(), Systems());
   form->RunLinkDialog = [](TLinkDialog& dialog) {
     dialog.Fill(Parsed("i2c:/dev/i2c-sim:0x27"));
     return false;
@@ -295,12 +281,7 @@ TEST_F(LinkCommandTest, CancelChangesNothingAndAParallelPortFileStaysOne) {
 }
 
 TEST_F(LinkCommandTest, AnExpanderThatVanishesIsSaidOnceWithItsReason) {
-  PortConnection connection = Connection();
-  QString warning;
-  const std::shared_ptr<LineLink> inUse =
-      connection.OpenLink(Parsed("i2c:/dev/i2c-sim:0x27:e2=P3"), warning);
-  connection.Link = inUse.get();
-  Create(connection);
+  CreateOn(StartOn(Parsed("i2c:/dev/i2c-sim:0x27:e2=P3")), Systems());
   form->BitBtn1Click();
   const std::size_t before = messages.size();
   expander.FailWith = EREMOTEIO;
