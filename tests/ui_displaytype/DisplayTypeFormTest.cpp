@@ -18,6 +18,7 @@
 #include "sim/SimulatedModule.h"
 #include "tests/settings/SameProfile.h"
 #include "ui/DisplayTypeForm.h"
+#include "ui/LcdView.h"
 
 namespace lcdbench {
 namespace {
@@ -304,6 +305,24 @@ TEST_F(DisplayTypeFormTest, ThePreviewShowsThePositionsPatternThroughTheTables) 
                 .Ddram()[form.PreviewModule().Controller(1).DdramIndex(0x40)],
             'a');
   EXPECT_EQ(controller.LostBytes(), 0);
+}
+
+// A module with one controller shows no line of a second under the
+// preview glass; one with two shows both.
+TEST_F(DisplayTypeFormTest, ThePreviewListsTheControllersTheLayoutAddresses) {
+  form.Fill(NewDisplayTypeProfile(), {}, true);
+  const struct {
+    ModuleLayout layout;
+    int lines;
+  } cases[] = {{ModuleLayout::L8x1, 1},
+               {ModuleLayout::L16x1, 1},
+               {ModuleLayout::L20x4, 1},
+               {ModuleLayout::L27x4, 2},
+               {ModuleLayout::L40x4, 2}};
+  for (const auto& c : cases) {
+    SelectLayout(c.layout);
+    EXPECT_EQ(form.Preview->StatusLineCount(), c.lines) << LayoutInfo(c.layout).Name;
+  }
 }
 
 TEST_F(DisplayTypeFormTest, ShowOnDisplayHandsOverTheTablesBeingEdited) {

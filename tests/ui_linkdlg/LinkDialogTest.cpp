@@ -132,7 +132,10 @@ TEST(LinkDialog, ErkennenSelectsTheMapFoundOnTheChosenExpander) {
 class LinkCommandTest : public MainWindowTest {
  protected:
   // The window's link talks to the expander below: it must go first.
-  ~LinkCommandTest() override { form.reset(); }
+  ~LinkCommandTest() override {
+    form.reset();
+    link.reset();
+  }
 
   SimulatedModule module{clock};
   SimulatedPcf8574 expander{module, KnownPcf8574PinMaps().front(), 3};

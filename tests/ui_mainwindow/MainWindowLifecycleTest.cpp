@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Showing and closing: the port warning, the settings written at close, a
 // save that fails, the port dialog and the simulated display window.
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -9,6 +11,7 @@
 #include <QScreen>
 #include <QTest>
 #include <cerrno>
+#include <csignal>
 
 #include "bus/lpt/NullPortIo.h"
 #include "sim/SimulatedModule.h"
@@ -282,6 +285,36 @@ TEST_F(MainWindowTest, ATraceThatLosesLinesIsReportedOnceAndTheBytesStillGo) {
   EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8("(Datenträger ist voll).")))
       << messages[0].text.toStdString();
   EXPECT_EQ(Sent().size(), 4u) << "two instructions per click reach the port";
+}
+
+// A trace into a pipe whose reader stops (`--trace /dev/stdout | head`):
+// said once, the commands go on, and the settings are saved as usual.
+TEST_F(MainWindowTest, ATraceIntoAPipeThatClosesIsSaidOnceAndTheSessionGoesOn) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  // As the program does at its start.
+  const auto former = std::signal(SIGPIPE, SIG_IGN);
+  std::error_code error;
+  traceFile = TraceFile::Open("/proc/self/fd/" + std::to_string(ends[1]), clock, error);
+  ::close(ends[1]);
+  ASSERT_NE(traceFile, nullptr) << error.message();
+  Create();
+  Show();
+  ::close(ends[0]);  // the reader goes away
+  messages.clear();
+  port.Clear();
+  form->BitBtn1->click();
+  form->BitBtn2->click();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8("(wer aus der Pipe las, hat aufgehört)")))
+      << messages[0].text.toStdString();
+  EXPECT_FALSE(Sent().empty()) << "the bytes still reach the port";
+  form->Bus.Apply({.LptAddress = 0x278, .LptBidir = form->Bus.LptBidir()});
+  EXPECT_TRUE(form->close());
+  EXPECT_NE(ReadSettings().find("LPTADDRESS=632"), std::string::npos) << ReadSettings();
+  form.reset();
+  link.reset();
+  std::signal(SIGPIPE, former);
 }
 
 using SimulatedDisplayTest = MainWindowTest;
