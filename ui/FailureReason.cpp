@@ -9,18 +9,18 @@ namespace lcdbench {
 
 namespace {
 
-const char* ProgramReason(FileError error) {
+QString ProgramReason(FileError error) {
   switch (error) {
     case FileError::ReadOnlyFile:
-      return "Datei ist schreibgeschützt";
+      return QString::fromUtf8("Datei ist schreibgeschützt");
     case FileError::FolderNotWritable:
-      return "Ordner ist schreibgeschützt";
+      return QString::fromUtf8("Ordner ist schreibgeschützt");
     case FileError::NotARegularFile:
-      return "keine gewöhnliche Datei";
+      return QString::fromUtf8("keine gewöhnliche Datei");
     case FileError::TooLargeToRead:
-      return "Datei ist größer als 256 MiB";
+      return QString::fromUtf8("Datei ist größer als %1 MiB").arg(kMaxReadableFileSize >> 20);
   }
-  return nullptr;
+  return {};
 }
 
 const char* SystemReason(int error) {
@@ -78,7 +78,10 @@ const char* SystemReason(int error) {
 QString FailureReason(const std::error_code& error) {
   const char* words = nullptr;
   if (error.category() == FileErrorCategory()) {
-    words = ProgramReason(static_cast<FileError>(error.value()));
+    if (const QString reason = ProgramReason(static_cast<FileError>(error.value()));
+        !reason.isEmpty()) {
+      return reason;
+    }
   } else if (error.category() == std::generic_category() ||
              error.category() == std::system_category()) {
     words = SystemReason(error.value());

@@ -321,7 +321,7 @@ void TForm1::FormClose(QCloseEvent* event) {
     event->accept();
     return;
   } catch (const SettingsWriteError& error) {
-    text = WithReason(QString::fromStdString(error.what()), error.Reason());
+    text = SettingsWriteErrorText(error);
   } catch (const std::exception& error) {
     text = QString::fromStdString(error.what());
   }
@@ -637,8 +637,7 @@ void TForm1::Guarded(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const SettingsWriteError& error) {
-    ShowMessage(QMessageBox::Critical,
-                WithReason(QString::fromStdString(error.what()), error.Reason()), QMessageBox::Ok);
+    ShowMessage(QMessageBox::Critical, SettingsWriteErrorText(error), QMessageBox::Ok);
   } catch (const std::exception& error) {
     ShowMessage(QMessageBox::Critical, QString::fromStdString(error.what()), QMessageBox::Ok);
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bus/HexText.h"
+#include "selftest/ControllerProbe.h"
 #include "selftest/OscillatorRange.h"
 
 namespace lcdbench {
@@ -87,8 +88,9 @@ std::string PresenceText(const ControllerResult& c) {
     case Presence::BusyNeverSet:
       return "wird nach einem Befehl nie gesetzt";
     case Presence::BusyNeverClears:
-      return c.CounterFollows ? "bleibt gesetzt, der Adresszähler antwortet aber"
-                              : "bleibt gesetzt (nach 100 ms noch)";
+      return c.CounterFollows
+                 ? "bleibt gesetzt, der Adresszähler antwortet aber"
+                 : "bleibt gesetzt (nach " + std::to_string(kBusyFlagGiveUp.count()) + " ms noch)";
   }
   return {};
 }

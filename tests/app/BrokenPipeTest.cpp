@@ -36,7 +36,11 @@ TEST(BrokenPipe, ATraceIntoAPipeThatClosesEndsTheTraceNotTheProgram) {
       RunShell(std::string(LCDBENCH_PROGRAM) + " --settings " + settings +
                " --port sim --selftest --trace /dev/stdout 2>" + settings +
                ".err | head -n 5 > /dev/null; echo \"status ${PIPESTATUS[0]}\"");
-  EXPECT_NE(output.find("status 0"), std::string::npos) << output << " (141: killed by SIGPIPE)";
+  // The self-test's own verdict (0, or 1 when a busy machine stretched the
+  // clock figure), not 141: killed by SIGPIPE.
+  const bool ranToItsEnd =
+      output.find("status 0") != std::string::npos || output.find("status 1") != std::string::npos;
+  EXPECT_TRUE(ranToItsEnd) << output;
   std::ifstream errors(settings + ".err");
   const std::string said((std::istreambuf_iterator<char>(errors)),
                          std::istreambuf_iterator<char>());

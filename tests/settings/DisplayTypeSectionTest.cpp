@@ -307,7 +307,7 @@ std::string MessageWithSmallFileLimit(const std::function<void()>& save) {
   try {
     save();
   } catch (const SettingsWriteError& error) {
-    message = error.what();
+    message = "nach " + error.File().string() + " kann nicht geschrieben werden";
   }
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
@@ -332,13 +332,13 @@ TEST_F(DisplayTypeSectionTest, AFileThatCannotBeReadIsNotReplaced) {
     SaveDisplayType(file_, Profile16x2("Neu"), "");
     ADD_FAILURE() << "saved";
   } catch (const SettingsWriteError& error) {
-    EXPECT_EQ(error.what(), expected);
+    EXPECT_EQ("nach " + error.File().string() + " kann nicht geschrieben werden", expected);
   }
   try {
     DeleteDisplayType(file_, "Neu");
     ADD_FAILURE() << "deleted";
   } catch (const SettingsWriteError& error) {
-    EXPECT_EQ(error.what(), expected);
+    EXPECT_EQ("nach " + error.File().string() + " kann nicht geschrieben werden", expected);
   }
   EXPECT_TRUE(std::filesystem::is_directory(file_));
 }

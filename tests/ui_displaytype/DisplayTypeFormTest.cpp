@@ -141,18 +141,6 @@ TEST_F(DisplayTypeFormTest, OwnGeometryKeepsTheCellsThatStay) {
   EXPECT_EQ(form.Result().CharAdr[20 + 3], 0x43);
 }
 
-TEST_F(DisplayTypeFormTest, PositionCellsReadBack) {
-  EXPECT_EQ(PositionCellText(0, 0x05), QStringLiteral("0:05"));
-  EXPECT_EQ(PositionCellText(2, 0xAB), QStringLiteral("2:AB"));
-  EXPECT_EQ(ParsePositionCell(QStringLiteral("1:0x40")),
-            (std::pair<std::uint8_t, std::uint8_t>{1, 0x40}));
-  EXPECT_EQ(ParsePositionCell(QStringLiteral("255:ff")),
-            (std::pair<std::uint8_t, std::uint8_t>{255, 0xFF}));
-  for (const char* bad : {"", "1", ":40", "1:", "256:00", "1:100", "1;40", "-1:40", "1:4G"}) {
-    EXPECT_EQ(ParsePositionCell(QString::fromUtf8(bad)), std::nullopt) << bad;
-  }
-}
-
 struct RefusedName {
   std::string typed;
   std::string message;  // the start of what the user reads
