@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bus/LinkText.h"
 
+#include <charconv>
+
 #include "bus/HexText.h"
 #include "bus/i2c/Pcf8574Lines.h"
 
@@ -152,25 +154,14 @@ std::optional<long> ParseLinkNumber(std::string_view text) {
     base = 16;
     text.remove_prefix(2);
   }
-  if (text.empty() || text.size() > 6) {
+  // No sign, nothing after the digits, and few enough of them.
+  unsigned long value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value, base);
+  if (text.empty() || text.size() > 6 || error != std::errc() || stop != end) {
     return std::nullopt;
   }
-  long value = 0;
-  for (char c : text) {
-    int digit = -1;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (base == 16 && c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else if (base == 16 && c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    }
-    if (digit < 0) {
-      return std::nullopt;
-    }
-    value = value * base + digit;
-  }
-  return value;
+  return static_cast<long>(value);
 }
 
 std::optional<std::vector<int>> ParseLineList(std::string_view text) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/PositionCell.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace lcdbench {
@@ -15,26 +17,15 @@ void SkipBlanks(std::string_view& text) {
 // Up to `most` digits of `base` from the front of `text`; none when there is
 // not one.
 std::optional<int> TakeNumber(std::string_view& text, int base, std::size_t most) {
-  int value = 0;
-  std::size_t digits = 0;
-  while (!text.empty() && digits < most) {
-    const char c = text.front();
-    int digit = -1;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (base == 16 && c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else if (base == 16 && c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    }
-    if (digit < 0) {
-      break;
-    }
-    value = value * base + digit;
-    ++digits;
-    text.remove_prefix(1);
+  unsigned value = 0;
+  const char* first = text.data();
+  const auto [stop, error] =
+      std::from_chars(first, first + std::min(most, text.size()), value, base);
+  if (error != std::errc() || stop == first) {
+    return std::nullopt;
   }
-  return digits > 0 ? std::optional<int>(value) : std::nullopt;
+  text.remove_prefix(static_cast<std::size_t>(stop - first));
+  return static_cast<int>(value);
 }
 
 }  // namespace
