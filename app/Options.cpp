@@ -86,7 +86,9 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
       QStringLiteral("datei"));
   const QCommandLineOption selfTest(
       QStringLiteral("selftest"),
-      Text("Prüft das Display ohne Fenster (liest es zurück, braucht „Bidirektional“), "
+      Text("Prüft das Display ohne Fenster (liest es zurück, braucht an der "
+           "Druckerschnittstelle „Bidirektional“, an den anderen Verbindungen R/W und "
+           "readback=on), "
            "schreibt den Bericht auf die Standardausgabe und endet mit 0, wenn das Modul in "
            "Ordnung ist, 1, wenn nicht, 3, wenn die Schnittstelle nicht zurücklesen kann."));
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},

@@ -53,6 +53,23 @@ TEST(LinkDialog, ShowsAndHandsBackEverySetting) {
   EXPECT_EQ(dialog.Pages->currentIndex(), 0);
 }
 
+// A simulated link stays simulated through the dialog while its device is
+// the simulated one; another device is a real link.
+TEST(LinkDialog, KeepsASimulatedLinkSimulated) {
+  TLinkDialog dialog;
+  dialog.Fill(Parsed("sim:i2c"));
+  QString error;
+  std::optional<LinkSettings> chosen = dialog.Chosen(error);
+  ASSERT_TRUE(chosen) << error.toStdString();
+  EXPECT_TRUE(chosen->Simulated);
+  dialog.BusBox->setEditText(QStringLiteral("/dev/i2c-1"));
+  chosen = dialog.Chosen(error);
+  ASSERT_TRUE(chosen) << error.toStdString();
+  EXPECT_FALSE(chosen->Simulated);
+  dialog.Fill(Parsed("i2c:/dev/i2c-sim:0x27"));
+  EXPECT_FALSE(dialog.Chosen(error)->Simulated) << "a real link keeps its device's name";
+}
+
 struct RefusedCase {
   const char* name;
   const char* start;

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <cerrno>
+#include <cstdlib>
 
 #include "bus/LinkText.h"
 #include "sim/SimulatedGpioChip.h"
@@ -141,6 +142,12 @@ TEST_F(LinkSwitchTest, ThePortDialogOnAnotherLinkSaysItsSettingsAreThePortsOnly)
     note = shown.NoteLabel->text();
     visible = !shown.NoteLabel->isHidden();
     shown.CheckBox1->setChecked(true);
+    if (const char* folder = std::getenv("LCDBENCH_PICTURES")) {
+      shown.show();
+      shown.grab().save(QString::fromUtf8(folder) +
+                        (visible ? QStringLiteral("/portdialog-other-link.png")
+                                 : QStringLiteral("/portdialog.png")));
+    }
     return true;
   };
   form->Druckerschnittstelle1->trigger();
