@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/SelfTestOptions.h"
 #include "bus/LinkSettings.h"
 #include "bus/lpt/PortChoice.h"
 #include "sim/SimFaults.h"
@@ -27,6 +28,8 @@ struct Options {
   std::optional<std::filesystem::path> SettingsFile;  // --settings; else chosen at start
   // --selftest: the self-test without a window, then exit.
   bool SelfTest = false;
+  // --repeat, --for, --reserve, --report, --report-format (with --selftest).
+  SelfTestOptions Station;
 };
 
 inline constexpr int kExitUsage = 2;

@@ -9,18 +9,38 @@
 
 #include "display/DisplayOperations.h"
 #include "link/LinkInUse.h"
-#include "selftest/SelfTestRun.h"
+#include "selftest/ModuleTest.h"
+#include "settings/FileAccess.h"
+#include "ui/FailureReason.h"
 #include "ui/LinkText.h"
+#include "ui/MemoText.h"
+#include "ui/ModuleReportJson.h"
+#include "ui/ModuleTestText.h"
 #include "version/Version.h"
 
 namespace lcdbench {
 namespace {
 
 // Nobody watches and nobody cancels.
-class Unattended final : public SelfTestObserver {
+class Unattended final : public ModuleTestObserver {
  public:
   bool Progress(int /*done*/, int /*total*/) override { return true; }
+  bool Working(const ModuleTestResult& /*sofar*/) override { return true; }
 };
+
+// 2024-05-01T14:03:22+02:00
+std::string IsoNow() {
+  const std::time_t now = std::time(nullptr);
+  char text[40];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", std::localtime(&now));
+  // The offset's colon; built anew rather than inserted, which g++ 12 takes
+  // for an overlapping copy (-Wrestrict) once this is inlined.
+  const std::string iso = text;
+  if (iso.size() < 5) {
+    return iso;
+  }
+  return iso.substr(0, iso.size() - 2) + ":" + iso.substr(iso.size() - 2);
+}
 
 std::string Now() {
   const std::time_t now = std::time(nullptr);
@@ -33,18 +53,29 @@ std::string Now() {
 
 HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
                                      const LoadedSettings& settings, const ReportHeader& header,
-                                     int dataLines) {
+                                     int dataLines, const SelfTestOptions& extras) {
   const DisplayChoices choices;
   const std::vector<std::string> lines(settings.Profile.Texts.begin(),
                                        settings.Profile.Texts.end());
   const SelfTestSetup setup{
       link, clock, {link, settings.Profile, choices, settings.UserChars}, lines, dataLines};
   Unattended observer;
-  const SelfTestResult result = RunSelfTest(setup, observer);
+  const ModuleTestResult result = RunModuleTest(setup, extras.Plan, observer);
 
   HeadlessSelfTest outcome;
-  outcome.Report = ReportText(header, result);
-  if (!result.ReadBack) {
+  if (extras.Format == ReportFormat::Json) {
+    const ReportIdentity identity{IsoNow(),
+                                  kVersion,
+                                  FromCp1252(settings.Profile.DisplayType).toStdString(),
+                                  settings.Profile.TxtResX,
+                                  settings.Profile.TxtResY,
+                                  {},
+                                  {}};
+    outcome.Report = ModuleReportJson(header, identity, result);
+  } else {
+    outcome.Report = ModuleReportText(header, result);
+  }
+  if (!result.SelfTest.ReadBack) {
     outcome.ExitCode = kSelfTestNoReadBack;
   } else {
     outcome.ExitCode = result.ModuleOk() ? kSelfTestModuleOk : kSelfTestModuleFaulty;
@@ -52,7 +83,8 @@ HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
   return outcome;
 }
 
-int SelfTestCommand(const std::filesystem::path& settingsFile, LinkInUse& link, Clock& clock) {
+int SelfTestCommand(const std::filesystem::path& settingsFile, LinkInUse& link, Clock& clock,
+                    const SelfTestOptions& extras) {
   const LoadedSettings settings = LoadSettings(settingsFile);
   link.ApplyPortSettings(settings.Port);
   // The parallel port's waits need the calibrated delay.
@@ -67,12 +99,25 @@ int SelfTestCommand(const std::filesystem::path& settingsFile, LinkInUse& link, 
       ReportHeaderFor(described, settings.Profile, std::string("lcdbench ") + kVersion, Now());
 
   const HeadlessSelfTest outcome =
-      RunHeadlessSelfTest(link.Display(), clock, settings, header, described.DataLines);
+      RunHeadlessSelfTest(link.Display(), clock, settings, header, described.DataLines, extras);
   link.EndCommand();
-  std::fputs(outcome.Report.c_str(), stdout);
   if (const std::error_code lost = link.TraceLoss()) {
     std::fprintf(stderr, "lcdbench: %s\n", TraceLossText(lost).toLocal8Bit().constData());
   }
+  if (extras.ReportFile) {
+    std::error_code error;
+    if (ReplaceFileAtomically(*extras.ReportFile, outcome.Report, error)) {
+      return outcome.ExitCode;
+    }
+    const QString text = WithReason(QStringLiteral("Der Bericht kann nicht nach %1 geschrieben "
+                                                   "werden")
+                                        .arg(QString::fromStdString(extras.ReportFile->string())),
+                                    error);
+    std::fprintf(stderr, "lcdbench: %s; er folgt hier.\n", text.toLocal8Bit().constData());
+    std::fputs(outcome.Report.c_str(), stdout);
+    return kSelfTestReportNotWritten;
+  }
+  std::fputs(outcome.Report.c_str(), stdout);
   return outcome.ExitCode;
 }
 

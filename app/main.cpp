@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
 
   // Incoming inspection: no window, no display server.
   if (options.Run->SelfTest) {
-    return SelfTestCommand(settingsFile, *link, clock);
+    return SelfTestCommand(settingsFile, *link, clock, options.Run->Station);
   }
 
   // 2. The application. Its title is the message boxes' title and the name

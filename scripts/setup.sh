@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-translations-l10n qt6-base-dev-tools qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgpiod-dev
+  # The JSON report; python3 reads the CSV and JSON back in a test.
+  nlohmann-json3-dev python3
   clang-format
   fonts-dejavu-core fonts-dejavu-extra adwaita-icon-theme
   # scripts/package.sh and its checks: CPack's dependency scan, validators.

@@ -27,6 +27,8 @@ std::uint16_t SimulatedModule::BaseAddress() const {
 
 void SimulatedModule::SetFaults(const SimFaults& faults) {
   faults_ = faults;
+  random_.seed(faults.Seed ? *faults.Seed : std::random_device{}());
+  strobeLost_ = {};
   for (Hd44780& controller : controllers_) {
     controller.SetClockKhz(faults.ClockKhz);
   }
@@ -86,7 +88,13 @@ void SimulatedModule::DrivePins(const ModulePinLevels& levels) {
   const bool wasHigh[2] = {previous.E0, previous.E1};
   const bool isHigh[2] = {levels.E0, levels.E1};
   for (std::uint8_t i = 0; i < 2; ++i) {
-    if (wasHigh[i] && !isHigh[i] && !faults_.EnableMissing[i]) {
+    // A loose contact loses a strobe from its rising edge on, whatever
+    // wiring drives the pins.
+    if (!wasHigh[i] && isHigh[i] && faults_.FlakyRate > 0) {
+      strobeLost_[i] = std::generate_canonical<double, 53>(random_) < faults_.FlakyRate;
+      lostStrobes_[i] += strobeLost_[i] ? 1 : 0;
+    }
+    if (wasHigh[i] && !isHigh[i] && Reached(i)) {
       controllers_[i].FallingEdge(instruction, read, lines);
     }
   }
@@ -102,7 +110,7 @@ std::uint8_t SimulatedModule::DataLines() const {
   // connected) leaves the lines as the wiring holds them.
   std::uint8_t value = pins_.Data;
   for (std::uint8_t i = 0; i < 2; ++i) {
-    if (enabled[i] && !faults_.EnableMissing[i] && !faults_.ReadWriteMissing) {
+    if (enabled[i] && Reached(i) && !faults_.ReadWriteMissing) {
       value &= controllers_[i].Output(!pins_.Rs);
     }
   }

@@ -40,6 +40,7 @@
 #include "ui/MenuHints.h"
 #include "ui/MessageBox.h"
 #include "ui/PortDialog.h"
+#include "ui/SendCheckText.h"
 #include "ui/SettingsFileText.h"
 #include "ui/SimulatedDisplayWindow.h"
 #include "ui/SpinEdit.h"
@@ -264,6 +265,7 @@ void TForm1::FormCreate() {
   UserChars = settings.UserChars;
   DisplayTypes = std::move(settings.DisplayTypes);
   Profile = std::move(settings.Profile);
+  Station = loadedStation_ = LoadStationSettings(SettingsFile);
   // Said once, after the window is up; the save at close refuses the same
   // file, so nothing of it is lost.
   if (const std::error_code problem = SettingsReadProblem(SettingsFile)) {
@@ -318,6 +320,8 @@ void TForm1::FormClose(QCloseEvent* event) {
     if (linkChosen_) {
       SaveLinkSettings(SettingsFile, Link.Settings());
     }
+    SaveStationSettings(SettingsFile, Station, loadedStation_);
+    loadedStation_ = Station;
     event->accept();
     return;
   } catch (const SettingsWriteError& error) {
@@ -373,13 +377,19 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::BitBtn1Click() {
-  RunCommand(InitialiseDisplay, Text("Display initialisiert"));
+  RunCommand(InitialiseDisplay, Text("Display initialisiert"),
+             [](const DisplayContext& context, std::uint8_t skip) {
+               return CheckUserChars(context, skip);
+             });
 }
 
 void TForm1::BitBtn2Click() {
   const std::vector<std::string> lines = DisplayLinesFromMemo(Memo1->document()->toRawText());
   RunCommand([&lines](const DisplayContext& context) { SendText(context, lines); },
-             Text("Text übertragen"));
+             Text("Text übertragen"),
+             [&lines](const DisplayContext& context, std::uint8_t skip) {
+               return CheckSentText(context, lines, skip);
+             });
 }
 
 void TForm1::CheckBox1Click() {
@@ -415,11 +425,13 @@ void TForm1::Druckerschnittstelle1Click() {
   }
   const PortSettings before = Bus.Settings();
   portDialog_->Fill(before);
+  portDialog_->CheckBox2->setChecked(Station.CheckAfterSend);
   // On another link these settings wait for the parallel port: said there.
   portDialog_->SetNote(PortSettingsElsewhereText(Link.Describe()));
   if (!RunPortDialog(*portDialog_)) {
     return;
   }
+  Station.CheckAfterSend = portDialog_->CheckBox2->isChecked();
   const LinkDescription was = Link.Describe();
   const PortDialogResult chosen = portDialog_->Chosen(before);
   if (chosen.Error) {
@@ -480,7 +492,10 @@ void TForm1::ShowModuleGlass() {
 
 void TForm1::BenutzerdefinierteZeichen1Click() {
   if (RunCharDefForm(UserChars)) {
-    RunCommand(UploadUserCharsAndPlaceCursor, Text("Benutzerdefinierte Zeichen geladen"));
+    RunCommand(UploadUserCharsAndPlaceCursor, Text("Benutzerdefinierte Zeichen geladen"),
+               [](const DisplayContext& context, std::uint8_t skip) {
+                 return CheckUserChars(context, skip);
+               });
   }
 }
 
@@ -582,8 +597,9 @@ void TForm1::ReadChoices() {
   Choices.BlinkingCursor = CheckBox2->isChecked();
 }
 
-void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operation,
-                        const QString& done) {
+void TForm1::RunCommand(
+    const std::function<void(const DisplayContext&)>& operation, const QString& done,
+    const std::function<SendCheck(const DisplayContext&, std::uint8_t)>& check) {
   EnsureCalibrated();
   ReadChoices();
   const bool wasStarted = Link.Reaches();
@@ -596,8 +612,13 @@ void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operat
   const Clock::Duration took = clock_.Now() - start;
   ShowPortStatus();
   const int controllers = UsesSecondController(Profile) ? 2 : 1;
-  StatusBar1->ShowCommand(CommandStatus(
-      {done, counting.Count(), took, readBack, context.Link.SilentControllers(), controllers}));
+  StatusMessage status = CommandStatus(
+      {done, counting.Count(), took, readBack, context.Link.SilentControllers(), controllers});
+  // Off by default: the bytes of every command stay as they are.
+  if (Station.CheckAfterSend && check && readBack) {
+    status = WithSendCheck(status, check(context, context.Link.SilentControllers()));
+  }
+  StatusBar1->ShowCommand(status);
   // A device that went away during the command (unplugged, driver gone)
   // is said once, when it happens.
   if (wasStarted && !Link.Reaches()) {

@@ -16,9 +16,12 @@
 #include "bus/lpt/DisplayBus.h"
 #include "display/DisplayOperations.h"
 #include "display/DisplayProfile.h"
+#include "display/SendCheck.h"
 #include "display/UserChars.h"
 #include "link/LinkInUse.h"
+#include "settings/StationSettings.h"
 #include "ui/MessageBox.h"
+#include "ui/StationSession.h"
 
 class QAction;
 class QCheckBox;
@@ -66,6 +69,12 @@ class TForm1 : public QMainWindow {
   UserCharSet UserChars{};
   std::vector<std::string> DisplayTypes;
   DisplayChoices Choices;  // read from the controls before each operation
+  // The check after sending, the series log's folder, tester and serial.
+  StationSettings Station;
+  // "Display prüfen" from one time to the next: serial, tester, counts.
+  StationSession Session;
+  // Where the series log goes unless the settings name a folder.
+  std::function<std::filesystem::path()> DefaultLogFolder = SystemLogFolder;
 
   // --- seams: the program uses the defaults; tests replace them, since a
   // test never runs a modal dialog ---
@@ -161,8 +170,12 @@ class TForm1 : public QMainWindow {
   void ReadChoices();
   // Runs a display operation, then lets the simulated glass and the trace
   // catch up; the status line says what went out (`done`: what happened).
-  void RunCommand(const std::function<void(const DisplayContext&)>& operation,
-                  const QString& done = QString::fromUtf8("Befehl ausgeführt"));
+  // `check`: what "Nach dem Senden prüfen" reads back afterwards, skipping
+  // the controllers that did not answer.
+  void RunCommand(
+      const std::function<void(const DisplayContext&)>& operation,
+      const QString& done = QString::fromUtf8("Befehl ausgeführt"),
+      const std::function<SendCheck(const DisplayContext&, std::uint8_t skip)>& check = {});
   void ShowPortStatus();
   // The framework's last resort: an exception's message in a box.
   void Guarded(const std::function<void()>& handler);
@@ -196,8 +209,9 @@ class TForm1 : public QMainWindow {
   TLinkDialog* linkDialog_ = nullptr;
   bool linkChosen_ = false;  // the user chose a link this run: saved at close
   PinMapDetection DetectPinMap(const LinkSettings& settings);
-  QString startWarning_;     // said once after the calibration
-  QString settingsWarning_;  // why the settings file was not read; shown once
+  QString startWarning_;           // said once after the calibration
+  QString settingsWarning_;        // why the settings file was not read; shown once
+  StationSettings loadedStation_;  // as read: only changes are saved
   TCharDefForm* charDefForm_ = nullptr;
   TForm3* portDialog_ = nullptr;
   bool shown_ = false;

@@ -165,7 +165,7 @@ TEST_F(LinkSwitchTest, ThePortDialogOnAnotherLinkSaysItsSettingsAreThePortsOnly)
   Choose(LinkSettings{});
   form->Druckerschnittstelle1->trigger();
   EXPECT_FALSE(visible);
-  EXPECT_EQ(dialog->size(), QSize(239, 117));
+  EXPECT_EQ(dialog->size(), QSize(239, 141));
 }
 
 }  // namespace
