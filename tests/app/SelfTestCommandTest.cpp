@@ -154,10 +154,12 @@ HeadlessRun RunHeadless(const QStringList& arguments, const std::string& setting
   FakeClock clock;
   const std::unique_ptr<LinkInUse> link = StartLink(
       arguments + QStringList{QStringLiteral("--selftest")}, settings, clock, std::move(systems));
+  const OptionsOutcome options = ParseOptions(QStringList{QStringLiteral("lcdbench")} + arguments +
+                                              QStringList{QStringLiteral("--selftest")});
   HeadlessRun run;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  run.ExitCode = SelfTestCommand(settings, *link, clock);
+  run.ExitCode = SelfTestCommand(settings, *link, clock, options.Run->Station);
   testing::internal::GetCapturedStderr();
   run.Report = testing::internal::GetCapturedStdout();
   return run;
@@ -173,6 +175,17 @@ TEST(HeadlessReport, NamesTheProfileInUtf8) {
                                       "TxtResX=16\nTxtResY=2\n");
   EXPECT_NE(run.Report.find("Displaytyp:    Größe 16x2 (16x2)\n"), std::string::npos) << run.Report;
   EXPECT_EQ(run.Report.find("\xF6"), std::string::npos) << "no Windows-1252 byte in the report";
+}
+
+TEST(HeadlessReport, NamesTheProfileInUtf8InTheJsonReportToo) {
+  const HeadlessRun run = RunHeadless({QStringLiteral("--port"), QStringLiteral("sim"),
+                                       QStringLiteral("--report-format"), QStringLiteral("json")},
+                                      "[COMMON]\nLPTBIDIR=1\nDISPLAYTYPE=Gr\xF6\xDF"
+                                      "e 16x2\n[Gr\xF6\xDF"
+                                      "e 16x2]\n"
+                                      "TxtResX=16\nTxtResY=2\n");
+  EXPECT_NE(run.Report.find("\"Größe 16x2\""), std::string::npos) << run.Report;
+  EXPECT_EQ(run.Report.find("\xEF\xBF\xBD"), std::string::npos) << "no replacement character";
 }
 
 // The words of the report come from the link it ran over: its name, its
