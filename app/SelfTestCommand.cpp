@@ -14,7 +14,9 @@
 #include "bus/lines/LineLink.h"
 #include "bus/lpt/DisplayBus.h"
 #include "display/DisplayOperations.h"
+#include "display/TextCodec.h"
 #include "selftest/SelfTestRun.h"
+#include "ui/MemoText.h"
 #include "version/Version.h"
 
 namespace lcdbench {
@@ -66,12 +68,14 @@ HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
 
 int SelfTestCommand(const std::filesystem::path& settingsFile, PortAccess* port, LinkAccess* link,
                     const LinkSettings* linkSettings, Clock& clock) {
-  const LoadedSettings settings = LoadSettings(settingsFile);
+  // Read as the window reads it, so that the same profile and texts count.
+  const LoadedSettings settings = LoadSettings(settingsFile, &Utf8ToComposedCp1252);
   ReportHeader header;
   header.Program = std::string("lcdbench ") + kVersion;
   header.Date = Now();
-  header.Profile = settings.Profile.DisplayType + " (" + std::to_string(settings.Profile.TxtResX) +
-                   "x" + std::to_string(settings.Profile.TxtResY) + ")";
+  header.Profile = Cp1252ToUtf8(settings.Profile.DisplayType) + " (" +
+                   std::to_string(settings.Profile.TxtResX) + "x" +
+                   std::to_string(settings.Profile.TxtResY) + ")";
 
   std::unique_ptr<DisplayBus> bus;
   DisplayLink* target = nullptr;

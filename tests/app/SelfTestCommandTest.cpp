@@ -145,6 +145,26 @@ TEST(SelfTestOverLinks, SaysWhyALinkThatDoesNotOpenCannotBeRead) {
   EXPECT_NE(errors.find("Kein Zugriff auf die GPIO-Leitungen."), std::string::npos) << errors;
 }
 
+// The profile's name and texts read as the window reads them: a name
+// stored decomposed is the one the menu shows, in the UTF-8 report, and the
+// restored text has the display's "ä".
+TEST(HeadlessSelfTest, ReadsTheProfileAsTheWindowDoes) {
+  QTemporaryDir dir;
+  const std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
+  std::ofstream(settings) << "[COMMON]\nLPTBIDIR=1\nDISPLAYTYPE=A\xCC\x88rger\n"
+                             "[A\xCC\x88rger]\nTxtResX=16\nTxtResY=2\nText1=a\xCC\x88\n";
+  FakeClock clock;
+  PortAccess port(PortOption::Sim, 0x378, clock, NoPortHardware());
+  ASSERT_NE(port.Module(), nullptr);
+  testing::internal::CaptureStdout();
+  const int exitCode = SelfTestCommand(settings, &port, nullptr, nullptr, clock);
+  const std::string report = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(exitCode, kSelfTestModuleOk) << report;
+  EXPECT_NE(report.find("Displaytyp:    \xC3\x84rger (16x2)\n"), std::string::npos) << report;
+  const Hd44780& first = port.Module()->Controller(0);
+  EXPECT_EQ(first.Ddram()[first.DdramIndex(0)], 0xE1);
+}
+
 TEST(Options, SelfTestIsAFlagAndABadCommandLineStaysExitTwo) {
   EXPECT_FALSE(ParseOptions({QStringLiteral("lcdbench")}).Run->SelfTest);
   const OptionsOutcome bad = ParseOptions({QStringLiteral("lcdbench"), QStringLiteral("--selftest"),

@@ -225,8 +225,8 @@ TEST_F(PerUserSettingsTest, TheCopiedProfilesAreTheDisplayTypes) {
   WriteBytes(system, "[COMMON]\nDISPLAYTYPE=B\n[A]\n[B]\nTxtResX=16\n");
   const SettingsChoice choice = Installed();
   PrepareSettingsFile(choice);
-  EXPECT_EQ(ListDisplayTypes(choice.File), (std::vector<std::string>{"A", "B"}));
-  EXPECT_EQ(LoadDisplayType(choice.File, "B").TxtResX, 16);
+  EXPECT_EQ(ListDisplayTypes(choice.File, &Utf8ToCp1252), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(LoadDisplayType(choice.File, "B", &Utf8ToCp1252).TxtResX, 16);
 }
 
 // The real check, as a user who is not root (root may write anywhere): run
