@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-translations-l10n qt6-base-dev-tools qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgpiod-dev
+  # A save keeps the settings file's ACL and extended attributes.
+  libacl1-dev libattr1-dev
   clang-format
   fonts-dejavu-core fonts-dejavu-extra adwaita-icon-theme
   # scripts/package.sh and its checks: CPack's dependency scan, validators.
