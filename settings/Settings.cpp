@@ -13,6 +13,7 @@
 #include "settings/IniDocument.h"
 #include "settings/IntegerConversion.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsLock.h"
 
 namespace lcdbench {
 
@@ -270,6 +271,11 @@ std::vector<std::string> ListDisplayTypes(const std::filesystem::path& file,
 
 void RewriteSettingsFile(const std::filesystem::path& file,
                          const std::function<bool(IniDocument&)>& edit) {
+  // Another instance's save in between would be undone by this one.
+  const SettingsLock lock(file);
+  if (lock.Problem()) {
+    throw SettingsWriteError(file, lock.Problem());
+  }
   // A file that exists but cannot be read (or is too large to be) is not
   // replaced: its profiles would be lost.
   std::error_code error;

@@ -19,6 +19,8 @@ namespace lcdbench {
 
 // Reads the file, lets `edit` change it and replaces the file by the result
 // in one atomic step; `edit` returns false when there is nothing to write.
+// Another instance's read-edit-replace of the same file waits meanwhile
+// (SettingsLock).
 // Throws SettingsWriteError ("nach <file> kann nicht geschrieben werden",
 // with the reason) when the file exists but cannot be read (its profiles
 // would be lost, also for a file too large to read) or cannot be replaced;

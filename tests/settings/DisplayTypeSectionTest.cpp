@@ -321,9 +321,11 @@ TEST_F(DisplayTypeSectionTest, AFailingSaveLeavesTheFileAsItWas) {
       [this] { SaveDisplayType(file_, Profile16x2("Neu"), "", &Utf8ToCp1252); });
   EXPECT_EQ(message, "nach " + file_.string() + " kann nicht geschrieben werden");
   EXPECT_EQ(ReadBytes(file_), kHandWritten);
+  // The file and the save's lock file, no temporary file.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()),
                           std::filesystem::directory_iterator()),
-            1);
+            2);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / ".lcdbench.INI.lock"));
 }
 
 TEST_F(DisplayTypeSectionTest, AFileThatCannotBeReadIsNotReplaced) {

@@ -305,7 +305,7 @@ TEST_F(SettingsTest, SavingANewFileWritesCommonAndUserdefCharsOnly) {
     }
   }
   EXPECT_EQ(ReadBytes(file_), expected);
-  EXPECT_EQ(Files(), std::vector<std::string>{"lcdbench.INI"});
+  EXPECT_EQ(Files(), (std::vector<std::string>{".lcdbench.INI.lock", "lcdbench.INI"}));
 
   const UserCharSet saved = userChars_;
   userChars_.fill(0);
@@ -427,7 +427,7 @@ TEST_F(SettingsTest, SaveOverAFolderFailsAndLeavesIt) {
   EXPECT_EQ(WriteErrorMessage(file_, port_, userChars_),
             "nach " + file_.string() + " kann nicht geschrieben werden");
   EXPECT_EQ(ReadBytes(file_ / "inside"), "y");
-  EXPECT_EQ(Files(), std::vector<std::string>{"lcdbench.INI"});
+  EXPECT_EQ(Files(), (std::vector<std::string>{".lcdbench.INI.lock", "lcdbench.INI"}));
 }
 
 // A write that stops half way (as on a full disk): the file size limit
@@ -447,7 +447,7 @@ TEST_F(SettingsTest, SaveThatCannotWriteItAllLeavesTheOldFile) {
 
   EXPECT_EQ(message, "nach " + file_.string() + " kann nicht geschrieben werden");
   EXPECT_EQ(ReadBytes(file_), old);
-  EXPECT_EQ(Files(), std::vector<std::string>{"lcdbench.INI"});
+  EXPECT_EQ(Files(), (std::vector<std::string>{".lcdbench.INI.lock", "lcdbench.INI"}));
 }
 
 // Far larger than any settings file: defaults at start, and the file is
