@@ -23,6 +23,7 @@
 #include "fuzz/Check.h"
 #include "fuzz/IniLines.h"
 #include "settings/Settings.h"
+#include "settings/SettingsLock.h"
 
 namespace {
 
@@ -211,9 +212,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ("profile " + Printable(types[i]) + " reads back").c_str());
   }
 
+  // The two files, and the save's lock file, which stays.
   std::size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(WorkFolder())) {
-    ++files;
+  for (const auto& entry : std::filesystem::directory_iterator(WorkFolder())) {
+    files += entry.path() == lcdbench::LockFileFor(copy) ? 0 : 1;
   }
   LCDBENCH_FUZZ_CHECK(files == 2, "a temporary file left behind");
   return 0;
