@@ -9,6 +9,7 @@
 
 #include "app/LinkAccess.h"
 #include "app/PortAccess.h"
+#include "app/StopOnSignals.h"
 #include "bus/HexText.h"
 #include "bus/LinkSettings.h"
 #include "bus/lines/LineLink.h"
@@ -22,10 +23,14 @@
 namespace lcdbench {
 namespace {
 
-// Nobody watches and nobody cancels.
+// Nobody watches; a signal cancels.
 class Unattended final : public SelfTestObserver {
  public:
-  bool Progress(int /*done*/, int /*total*/) override { return true; }
+  explicit Unattended(const StopOnSignals& stop) : stop_(stop) {}
+  bool Progress(int /*done*/, int /*total*/) override { return !stop_.Requested(); }
+
+ private:
+  const StopOnSignals& stop_;
 };
 
 std::string Now() {
@@ -47,18 +52,20 @@ std::string PortText(const PortAccess& port, std::uint16_t base) {
 
 HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
                                      const LoadedSettings& settings, const ReportHeader& header,
-                                     int dataLines) {
+                                     const StopOnSignals& stop, int dataLines) {
   const DisplayChoices choices;
   const std::vector<std::string> lines(settings.Profile.Texts.begin(),
                                        settings.Profile.Texts.end());
   const SelfTestSetup setup{
       link, clock, {link, settings.Profile, choices, settings.UserChars}, lines, dataLines};
-  Unattended observer;
+  Unattended observer(stop);
   const SelfTestResult result = RunSelfTest(setup, observer);
 
   HeadlessSelfTest outcome;
   outcome.Report = ReportText(header, result);
-  if (!result.ReadBack) {
+  if (result.Cancelled) {
+    outcome.ExitCode = kSelfTestCancelled;
+  } else if (!result.ReadBack) {
     outcome.ExitCode = kSelfTestNoReadBack;
   } else {
     outcome.ExitCode = result.ModuleOk() ? kSelfTestModuleOk : kSelfTestModuleFaulty;
@@ -68,6 +75,9 @@ HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
 
 int SelfTestCommand(const std::filesystem::path& settingsFile, PortAccess* port, LinkAccess* link,
                     const LinkSettings* linkSettings, Clock& clock) {
+  // Before anything reaches the display: from here on a signal leaves it
+  // restored.
+  const StopOnSignals stop;
   // Read as the window reads it, so that the same profile and texts count.
   const LoadedSettings settings = LoadSettings(settingsFile, &Utf8ToComposedCp1252);
   ReportHeader header;
@@ -98,7 +108,8 @@ int SelfTestCommand(const std::filesystem::path& settingsFile, PortAccess* port,
   }
   header.Mode = target->CanReadBack() ? "bidirektional" : "nur schreiben";
 
-  const HeadlessSelfTest outcome = RunHeadlessSelfTest(*target, clock, settings, header, dataLines);
+  const HeadlessSelfTest outcome =
+      RunHeadlessSelfTest(*target, clock, settings, header, stop, dataLines);
   std::fputs(outcome.Report.c_str(), stdout);
   return outcome.ExitCode;
 }

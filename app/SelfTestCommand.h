@@ -17,19 +17,25 @@ namespace lcdbench {
 inline constexpr int kSelfTestModuleOk = 0;
 inline constexpr int kSelfTestModuleFaulty = 1;
 inline constexpr int kSelfTestNoReadBack = 3;
+// Stopped by SIGINT, SIGTERM or SIGHUP: after the step under way, with the
+// display restored and the report of the steps done.
+inline constexpr int kSelfTestCancelled = 4;
 
 struct HeadlessSelfTest {
   int ExitCode = kSelfTestModuleFaulty;
   std::string Report;  // UTF-8, for standard output
 };
 
+class StopOnSignals;
+
 // Runs the self-test with the profile and user characters of the settings
 // and restores the display with the profile's texts, as the main window
-// shows them at start.
+// shows them at start. It stops after the step under way once `stop` has
+// a signal, as the window's "Abbrechen" does.
 // dataLines: 8, or 4 for a wiring on D4-D7 only.
 HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
                                      const LoadedSettings& settings, const ReportHeader& header,
-                                     int dataLines = 8);
+                                     const StopOnSignals& stop, int dataLines = 8);
 
 class PortAccess;
 class LinkAccess;
@@ -37,7 +43,8 @@ struct LinkSettings;
 
 // The whole command: the settings, a bus on the port (or the link that
 // `linkSettings` names), the self-test, the report on standard output.
-// Returns the exit code.
+// SIGINT, SIGTERM and SIGHUP stop it as RunHeadlessSelfTest says, from its
+// start on. Returns the exit code.
 int SelfTestCommand(const std::filesystem::path& settingsFile, PortAccess* port, LinkAccess* link,
                     const LinkSettings* linkSettings, Clock& clock);
 

@@ -142,6 +142,9 @@ int main(int argc, char** argv) {
     form.show();
     // 5. The event loop, until the main window has closed (FormClose).
     result = QApplication::exec();
+    if (result == 0 && form.SettingsLost()) {
+      result = kExitSettingsLost;
+    }
   }  // FormDestroy; the dialogs go with the window.
 
   // 6. Port access stops: the ppdev device is released.

@@ -353,6 +353,7 @@ void TForm1::FormClose(QCloseEvent* event) {
   if (unattended_) {
     // Nobody may be there to answer: the program ends and says so.
     ReportUnattended(text + Text("; das Programm endet ohne zu speichern."));
+    settingsLost_ = true;
   }
   event->accept();
 }

@@ -127,6 +127,9 @@ class TForm1 : public QMainWindow {
   // Closes as the user would, for a signal: open dialogs and message boxes
   // are closed first, and a failing save ends the program without asking.
   void CloseUnattended();
+  // Whether such a close ended without saving: the program then exits
+  // non-zero, so that a script or service manager learns of it.
+  bool SettingsLost() const { return settingsLost_; }
   void Druckerschnittstelle1Click();
   // "&Verbindung einstellen..." (in the display-type menu): the link
   // dialog; after OK the chosen link is used at once and kept in the
@@ -213,6 +216,7 @@ class TForm1 : public QMainWindow {
   bool traceLossReported_ = false;
   bool unattended_ = false;
   bool inFormClose_ = false;
+  bool settingsLost_ = false;
 };
 
 }  // namespace lcdbench
