@@ -29,6 +29,8 @@ class FileErrorCategoryImpl final : public std::error_category {
         return "not a regular file";
       case FileError::TooLargeToRead:
         return "file too large to read";
+      case FileError::ShippedFileUnreadable:
+        return "the shipped settings file cannot be read";
     }
     return "unknown";
   }

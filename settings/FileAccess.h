@@ -18,6 +18,9 @@ enum class FileError {
   FolderNotWritable,  // no new file may be made in its folder
   NotARegularFile,    // a folder, a pipe, a device
   TooLargeToRead,     // larger than kMaxReadableFileSize
+  // A new per-user settings file is not written while the shipped file it
+  // is to start from cannot be read (see PrepareSettingsFile).
+  ShippedFileUnreadable,
 };
 
 const std::error_category& FileErrorCategory();

@@ -62,6 +62,7 @@ void TForm1::EditDisplayType(const DisplayProfile& start, bool isNew) {
   while (RunDisplayTypeForm(form)) {
     const DisplayProfile edited = form.Result();
     try {
+      PrepareAgain();
       SaveDisplayType(SettingsFile, edited, isNew ? std::string() : start.DisplayType,
                       &Utf8ToComposedCp1252);
     } catch (const SettingsWriteError& error) {
