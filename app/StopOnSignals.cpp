@@ -19,20 +19,11 @@ void NoteSignal(int number) {
 
 StopOnSignals::StopOnSignals() {
   lastSignal.store(0);
-  struct sigaction action {};
-  action.sa_handler = &NoteSignal;
-  sigemptyset(&action.sa_mask);
-  // SA_RESTART: a write of the report or a read of the port is not cut short.
-  action.sa_flags = SA_RESTART;
-  for (std::size_t i = 0; i < kTerminationSignals.size(); ++i) {
-    ::sigaction(kTerminationSignals[i], &action, &formerActions_[i]);
-  }
+  formerActions_ = HandleTerminationSignals(&NoteSignal);
 }
 
 StopOnSignals::~StopOnSignals() {
-  for (std::size_t i = 0; i < kTerminationSignals.size(); ++i) {
-    ::sigaction(kTerminationSignals[i], &formerActions_[i], nullptr);
-  }
+  RestoreTerminationSignals(formerActions_);
 }
 
 int StopOnSignals::Signal() const {

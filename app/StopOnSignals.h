@@ -5,9 +5,6 @@
 // report so far is written.
 #pragma once
 
-#include <array>
-#include <csignal>
-
 #include "app/TerminationSignals.h"
 
 namespace lcdbench {
@@ -28,7 +25,7 @@ class StopOnSignals {
   int Signal() const;
 
  private:
-  std::array<struct sigaction, kTerminationSignals.size()> formerActions_{};
+  TerminationActions formerActions_{};
 };
 
 }  // namespace lcdbench

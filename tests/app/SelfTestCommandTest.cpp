@@ -15,6 +15,7 @@
 #include "app/PortAccess.h"
 #include "app/SelfTestCommand.h"
 #include "sim/SimulatedModule.h"
+#include "tests/app/DdramText.h"
 #include "tests/app/NoPortHardware.h"
 #include "tests/fixtures/ChildProcess.h"
 #include "tests/fixtures/FakeClock.h"
@@ -169,8 +170,7 @@ TEST(HeadlessSelfTest, ReadsTheProfileAsTheWindowDoes) {
   const std::string report = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(exitCode, kSelfTestModuleOk) << report;
   EXPECT_NE(report.find("Displaytyp:    \xC3\x84rger (16x2)\n"), std::string::npos) << report;
-  const Hd44780& first = port.Module()->Controller(0);
-  EXPECT_EQ(first.Ddram()[first.DdramIndex(0)], 0xE1);
+  EXPECT_EQ(DdramText(port.Module()->Controller(0), 0, 1), "\xE1");
 }
 
 // Fake time that sends the process a signal at the first reading from
@@ -200,15 +200,6 @@ Clock::Duration TestDuration(const std::string& report) {
                                  : std::chrono::milliseconds(std::stoi(report.substr(at + 7)));
 }
 
-std::string ShownFrom(const Hd44780& controller, std::uint8_t address, int length) {
-  std::string text;
-  for (int i = 0; i < length; ++i) {
-    text += static_cast<char>(
-        controller.Ddram()[controller.DdramIndex(static_cast<std::uint8_t>(address + i))]);
-  }
-  return text;
-}
-
 struct StopSignal {
   int number;
   const char* name;
@@ -227,7 +218,7 @@ class HeadlessSelfTestSignal : public ::testing::TestWithParam<StopSignal> {
     ::testing::internal::CaptureStdout();
     const int exitCode = SelfTestCommand(settings, &port, nullptr, nullptr, clock);
     const std::string report = ::testing::internal::GetCapturedStdout();
-    return std::to_string(exitCode) + "\n" + ShownFrom(port.Module()->Controller(0), 0, 10) + "\n" +
+    return std::to_string(exitCode) + "\n" + DdramText(port.Module()->Controller(0), 0, 10) + "\n" +
            report;
   }
 };
