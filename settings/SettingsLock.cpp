@@ -19,7 +19,7 @@ namespace {
 // The longest name a folder entry may have.
 constexpr std::size_t kMaxNameLength = 255;
 constexpr std::string_view kLockSuffix = ".lock";
-constexpr std::chrono::milliseconds kRetryEvery{5};
+constexpr std::chrono::milliseconds kRetryEvery{2};
 
 }  // namespace
 
