@@ -42,13 +42,14 @@ SettingsLock::SettingsLock(const std::filesystem::path& file, std::chrono::milli
   // Polled rather than waited for, so that the wait has an end.
   const auto deadline = std::chrono::steady_clock::now() + wait;
   while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) {
+    const int error = errno;
+    if (error == EINTR) {
       continue;
     }
-    if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+    if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
       // Locks the file system does not offer (some network mounts) leave
       // the save as it was without them; only a held lock stops it.
-      if (errno == EWOULDBLOCK) {
+      if (error == EWOULDBLOCK) {
         problem_ = {EBUSY, std::generic_category()};
       }
       ::close(fd_);
