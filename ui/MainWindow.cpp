@@ -324,6 +324,7 @@ void TForm1::EnsureCalibrated() {
 void TForm1::FormClose(QCloseEvent* event) {
   QString text;
   try {
+    PrepareAgain();
     SaveSettings(SettingsFile, Bus.Settings(), UserChars);
     // Only a link the user chose here: a parallel-port file stays as it was.
     if (linkChosen_) {
@@ -357,6 +358,7 @@ void TForm1::FormClose(QCloseEvent* event) {
   if (unattended_) {
     // Nobody may be there to answer: the program ends and says so.
     ReportUnattended(text + Text("; das Programm endet ohne zu speichern."));
+    settingsLost_ = true;
   }
   event->accept();
 }

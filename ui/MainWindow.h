@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "display/DisplayProfile.h"
 #include "display/SendCheck.h"
 #include "display/UserChars.h"
+#include "settings/SettingsLocation.h"
 #include "settings/StationSettings.h"
 #include "ui/MessageBox.h"
 #include "ui/PortConnection.h"
@@ -61,6 +63,13 @@ class TForm1 : public QMainWindow {
 
   // The two dialogs, created after this window and reused for the whole run.
   void SetDialogs(TCharDefForm* charDefForm, TForm3* portDialog);
+  // How the settings file was chosen and, for a per-user file, what kept
+  // it from being prepared (its folder, the copy of the shipped file). That
+  // is said once after the window is up, and tried again before anything
+  // writes the file, which is not written while it fails: written from the
+  // defaults, it would never take the shipped profiles.
+  void SetSettingsPreparation(const SettingsChoice& choice,
+                              std::optional<SettingsPreparationProblem> problem);
 
   // --- state ---
   const std::filesystem::path SettingsFile;
@@ -136,6 +145,9 @@ class TForm1 : public QMainWindow {
   // Closes as the user would, for a signal: open dialogs and message boxes
   // are closed first, and a failing save ends the program without asking.
   void CloseUnattended();
+  // Whether such a close ended without saving: the program then exits
+  // non-zero, so that a script or service manager learns of it.
+  bool SettingsLost() const { return settingsLost_; }
   void Druckerschnittstelle1Click();
   // "&Verbindung einstellen..." (in the display-type menu): the link
   // dialog; after OK the chosen link is used at once and kept in the
@@ -225,8 +237,13 @@ class TForm1 : public QMainWindow {
   bool shown_ = false;
   bool calibrated_ = false;
   bool traceLossReported_ = false;
+  // Throws SettingsWriteError while the per-user file cannot be prepared.
+  void PrepareAgain();
+  SettingsChoice settingsChoice_;
+  std::optional<SettingsPreparationProblem> preparation_;
   bool unattended_ = false;
   bool inFormClose_ = false;
+  bool settingsLost_ = false;
 };
 
 }  // namespace lcdbench
