@@ -88,12 +88,12 @@ QSize LcdView::SizeForPitch(int pitch) const {
           CellsHeight(Rows()) * pitch + 2 * kBezel + StatusHeight()};
 }
 
-void LcdView::FitInto(QSize room) {
-  int pitch = kPreferredPitch;
-  while (pitch > 1 && (SizeForPitch(pitch).width() > room.width() ||
-                       SizeForPitch(pitch).height() > room.height())) {
-    --pitch;
-  }
+int LcdView::UsualPitch() {
+  return kPreferredPitch;
+}
+
+void LcdView::SetPitch(int pitch) {
+  pitch = std::clamp(pitch, 1, kPreferredPitch);
   if (pitch != pitch_) {
     pitch_ = pitch;
     updateGeometry();

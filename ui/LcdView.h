@@ -44,9 +44,14 @@ class LcdView : public QWidget {
   static QColor UnlitDotColour() { return {0xA2, 0xBE, 0x2E}; }
   static QColor GlassColour() { return {0xB2, 0xCC, 0x38}; }
 
-  // Dots smaller than usual where the usual size would not fit `room` (a
-  // 40-column glass on a small screen); never smaller than one pixel.
-  void FitInto(QSize room);
+  // The distance of neighbouring dots in the size hint: the usual one, or
+  // smaller where the usual size has no room (a 40-column glass on a small
+  // screen); 1 to UsualPitch.
+  static int UsualPitch();
+  void SetPitch(int pitch);
+  int Pitch() const { return pitch_; }
+  // The size hint at `pitch`.
+  QSize SizeForPitch(int pitch) const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -69,7 +74,6 @@ class LcdView : public QWidget {
   int Rows() const;
   int StatusHeight() const;
   int StatusWidth() const;
-  QSize SizeForPitch(int pitch) const;
   // The pixel rows of the character at position p as the glass shows it.
   void ShownRows(int position, std::uint8_t rows[8]) const;
 

@@ -13,6 +13,7 @@
 #include "ui/MainWindow.h"
 #include "ui/MemoText.h"
 #include "ui/SimulatedDisplayWindow.h"
+#include "ui/WindowPlacement.h"
 
 namespace lcdbench {
 
@@ -50,7 +51,13 @@ void TForm1::DisplayPruefen1Click() {
                           }};
   setup.DataLines = link_ != nullptr && !link_->Lines().EightBit() ? 4 : 8;
   DisplayCheckDialog dialog(std::move(setup), this);
+  // Beside the glass, which shows the patterns, where the screen has room;
+  // the glass goes back beside this window afterwards.
+  const bool glassMoved = PlaceBesideGlass(dialog);
   RunDisplayCheckDialog(dialog);
+  if (glassMoved) {
+    PlaceSimulatedDisplay();
+  }
 
   ShowPortStatus();
   if (SimulatedDisplay != nullptr) {
@@ -59,6 +66,27 @@ void TForm1::DisplayPruefen1Click() {
   if (trace_ != nullptr) {
     trace_->Flush();
   }
+}
+
+bool TForm1::PlaceBesideGlass(QWidget& dialog) {
+  if (SimulatedDisplay == nullptr || !SimulatedDisplay->isVisible()) {
+    return false;
+  }
+  const QRect glass = SimulatedDisplay->frameGeometry();
+  const QRect client = SimulatedDisplay->geometry();
+  // Not framed yet: the frame the glass has.
+  const QMargins frame(client.left() - glass.left(), client.top() - glass.top(),
+                       glass.right() - client.right(), glass.bottom() - client.bottom());
+  dialog.ensurePolished();
+  dialog.adjustSize();
+  const BesideGlass place = lcdbench::PlaceBesideGlass(
+      frameGeometry(), glass, dialog.size().grownBy(frame), SimulatedDisplay->AvailableArea());
+  // move() places the frame; a dialog moved before it is shown stays there.
+  dialog.move(place.Dialog);
+  if (place.Glass) {
+    SimulatedDisplay->move(*place.Glass);
+  }
+  return place.Glass.has_value();
 }
 
 }  // namespace lcdbench

@@ -302,7 +302,7 @@ TEST_P(LcdViewWidth, TheControllersLinesAreNeverCut) {
 
 INSTANTIATE_TEST_SUITE_P(Columns, LcdViewWidth, testing::Values(1, 8, 16, 20, 40));
 
-TEST(LcdViewFit, SmallerDotsWhereTheUsualSizeDoesNotFit) {
+TEST(LcdViewFit, SmallerDotsGiveASmallerGlassAndNeverLargerThanUsual) {
   FakeClock clock;
   SimulatedModule module(clock);
   LcdView view(module);
@@ -310,11 +310,16 @@ TEST(LcdViewFit, SmallerDotsWhereTheUsualSizeDoesNotFit) {
   profile.TxtResX = 40;
   view.SetProfile(profile);
   const QSize usual = view.sizeHint();
-  view.FitInto(QSize(800, 600));
-  EXPECT_LE(view.sizeHint().width(), 800);
+  EXPECT_EQ(view.Pitch(), LcdView::UsualPitch());
+  EXPECT_EQ(view.SizeForPitch(LcdView::UsualPitch()), usual);
+  view.SetPitch(2);
+  EXPECT_EQ(view.sizeHint(), view.SizeForPitch(2));
   EXPECT_LT(view.sizeHint().width(), usual.width());
-  view.FitInto(QSize(4000, 3000));
+  EXPECT_LT(view.sizeHint().height(), usual.height());
+  view.SetPitch(LcdView::UsualPitch() + 3);
   EXPECT_EQ(view.sizeHint(), usual) << "never larger than usual";
+  view.SetPitch(0);
+  EXPECT_EQ(view.Pitch(), 1) << "never smaller than one pixel";
 }
 
 }  // namespace
