@@ -38,6 +38,12 @@ class SimulatedModule final : public PortIo {
   // index 0 or 1; any other index gives controller 0.
   const Hd44780& Controller(int index) const;
 
+  // Counts every change a look at the module can show: a byte clocked into
+  // a controller, a data read (it moves the address counter), new faults.
+  // Busy-flag reads leave it as it is. A window showing the module compares
+  // it with the count it last drew.
+  std::uint64_t Changes() const { return changes_; }
+
   // The register file as the program left it.
   std::uint8_t DataLatch() const { return dataLatch_; }
   std::uint8_t ControlRegister() const { return control_; }
@@ -56,6 +62,7 @@ class SimulatedModule final : public PortIo {
   std::uint8_t extendedControl_ = 0x15;
   std::array<Hd44780, 2> controllers_;
   SimFaults faults_;
+  std::uint64_t changes_ = 0;
 };
 
 }  // namespace lcdbench

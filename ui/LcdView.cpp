@@ -20,6 +20,8 @@ constexpr int kBezel = 10;
 constexpr int kControllerStatusLines = 2;
 constexpr int kStatusSpacing = 6;
 constexpr int kBlinkIntervalMs = 400;
+// Soon enough to look immediate.
+constexpr int kChangeLookMs = 40;
 constexpr int kPreferredPitch = 4;
 // The status lines start at the bezel's left edge of a glass as wide as the
 // window, wherever a narrower glass sits.
@@ -49,6 +51,13 @@ LcdView::LcdView(const SimulatedModule& module, QWidget* parent)
     }
   });
   blinkTimer_.start();
+  changeTimer_.setInterval(kChangeLookMs);
+  connect(&changeTimer_, &QTimer::timeout, this, [this] {
+    if (module_->Changes() != drawnChanges_) {
+      update();
+    }
+  });
+  changeTimer_.start();
 }
 
 void LcdView::SetProfile(const DisplayProfile& profile) {
@@ -200,6 +209,7 @@ QString LcdView::FaultStatusText(const SimFaults& faults) {
 }
 
 void LcdView::paintEvent(QPaintEvent* /*event*/) {
+  drawnChanges_ = module_->Changes();
   QPainter painter(this);
   const Geometry g = ComputeGeometry(size());
 

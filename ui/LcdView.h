@@ -22,7 +22,9 @@ class LcdView : public QWidget {
 
   // Which controller and address each position shows; redraws.
   void SetProfile(const DisplayProfile& profile);
-  // Redraws from the module's current state (after every command).
+  // Redraws from the module's current state. Not needed after a change:
+  // the view repaints by itself whenever the module changes, during a
+  // command's message box too.
   void Refresh();
 
   // The blinking block shows while the phase is on; the widget's own timer
@@ -81,6 +83,10 @@ class LcdView : public QWidget {
   DisplayProfile profile_;
   QTimer blinkTimer_;
   bool blinkPhase_ = true;
+  // A look at the module's change count a few dozen times a second; it
+  // costs nothing while the count stays as drawn.
+  QTimer changeTimer_;
+  std::uint64_t drawnChanges_ = 0;
   int pitch_ = 4;  // of the size hint
 };
 

@@ -18,9 +18,13 @@
 #include "settings/LinkSettingsFile.h"
 #include "sim/SimulatedModule.h"
 #include "sim/SimulatedPcf8574.h"
+#include "tests/fixtures/qt/GlassPaints.h"
 #include "tests/ui_mainwindow/MainWindowFixture.h"
+#include "ui/LcdView.h"
 #include "ui/LinkDialog.h"
 #include "ui/LinkProblemText.h"
+#include "ui/SimulatedDisplayWindow.h"
+#include "ui/SpinEdit.h"
 #include "ui/StatusLine.h"
 
 namespace lcdbench {
@@ -216,6 +220,36 @@ TEST_F(LinkCommandTest, ErkennenOnTheExpanderInUseKeepsItOpen) {
   EXPECT_TRUE(status.startsWith(QStringLiteral("Erkannt: Pin-Belegung standard")))
       << status.toStdString();
   EXPECT_TRUE(expander.IsOpen());
+}
+
+// The detection writes its pattern into the first four cells and reads it
+// back: the glass shows that at once, and the cursor is back where "Spalte"
+// and "Zeile" say, not after the pattern.
+TEST_F(LinkCommandTest, ErkennenShowsThePatternOnTheGlassAndPutsTheCursorBack) {
+  PortConnection connection = Connection();
+  QString warning;
+  const std::shared_ptr<LineLink> inUse =
+      connection.OpenLink(Parsed("i2c:/dev/i2c-sim:0x27:e2=P3"), warning);
+  connection.Link = inUse.get();
+  connection.LinkInUse = Parsed("i2c:/dev/i2c-sim:0x27:e2=P3");
+  connection.Module = &module;
+  Create(connection);
+  Show();
+  form->BitBtn1Click();
+  form->CheckBox1->click();      // the line cursor on
+  form->SpinEdit1->SetValue(3);  // column 3 of row 1: address 0x02
+  ASSERT_NE(form->SimulatedDisplay, nullptr);
+  GlassPaints paints(*form->SimulatedDisplay->View(), module);
+  ASSERT_TRUE(paints.WaitUntilDrawn());
+
+  const QString status = DetectIn("i2c:/dev/i2c-sim:0x27:e2=P3:readback=on");
+  ASSERT_TRUE(status.startsWith(QStringLiteral("Erkannt"))) << status.toStdString();
+  const Hd44780& first = module.Controller(0);
+  EXPECT_EQ(first.Ddram()[first.DdramIndex(0x00)], 0x5A) << "the pattern";
+  EXPECT_EQ(first.AddressCounter(), 0x02);
+  EXPECT_TRUE(first.CursorOn());
+  EXPECT_TRUE(first.DisplayOn());
+  EXPECT_TRUE(paints.WaitUntilDrawn());
 }
 
 TEST_F(LinkCommandTest, AChosenLinkIsReleasedWhenAnotherIsChosen) {
