@@ -188,8 +188,9 @@ void TDisplayTypeForm::CreateControls() {
   PositionsTable->setMinimumHeight(PositionsTable->verticalHeader()->defaultSectionSize() * 5 +
                                    PositionsTable->horizontalHeader()->sizeHint().height());
   PositionsTable->setToolTip(
-      Text("Für jede Position: Controller (0 oder 1) und Adresse im Display-RAM (hex), "
-           "z. B. 1:40. Bearbeitbar bei der Aufteilung „eigene“."));
+      Text("Für jede Position: Controller (0 für Controller 1, 1 für Controller 2, wie "
+           "CharCtrl in der Einstellungsdatei) und Adresse im Display-RAM (hex), z. B. 1:40. "
+           "Bearbeitbar bei der Aufteilung „eigene“."));
   PositionsLabel = Named(
       new QLabel(Text("&Positionen (Controller:Adresse hex, Zeilen und Spalten ab 1):"), this),
       "PositionsLabel");
@@ -546,10 +547,11 @@ bool TDisplayTypeForm::CheckAddresses() {
                      "davon liegen:");
   for (std::size_t i = 0; i < outside.size() && i < kListedAddresses; ++i) {
     const int p = outside[i];
+    // Counted from 1, as everywhere the program names a controller.
     text += Text("\nZeile %1, Spalte %2: Controller %3, Adresse %4")
                 .arg(p / result.TxtResX + 1)
                 .arg(p % result.TxtResX + 1)
-                .arg(result.CharCtrl[p])
+                .arg(result.CharCtrl[p] + 1)
                 .arg(Hex(result.CharAdr[p]));
   }
   if (outside.size() > kListedAddresses) {
