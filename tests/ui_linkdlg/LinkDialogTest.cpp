@@ -4,10 +4,12 @@
 // main window's command that switches to the chosen link.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <cerrno>
 #include <cstdlib>
@@ -128,6 +130,35 @@ TEST(LinkDialog, ErkennenSelectsTheMapFoundOnTheChosenExpander) {
   if (const char* folder = std::getenv("LCDBENCH_PICTURES")) {
     dialog.show();
     dialog.grab().save(QString::fromUtf8(folder) + QStringLiteral("/linkdialog.png"));
+  }
+}
+
+// The answer of "Pin-Belegung erkennen" runs to two or three lines: the
+// dialog grows for them, so that none is cut at the top or the bottom.
+TEST(LinkDialog, TheWholeDetectionAnswerIsShown) {
+  TLinkDialog dialog;
+  dialog.Fill(Parsed("i2c:/dev/i2c-4:0x3E"));
+  dialog.show();
+  QApplication::processEvents();
+  const QString answer = QString::fromUtf8(
+      "Erkannt: Pin-Belegung standard. Das Display ist neu initialisiert; die ersten vier "
+      "Zeichen der ersten Zeile sind überschrieben.");
+  dialog.DetectPinMap = [&answer](const I2cLinkSettings&) {
+    return PinMapDetection{*FindPcf8574PinMap("standard"), answer};
+  };
+  dialog.ErkennenClick();
+  QApplication::processEvents();
+  const QLabel& status = *dialog.I2cStatus;
+  ASSERT_EQ(status.text(), answer);
+  EXPECT_GE(status.height(), status.heightForWidth(status.width()))
+      << status.height() << " for " << status.heightForWidth(status.width());
+  EXPECT_GE(status.height(), 2 * status.fontMetrics().lineSpacing());
+  // Within the page and the dialog, above the buttons.
+  const QRect inDialog(status.mapTo(&dialog, QPoint(0, 0)), status.size());
+  EXPECT_TRUE(dialog.rect().contains(inDialog));
+  EXPECT_LT(inDialog.bottom(), dialog.OkButton->geometry().top());
+  if (const char* folder = std::getenv("LCDBENCH_PICTURES")) {
+    dialog.grab().save(QString::fromUtf8(folder) + QStringLiteral("/linkdialog-erkannt.png"));
   }
 }
 
