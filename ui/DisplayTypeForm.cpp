@@ -39,6 +39,8 @@ constexpr int kMaxTextLength = 2047;
 constexpr int kCellWidth = 40;
 // Addresses outside the map listed by name; more are counted.
 constexpr int kListedAddresses = 5;
+// The dot pitch the preview has room for at four rows of 27 columns.
+constexpr int kPreviewPitch = 3;
 
 QString Text(const char* utf8) {
   return QString::fromUtf8(utf8);
@@ -203,6 +205,10 @@ void TDisplayTypeForm::CreateControls() {
            "KLMN..., abcd...), jede Spalte ihre Stelle darin: ein Zeichen "
            "außer der Reihe steht an einer falschen Adresse."));
   Preview = Named(new LcdView(preview_->Module(), this), "Preview");
+  // Room for four rows with gaps between the dots: smaller, a 20x4 or 40x4
+  // preview is too faint to read.
+  Preview->SetProfile(BuiltInProfile());
+  Preview->setMinimumHeight(Preview->SizeForPitch(kPreviewPitch).height());
   ShowButton = Named(new QPushButton(Text("Auf dem &Display zeigen"), this), "ShowButton");
   ShowButton->setToolTip(
       Text("Initialisiert das angeschlossene Display mit diesen Tabellen und zeigt darauf das "

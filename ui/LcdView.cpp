@@ -23,6 +23,7 @@ constexpr int kBlinkIntervalMs = 400;
 // Soon enough to look immediate.
 constexpr int kChangeLookMs = 40;
 constexpr int kPreferredPitch = 4;
+constexpr int kSmallestPitchWithGaps = 3;
 // The status lines start at the bezel's left edge of a glass as wide as the
 // window, wherever a narrower glass sits.
 constexpr int kStatusLeft = kBezel / 2;
@@ -134,8 +135,10 @@ LcdView::Geometry LcdView::ComputeGeometry(QSize size) const {
   const int availableHeight = size.height() - 2 * kBezel - StatusHeight();
   g.pitch = std::max(
       1, std::min(availableWidth / CellsWidth(Columns()), availableHeight / CellsHeight(Rows())));
-  // A visible gap between dots from a pitch of 2 on, about a sixth of it.
-  g.dot = g.pitch > 1 ? g.pitch - std::max(1, g.pitch / 6) : 1;
+  // A gap between dots from a pitch of 3 on, about a sixth of it; below
+  // that a gap would leave three quarters of a lit dot unlit, and a small
+  // glass faint.
+  g.dot = g.pitch >= kSmallestPitchWithGaps ? g.pitch - std::max(1, g.pitch / 6) : g.pitch;
   const int width = CellsWidth(Columns()) * g.pitch;
   const int height = CellsHeight(Rows()) * g.pitch;
   const int left = std::max(kBezel, (size.width() - width) / 2);

@@ -183,6 +183,23 @@ TEST_F(LcdViewTest, DotsStaySquareAndGrowWithTheWidget) {
   EXPECT_LT(view.DotRect(107, 7, 4).right(), view.width());
 }
 
+// Gaps between the dots only where a dot keeps most of its pitch: at a
+// pitch of 2 a gap would leave a quarter of it lit, and the glass faint.
+TEST_F(LcdViewTest, SmallDotsFillTheirPitch) {
+  const struct {
+    int pitch;
+    int dot;
+  } cases[] = {{1, 1}, {2, 2}, {3, 2}, {4, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pitch);
+    view.resize(view.SizeForPitch(c.pitch));
+    const QRect first = view.DotRect(0, 0, 0);
+    EXPECT_EQ(view.DotRect(0, 0, 1).left() - first.left(), c.pitch);
+    EXPECT_EQ(first.width(), c.dot);
+    EXPECT_EQ(first.height(), c.dot);
+  }
+}
+
 TEST_F(LcdViewTest, PositionsOutsideTheTablesAreNotDrawn) {
   DisplayProfile profile = TwoControllerProfile();
   profile.TxtResX = 40;
