@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QWidget>
 
+#include "ui/ButtonFocusStyle.h"
 #include "ui/CharPreview.h"
 #include "ui/FittingFont.h"
 #include "ui/Icons.h"
@@ -113,6 +114,7 @@ void TCharDefForm::CreateControls() {
   BitBtn2->setGeometry(96, 112, 81, 25);
   // Esc needs no wiring: QDialog rejects on it, as on closing the window.
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+  ShowButtonFocus(*this);
 }
 
 bool TCharDefForm::Execute(UserCharSet& chars) {

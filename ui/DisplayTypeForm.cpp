@@ -23,6 +23,7 @@
 #include "bus/HexText.h"
 #include "display/ProfileChecks.h"
 #include "settings/DisplayTypeName.h"
+#include "ui/ButtonFocusStyle.h"
 #include "ui/FittingFont.h"
 #include "ui/GroupBoxStyle.h"
 #include "ui/Icons.h"
@@ -229,6 +230,7 @@ void TDisplayTypeForm::CreateControls() {
   for (QGroupBox* group : {initGroup, textGroup}) {
     group->setStyle(groupStyle);
   }
+  ShowButtonFocus(*this);
 
   auto* top = new QHBoxLayout;
   top->addLayout(left);

@@ -15,6 +15,7 @@
 #include "bus/HexText.h"
 #include "bus/i2c/Pcf8574Lines.h"
 #include "ui/AccessFailureText.h"
+#include "ui/ButtonFocusStyle.h"
 #include "ui/Icons.h"
 #include "ui/LinkProblemText.h"
 
@@ -177,6 +178,7 @@ TLinkDialog::TLinkDialog(QWidget* parent) : QDialog(parent) {
   connect(ErkennenButton, &QPushButton::clicked, this, &TLinkDialog::ErkennenClick);
   connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  ShowButtonFocus(*this);
   Fill(LinkSettings{});
 }
 

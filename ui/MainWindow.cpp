@@ -28,6 +28,7 @@
 #include "sim/SimulatedModule.h"
 #include "ui/AccessFailureText.h"
 #include "ui/AfterFirstPaint.h"
+#include "ui/ButtonFocusStyle.h"
 #include "ui/CharDefForm.h"
 #include "ui/DisplayCheckDialog.h"
 #include "ui/DisplayTypeForm.h"
@@ -237,6 +238,8 @@ void TForm1::CreateControls() {
   for (QPushButton* button : {BitBtn1, BitBtn2}) {
     button->setIconSize(QSize(kIconSize, kIconSize));
   }
+  // Made after the buttons and owned by the client area: it outlives them.
+  ShowButtonFocus(*client);
 
   connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn1Click(); }); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn2Click(); }); });
