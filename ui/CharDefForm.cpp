@@ -14,6 +14,7 @@
 #include "ui/FittingFont.h"
 #include "ui/Icons.h"
 #include "ui/PixelFocusFrame.h"
+#include "ui/PixelGridKeys.h"
 #include "ui/WindowPlacement.h"
 
 namespace lcdbench {
@@ -58,6 +59,8 @@ TCharDefForm::TCharDefForm(QWidget* parent)
   }
   FocusFrame =
       new PixelFocusFrame(std::vector<QWidget*>(CheckBoxes.begin(), CheckBoxes.end()), this);
+  new PixelGridKeys(std::vector<QWidget*>(CheckBoxes.begin(), CheckBoxes.end()), kCharColumns,
+                    this);
 }
 
 void TCharDefForm::UpdatePreview() {
