@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace lcdbench {
 namespace {
@@ -94,20 +95,34 @@ BesideGlass PlaceBesideGlass(const QRect& main, const QRect& glass, const QSize&
   }
   // To the bottom, top, right or left edge, keeping the other coordinate:
   // further from the main window, never onto it.
-  const QPoint edges[] = {{glass.left(), screen.bottom() + 1 - glass.height()},
-                          {glass.left(), screen.top()},
-                          {screen.right() + 1 - glass.width(), glass.top()},
-                          {screen.left(), glass.top()}};
-  for (const QPoint& edge : edges) {
+  std::vector<QRect> moves;
+  for (const QPoint& edge :
+       {QPoint(glass.left(), screen.bottom() + 1 - glass.height()),
+        QPoint(glass.left(), screen.top()), QPoint(screen.right() + 1 - glass.width(), glass.top()),
+        QPoint(screen.left(), glass.top())}) {
     const QRect moved(edge, glass.size());
-    if (moved == glass || moved.intersects(main) || !screen.contains(moved)) {
-      continue;
-    }
-    if (const std::optional<QPoint> beside = BesideWithRoom(moved, dialog, screen)) {
-      return {*beside, edge};
+    if (moved != glass && !moved.intersects(main) && screen.contains(moved)) {
+      moves.push_back(moved);
     }
   }
-  return {PlaceBeside(glass, dialog, screen), std::nullopt};
+  for (const QRect& moved : moves) {
+    if (const std::optional<QPoint> beside = BesideWithRoom(moved, dialog, screen)) {
+      return {*beside, moved.topLeft()};
+    }
+  }
+  // No room for both: the arrangement that leaves the most of the glass in
+  // sight, the glass where it is unless a move shows more of it.
+  BesideGlass best{PlaceBeside(glass, dialog, screen), std::nullopt};
+  qint64 covered = Area(QRect(best.Dialog, dialog).intersected(glass));
+  for (const QRect& moved : moves) {
+    const QPoint corner = PlaceBeside(moved, dialog, screen);
+    const qint64 area = Area(QRect(corner, dialog).intersected(moved));
+    if (area < covered) {
+      best = {corner, moved.topLeft()};
+      covered = area;
+    }
+  }
+  return best;
 }
 
 void CentreOnDesktop(QWidget& window) {

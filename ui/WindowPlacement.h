@@ -50,8 +50,9 @@ struct BesideGlass {
 
 // The dialog (of frame size `dialog`) beside the glass where a side has
 // room; else beside the glass moved to an edge of the screen, away from the
-// main window, which the dialog may cover (it is modal); else as PlaceBeside
-// places it beside the glass where it is.
+// main window, which the dialog may cover (it is modal); else, as PlaceBeside
+// places it, over as little of the glass as can be, the glass where it is
+// or moved to an edge where that leaves more of it in sight.
 BesideGlass PlaceBesideGlass(const QRect& main, const QRect& glass, const QSize& dialog,
                              const QRect& screen);
 

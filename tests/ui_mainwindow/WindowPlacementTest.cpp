@@ -114,12 +114,23 @@ TEST(PlaceBesideGlass, TheGlassMovesOnlyWhereTheDialogHasNoRoomBesideItOtherwise
   ASSERT_TRUE(place.Glass);
   EXPECT_EQ(*place.Glass, QPoint(440, 784));
   EXPECT_EQ(place.Dialog, QPoint(440, 116));
-  // Too tall for any arrangement: the glass stays, the dialog is whole on
-  // the screen and covers as little of the glass as it can.
+  // Too tall for any arrangement: the dialog is whole on the screen and
+  // covers as little of the glass as it can. Left of the glass it covers
+  // 280 of its 700 columns; with the glass at the right edge, 140.
   place = PlaceBesideGlass(main, {440, 658, 700, 240}, {720, 900}, screen);
-  EXPECT_FALSE(place.Glass);
-  EXPECT_TRUE(screen.contains(QRect(place.Dialog, QSize(720, 900))));
-  EXPECT_EQ(place.Dialog, QPoint(0, 124)) << "over 280 of its 700 columns";
+  ASSERT_TRUE(place.Glass);
+  EXPECT_EQ(*place.Glass, QPoint(580, 658));
+  EXPECT_EQ(place.Dialog, QPoint(0, 124));
+  // A glass as wide as the screen: at the bottom edge, under the dialog's
+  // last rows (133 of them) rather than 165 where it was.
+  const QRect wide(0, 0, 1024, 768);
+  place = PlaceBesideGlass({312, 235, 395, 263}, {24, 506, 1000, 230}, {720, 671}, wide);
+  ASSERT_TRUE(place.Glass);
+  EXPECT_EQ(*place.Glass, QPoint(24, 538));
+  EXPECT_EQ(QRect(place.Dialog, QSize(720, 671))
+                .intersected(QRect(*place.Glass, QSize(1000, 230)))
+                .height(),
+            133);
 }
 
 }  // namespace
