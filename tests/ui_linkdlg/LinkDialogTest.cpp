@@ -193,6 +193,17 @@ class LinkCommandTest : public MainWindowTest {
     return connection;
   }
 
+  // The window on `text`'s expander from the start: the link in use.
+  PortConnection OnExpander(const char* text) {
+    PortConnection connection = Connection();
+    QString warning;
+    inUse = connection.OpenLink(Parsed(text), warning);
+    connection.Link = inUse.get();
+    connection.LinkInUse = Parsed(text);
+    return connection;
+  }
+  std::shared_ptr<LineLink> inUse;
+
   // "Pin-Belegung erkennen" in the dialog on `text`'s expander; the status
   // it shows.
   QString DetectIn(const char* text) {
@@ -239,13 +250,7 @@ TEST_F(LinkCommandTest, ErkennenOnAnotherExpanderReleasesItWhateverItFinds) {
 }
 
 TEST_F(LinkCommandTest, ErkennenOnTheExpanderInUseKeepsItOpen) {
-  PortConnection connection = Connection();
-  QString warning;
-  const std::shared_ptr<LineLink> inUse =
-      connection.OpenLink(Parsed("i2c:/dev/i2c-sim:0x27:e2=P3"), warning);
-  connection.Link = inUse.get();
-  connection.LinkInUse = Parsed("i2c:/dev/i2c-sim:0x27:e2=P3");
-  Create(connection);
+  Create(OnExpander("i2c:/dev/i2c-sim:0x27:e2=P3"));
   const QString status = DetectIn("i2c:/dev/i2c-sim:0x27:e2=P3:readback=on");
   EXPECT_EQ(opened, 1);
   EXPECT_TRUE(status.startsWith(QStringLiteral("Erkannt: Pin-Belegung standard")))
@@ -257,12 +262,7 @@ TEST_F(LinkCommandTest, ErkennenOnTheExpanderInUseKeepsItOpen) {
 // back: the glass shows that at once, and the cursor is back where "Spalte"
 // and "Zeile" say, not after the pattern.
 TEST_F(LinkCommandTest, ErkennenShowsThePatternOnTheGlassAndPutsTheCursorBack) {
-  PortConnection connection = Connection();
-  QString warning;
-  const std::shared_ptr<LineLink> inUse =
-      connection.OpenLink(Parsed("i2c:/dev/i2c-sim:0x27:e2=P3"), warning);
-  connection.Link = inUse.get();
-  connection.LinkInUse = Parsed("i2c:/dev/i2c-sim:0x27:e2=P3");
+  PortConnection connection = OnExpander("i2c:/dev/i2c-sim:0x27:e2=P3");
   connection.Module = &module;
   Create(connection);
   Show();

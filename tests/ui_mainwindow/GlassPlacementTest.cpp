@@ -108,10 +108,7 @@ TEST_P(GlassOnScreen, WholeBesideTheWindowWithTheLargestDotsThatHaveRoom) {
   const QRect screen = GetParam().screen;
   CreateOn(screen);
   int modules = 0;
-  for (QAction* item : form->Displaytyp1->actions()) {
-    if (item->isSeparator() || item->data().toInt() < 0) {
-      break;  // the profile editor's commands follow the display types
-    }
+  for (QAction* item : DisplayTypeItems(*form->Displaytyp1)) {
     item->trigger();
     QApplication::processEvents();
     SCOPED_TRACE(item->text().toStdString());
