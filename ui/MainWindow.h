@@ -171,7 +171,7 @@ class TForm1 : public QMainWindow {
   void ShowPortAccessLost();
   void PlaceSimulatedDisplay();
   // "Display prüfen" beside the glass; true when the glass had to make room.
-  bool PlaceBesideGlass(QWidget& dialog);
+  bool PlaceCheckDialog(QWidget& dialog);
   // The display-type commands (ui/MainWindowDisplayTypes.cpp).
   void AddDisplayTypeCommands();
   void AddDisplayCheckCommand();

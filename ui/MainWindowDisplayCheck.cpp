@@ -53,7 +53,7 @@ void TForm1::DisplayPruefen1Click() {
   DisplayCheckDialog dialog(std::move(setup), this);
   // Beside the glass, which shows the patterns, where the screen has room;
   // the glass goes back beside this window afterwards.
-  const bool glassMoved = PlaceBesideGlass(dialog);
+  const bool glassMoved = PlaceCheckDialog(dialog);
   RunDisplayCheckDialog(dialog);
   if (glassMoved) {
     PlaceSimulatedDisplay();
@@ -68,19 +68,16 @@ void TForm1::DisplayPruefen1Click() {
   }
 }
 
-bool TForm1::PlaceBesideGlass(QWidget& dialog) {
+bool TForm1::PlaceCheckDialog(QWidget& dialog) {
   if (SimulatedDisplay == nullptr || !SimulatedDisplay->isVisible()) {
     return false;
   }
-  const QRect glass = SimulatedDisplay->frameGeometry();
-  const QRect client = SimulatedDisplay->geometry();
-  // Not framed yet: the frame the glass has.
-  const QMargins frame(client.left() - glass.left(), client.top() - glass.top(),
-                       glass.right() - client.right(), glass.bottom() - client.bottom());
   dialog.ensurePolished();
   dialog.adjustSize();
-  const BesideGlass place = lcdbench::PlaceBesideGlass(
-      frameGeometry(), glass, dialog.size().grownBy(frame), SimulatedDisplay->AvailableArea());
+  // Not framed yet: the frame the glass has.
+  const QSize size = dialog.size().grownBy(FrameMargins(*SimulatedDisplay));
+  const BesideGlass place = PlaceBesideGlass(frameGeometry(), SimulatedDisplay->frameGeometry(),
+                                             size, SimulatedDisplay->AvailableArea());
   // move() places the frame; a dialog moved before it is shown stays there.
   dialog.move(place.Dialog);
   if (place.Glass) {

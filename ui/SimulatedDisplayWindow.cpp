@@ -47,12 +47,9 @@ void SimulatedDisplayWindow::ShowBesideMainWindow() {
   // Before the window manager has framed the main window the frame reads
   // as none; the move that framing causes places the glass again. The
   // glass gets the same frame.
-  const QRect main = parent->frameGeometry();
-  const QRect client = parent->geometry();
-  const QMargins frame(client.left() - main.left(), client.top() - main.top(),
-                       main.right() - client.right(), main.bottom() - client.bottom());
+  const QMargins frame = FrameMargins(*parent);
   const GlassPlace place =
-      PlaceGlass(main, AvailableArea(), LcdView::UsualPitch(),
+      PlaceGlass(parent->frameGeometry(), AvailableArea(), LcdView::UsualPitch(),
                  [this, &frame](int pitch) { return view_->SizeForPitch(pitch).grownBy(frame); });
   view_->SetPitch(place.Pitch);
   // Placed by its client area: window managers honour that alike, frame or

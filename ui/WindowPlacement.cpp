@@ -125,6 +125,13 @@ BesideGlass PlaceBesideGlass(const QRect& main, const QRect& glass, const QSize&
   return best;
 }
 
+QMargins FrameMargins(const QWidget& window) {
+  const QRect frame = window.frameGeometry();
+  const QRect client = window.geometry();
+  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+          frame.bottom() - client.bottom()};
+}
+
 void CentreOnDesktop(QWidget& window) {
   const QWidget* parent = window.parentWidget();
   const QScreen* shownOn = parent != nullptr ? parent->screen() : window.screen();

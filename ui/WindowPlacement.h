@@ -3,6 +3,7 @@
 // and the one step that applies it to a dialog.
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -55,6 +56,9 @@ struct BesideGlass {
 // or moved to an edge where that leaves more of it in sight.
 BesideGlass PlaceBesideGlass(const QRect& main, const QRect& glass, const QSize& dialog,
                              const QRect& screen);
+
+// The window manager's frame around `window`; none before it is framed.
+QMargins FrameMargins(const QWidget& window);
 
 // Moves the frame of `window` to the centre of the desktop it (or its parent)
 // is on. Called from a dialog's showEvent, when the frame is known.

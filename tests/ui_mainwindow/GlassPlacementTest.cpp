@@ -34,13 +34,6 @@ const char kFourModules[] =
     "[M27x4]\nTxtResX=27\nTxtResY=4\n"
     "[M40x4]\nTxtResX=40\nTxtResY=4\n";
 
-QMargins FrameOf(const QWidget& window) {
-  const QRect frame = window.frameGeometry();
-  const QRect client = window.geometry();
-  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-          frame.bottom() - client.bottom()};
-}
-
 // Worked out here, not by the code under test: whether a window of `size`
 // fits between `main` and an edge of `screen`, on any of the four sides.
 bool AnySideHasRoom(const QRect& main, const QSize& size, const QRect& screen) {
@@ -79,7 +72,7 @@ class GlassPlacementTest : public MainWindowTest {
     EXPECT_EQ(glass->size(), view.SizeForPitch(view.Pitch()));
     if (view.Pitch() < LcdView::UsualPitch()) {
       EXPECT_FALSE(AnySideHasRoom(
-          main, view.SizeForPitch(view.Pitch() + 1).grownBy(FrameOf(*glass)), screen))
+          main, view.SizeForPitch(view.Pitch() + 1).grownBy(FrameMargins(*glass)), screen))
           << "pitch " << view.Pitch() << " although " << view.Pitch() + 1 << " has room";
     }
   }
