@@ -15,6 +15,8 @@ packages=(
   libacl1-dev libattr1-dev
   clang-format
   fonts-dejavu-core fonts-dejavu-extra adwaita-icon-theme
+  # tests/fonts/run_with_fonts.sh: fc-match and fc-list.
+  fontconfig
   # scripts/package.sh and its checks: CPack's dependency scan, validators.
   dpkg-dev file appstream desktop-file-utils
 )
