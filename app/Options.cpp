@@ -96,7 +96,8 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
            "Druckerschnittstelle „Bidirektional“, an den anderen Verbindungen R/W und "
            "readback=on), "
            "schreibt den Bericht auf die Standardausgabe und endet mit 0, wenn das Modul in "
-           "Ordnung ist, 1, wenn nicht, 3, wenn die Schnittstelle nicht zurücklesen kann."));
+           "Ordnung ist, 1, wenn nicht, 3, wenn die Schnittstelle nicht zurücklesen kann, 4, "
+           "wenn ein Signal (Strg+C, kill) den Test abbricht."));
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                 Text("Zeigt diese Hilfe."));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},

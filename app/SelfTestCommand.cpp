@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/StopOnSignals.h"
 #include "display/DisplayOperations.h"
+#include "display/TextCodec.h"
 #include "link/LinkInUse.h"
 #include "selftest/ModuleTest.h"
 #include "settings/FileAccess.h"
@@ -21,11 +23,15 @@
 namespace lcdbench {
 namespace {
 
-// Nobody watches and nobody cancels.
+// Nobody watches; a signal cancels.
 class Unattended final : public ModuleTestObserver {
  public:
-  bool Progress(int /*done*/, int /*total*/) override { return true; }
-  bool Working(const ModuleTestResult& /*sofar*/) override { return true; }
+  explicit Unattended(const StopOnSignals& stop) : stop_(stop) {}
+  bool Progress(int /*done*/, int /*total*/) override { return !stop_.Requested(); }
+  bool Working(const ModuleTestResult& /*sofar*/) override { return !stop_.Requested(); }
+
+ private:
+  const StopOnSignals& stop_;
 };
 
 // 2024-05-01T14:03:22+02:00
@@ -53,20 +59,21 @@ std::string Now() {
 
 HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
                                      const LoadedSettings& settings, const ReportHeader& header,
-                                     int dataLines, const SelfTestOptions& extras) {
+                                     const StopOnSignals& stop, int dataLines,
+                                     const SelfTestOptions& extras) {
   const DisplayChoices choices;
   const std::vector<std::string> lines(settings.Profile.Texts.begin(),
                                        settings.Profile.Texts.end());
   const SelfTestSetup setup{
       link, clock, {link, settings.Profile, choices, settings.UserChars}, lines, dataLines};
-  Unattended observer;
+  Unattended observer(stop);
   const ModuleTestResult result = RunModuleTest(setup, extras.Plan, observer);
 
   HeadlessSelfTest outcome;
   if (extras.Format == ReportFormat::Json) {
     const ReportIdentity identity{IsoNow(),
                                   kVersion,
-                                  FromCp1252(settings.Profile.DisplayType).toStdString(),
+                                  Cp1252ToUtf8(settings.Profile.DisplayType),
                                   settings.Profile.TxtResX,
                                   settings.Profile.TxtResY,
                                   {},
@@ -75,7 +82,11 @@ HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
   } else {
     outcome.Report = ModuleReportText(header, result);
   }
-  if (!result.SelfTest.ReadBack) {
+  // A signal also ends an endurance run early: the report has what was
+  // counted, and the exit code says that it was stopped.
+  if (result.Cancelled() || stop.Requested()) {
+    outcome.ExitCode = kSelfTestCancelled;
+  } else if (!result.SelfTest.ReadBack) {
     outcome.ExitCode = kSelfTestNoReadBack;
   } else {
     outcome.ExitCode = result.ModuleOk() ? kSelfTestModuleOk : kSelfTestModuleFaulty;
@@ -85,7 +96,11 @@ HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
 
 int SelfTestCommand(const std::filesystem::path& settingsFile, LinkInUse& link, Clock& clock,
                     const SelfTestOptions& extras) {
-  const LoadedSettings settings = LoadSettings(settingsFile);
+  // Before anything reaches the display: from here on a signal leaves it
+  // restored.
+  const StopOnSignals stop;
+  // Read as the window reads it, so that the same profile and texts count.
+  const LoadedSettings settings = LoadSettings(settingsFile, &Utf8ToComposedCp1252);
   link.ApplyPortSettings(settings.Port);
   // The parallel port's waits need the calibrated delay.
   link.ParallelPortBus().CalibrateDelay();
@@ -98,8 +113,8 @@ int SelfTestCommand(const std::filesystem::path& settingsFile, LinkInUse& link, 
   const ReportHeader header =
       ReportHeaderFor(described, settings.Profile, std::string("lcdbench ") + kVersion, Now());
 
-  const HeadlessSelfTest outcome =
-      RunHeadlessSelfTest(link.Display(), clock, settings, header, described.DataLines, extras);
+  const HeadlessSelfTest outcome = RunHeadlessSelfTest(link.Display(), clock, settings, header,
+                                                       stop, described.DataLines, extras);
   link.EndCommand();
   if (const std::error_code lost = link.TraceLoss()) {
     std::fprintf(stderr, "lcdbench: %s\n", TraceLossText(lost).toLocal8Bit().constData());

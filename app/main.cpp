@@ -22,6 +22,7 @@
 #include "ui/MainWindow.h"
 #include "ui/PortDialog.h"
 #include "ui/QtTranslations.h"
+#include "ui/SettingsPreparationText.h"
 #include "ui/Utf8Text.h"
 #include "version/Version.h"
 
@@ -82,6 +83,10 @@ int main(int argc, char** argv) {
 
   // Incoming inspection: no window, no display server.
   if (options.Run->SelfTest) {
+    if (settings.Preparation) {
+      Print(stderr, QStringLiteral("lcdbench: ") + SettingsPreparationText(*settings.Preparation) +
+                        QString::fromUtf8("; der Selbsttest nimmt die Vorgaben.\n"));
+    }
     return SelfTestCommand(settingsFile, *link, clock, options.Run->Station);
   }
 
@@ -104,6 +109,7 @@ int main(int argc, char** argv) {
     if (!linkChoice.Problem.isEmpty()) {
       form.AddStartWarning(linkChoice.Problem);
     }
+    form.SetSettingsPreparation(settings.Choice, settings.Preparation);
     auto* charDefForm = new TCharDefForm(&form);
     auto* portDialog = new TForm3(&form);
     form.SetDialogs(charDefForm, portDialog);
@@ -114,6 +120,9 @@ int main(int argc, char** argv) {
     form.show();
     // 5. The event loop, until the main window has closed (FormClose).
     result = QApplication::exec();
+    if (result == 0 && form.SettingsLost()) {
+      result = kExitSettingsLost;
+    }
   }  // FormDestroy; the dialogs go with the window.
 
   // 6. Port access stops: the device is released, the trace written out.

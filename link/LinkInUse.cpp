@@ -135,18 +135,26 @@ std::vector<I2cAdapterScan> LinkInUse::SearchI2c() const {
   return system != nullptr ? ScanPcf8574(*system) : std::vector<I2cAdapterScan>{};
 }
 
-PinMapSearch LinkInUse::DetectPinMap(const LinkSettings& expander, std::uint8_t functionSet) {
+PinMapSearch LinkInUse::DetectPinMap(const LinkSettings& expander, std::uint8_t functionSet,
+                                     const std::function<void(DisplayLink&)>& found) {
+  const auto search = [&found, functionSet](OpenLink& link) {
+    const PinMapSearch result = link.DetectPinMap(functionSet);
+    if (result.Map && found) {
+      found(link.Display());
+    }
+    return result;
+  };
   if (SameExpander(expander, current_->Settings())) {
-    return current_->DetectPinMap(functionSet);
+    return search(*current_);
   }
   // Opened for the search only, and released again whatever it finds.
   const std::unique_ptr<OpenLink> opened = Make(expander);
-  if (const LinkDescription found = opened->Describe(); !found.Reaches()) {
-    PinMapSearch search;
-    search.Failure = found.Failure.value_or(AccessFailure{});
-    return search;
+  if (const LinkDescription described = opened->Describe(); !described.Reaches()) {
+    PinMapSearch result;
+    result.Failure = described.Failure.value_or(AccessFailure{});
+    return result;
   }
-  return opened->DetectPinMap(functionSet);
+  return search(*opened);
 }
 
 void LinkInUse::AttachTraceFile(std::unique_ptr<TraceFile> file) {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -114,8 +115,10 @@ class LinkInUse {
   // The i2c-dev buses and the expanders that answer on them.
   std::vector<I2cAdapterScan> SearchI2c() const;
   // The pin map of the expander `expander` names: the one in use, or one
-  // opened for the search and released after it.
-  PinMapSearch DetectPinMap(const LinkSettings& expander, std::uint8_t functionSet);
+  // opened for the search and released after it. `found` runs on that link
+  // when a map was found, before it is released (to put the cursor back).
+  PinMapSearch DetectPinMap(const LinkSettings& expander, std::uint8_t functionSet,
+                            const std::function<void(DisplayLink&)>& found = {});
 
   // --- the trace ---
   TraceHub& Trace() { return trace_; }

@@ -7,6 +7,7 @@
 #include "bus/HexText.h"
 #include "bus/LinkText.h"
 #include "bus/i2c/Pcf8574Lines.h"
+#include "settings/DisplayTypeName.h"
 #include "settings/FileAccess.h"
 #include "settings/IniDocument.h"
 #include "settings/IntegerConversion.h"
@@ -15,7 +16,7 @@
 namespace lcdbench {
 namespace {
 
-constexpr std::string_view kCommon = "COMMON";
+constexpr std::string_view kCommon = kCommonSection;
 
 // The keys of [COMMON] read into values; the first that does not fit is kept.
 class LinkKeys {

@@ -32,6 +32,7 @@ void SimulatedModule::SetFaults(const SimFaults& faults) {
   for (Hd44780& controller : controllers_) {
     controller.SetClockKhz(faults.ClockKhz);
   }
+  ++changes_;
 }
 
 const Hd44780& SimulatedModule::Controller(int index) const {
@@ -96,6 +97,9 @@ void SimulatedModule::DrivePins(const ModulePinLevels& levels) {
     }
     if (wasHigh[i] && !isHigh[i] && Reached(i)) {
       controllers_[i].FallingEdge(instruction, read, lines);
+      if (!(read && instruction)) {
+        ++changes_;
+      }
     }
   }
 }

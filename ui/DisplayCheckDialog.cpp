@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "display/TextCodec.h"
 #include "selftest/SelfTestRun.h"
 #include "ui/FailureReason.h"
 #include "ui/GroupBoxStyle.h"
@@ -483,7 +484,7 @@ void DisplayCheckDialog::StartTest() {
   report_ = ModuleReportText(header, *moduleResult_);
   const ReportIdentity identity{IsoTime(started).toStdString(),
                                 setup_.Version,
-                                FromCp1252(setup_.Context.Profile.DisplayType).toStdString(),
+                                Cp1252ToUtf8(setup_.Context.Profile.DisplayType),
                                 setup_.Context.Profile.TxtResX,
                                 setup_.Context.Profile.TxtResY,
                                 session_->Serial,

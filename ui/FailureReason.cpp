@@ -19,6 +19,8 @@ QString ProgramReason(FileError error) {
       return QString::fromUtf8("keine gewöhnliche Datei");
     case FileError::TooLargeToRead:
       return QString::fromUtf8("Datei ist größer als %1 MiB").arg(kMaxReadableFileSize >> 20);
+    case FileError::ShippedFileUnreadable:
+      return QString::fromUtf8("die mitgelieferte Einstellungsdatei kann nicht gelesen werden");
   }
   return {};
 }

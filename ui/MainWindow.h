@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "display/SendCheck.h"
 #include "display/UserChars.h"
 #include "link/LinkInUse.h"
+#include "settings/SettingsLocation.h"
 #include "settings/StationSettings.h"
 #include "ui/MessageBox.h"
 #include "ui/StationSession.h"
@@ -57,6 +59,13 @@ class TForm1 : public QMainWindow {
 
   // The two dialogs, created after this window and reused for the whole run.
   void SetDialogs(TCharDefForm* charDefForm, TForm3* portDialog);
+  // How the settings file was chosen and, for a per-user file, what kept
+  // it from being prepared (its folder, the copy of the shipped file). That
+  // is said once after the window is up, and tried again before anything
+  // writes the file, which is not written while it fails: written from the
+  // defaults, it would never take the shipped profiles.
+  void SetSettingsPreparation(const SettingsChoice& choice,
+                              std::optional<SettingsPreparationProblem> problem);
 
   // --- state ---
   const std::filesystem::path SettingsFile;
@@ -139,6 +148,9 @@ class TForm1 : public QMainWindow {
   // Said once after the start, before the link's own warning (a bad link
   // key of the settings file).
   void AddStartWarning(const QString& text);
+  // Whether such a close ended without saving: the program then exits
+  // non-zero, so that a script or service manager learns of it.
+  bool SettingsLost() const { return settingsLost_; }
   void Druckerschnittstelle1Click();
   // "&Verbindung einstellen..." (in the display-type menu): the link
   // dialog; after OK the chosen link is used at once and kept in the
@@ -183,6 +195,8 @@ class TForm1 : public QMainWindow {
   void ShowSettingsWarning();
   void ShowPortAccessLost();
   void PlaceSimulatedDisplay();
+  // "Display prüfen" beside the glass; true when the glass had to make room.
+  bool PlaceCheckDialog(QWidget& dialog);
   // The display-type commands (ui/MainWindowDisplayTypes.cpp).
   void AddDisplayTypeCommands();
   void AddDisplayCheckCommand();
@@ -217,8 +231,13 @@ class TForm1 : public QMainWindow {
   bool shown_ = false;
   bool calibrated_ = false;
   bool traceLossReported_ = false;
+  // Throws SettingsWriteError while the per-user file cannot be prepared.
+  void PrepareAgain();
+  SettingsChoice settingsChoice_;
+  std::optional<SettingsPreparationProblem> preparation_;
   bool unattended_ = false;
   bool inFormClose_ = false;
+  bool settingsLost_ = false;
 };
 
 }  // namespace lcdbench

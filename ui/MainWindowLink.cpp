@@ -22,7 +22,14 @@ QString MapName(const Pcf8574PinMap& map) {
 
 PinMapDetection TForm1::DetectPinMap(const LinkSettings& settings) {
   PinMapDetection result;
-  const PinMapSearch search = Link.DetectPinMap(settings, Profile.DispInit);
+  // The test pattern leaves the cursor after it: back where "Spalte" and
+  // "Zeile" say, shown as the check boxes say.
+  ReadChoices();
+  const PinMapSearch search =
+      Link.DetectPinMap(settings, Profile.DispInit, [this](DisplayLink& searched) {
+        searched.BeginCommand();
+        SetCursorPosition(DisplayContext{searched, Profile, Choices, UserChars});
+      });
   if (search.Failure || search.Unsupported) {
     const QString reason = AccessFailureText(search.Failure);
     result.Message = Text("Der I²C-Baustein lässt sich nicht öffnen") +

@@ -104,16 +104,19 @@ StatusMessage CommandStatus(const CommandOutcome& outcome) {
   // A module with one controller has no second to answer or not.
   const bool second = !one && (outcome.Silent & 0b10) != 0;
   message.Warning = first || second;
+  // The answer first: the line is cut at the window's width, and what was
+  // sent matters less than who did not answer.
+  QString answer;
   if (one) {
-    message.Text +=
-        first ? Text(" - der Controller antwortet nicht") : Text(" - der Controller antwortet");
+    answer = first ? Text("Der Controller antwortet nicht") : Text("Der Controller antwortet");
   } else if (first && second) {
-    message.Text += Text(" - kein Controller antwortet");
+    answer = Text("Kein Controller antwortet");
   } else if (first || second) {
-    message.Text += Text(" - Controller %1 antwortet nicht").arg(first ? 1 : 2);
+    answer = Text("Controller %1 antwortet nicht").arg(first ? 1 : 2);
   } else {
-    message.Text += Text(" - beide Controller antworten");
+    answer = Text("Beide Controller antworten");
   }
+  message.Text = answer + Text(" - ") + message.Text;
   for (int index = 0; index < (one ? 1 : 2); ++index) {
     const bool silent = (outcome.Silent & (1 << index)) != 0;
     message.Details += u'\n' + ControllerName(index) +

@@ -4,10 +4,12 @@
 // main window's command that switches to the chosen link.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <cerrno>
 #include <cstdlib>
@@ -18,9 +20,13 @@
 #include "settings/LinkSettingsFile.h"
 #include "sim/SimulatedModule.h"
 #include "sim/SimulatedPcf8574.h"
+#include "tests/fixtures/qt/GlassPaints.h"
 #include "tests/ui_mainwindow/MainWindowFixture.h"
+#include "ui/LcdView.h"
 #include "ui/LinkDialog.h"
 #include "ui/LinkProblemText.h"
+#include "ui/SimulatedDisplayWindow.h"
+#include "ui/SpinEdit.h"
 #include "ui/StatusLine.h"
 
 namespace lcdbench {
@@ -144,6 +150,35 @@ TEST(LinkDialog, ErkennenSelectsTheMapFoundOnTheChosenExpander) {
   }
 }
 
+// The answer of "Pin-Belegung erkennen" runs to two or three lines: the
+// dialog grows for them, so that none is cut at the top or the bottom.
+TEST(LinkDialog, TheWholeDetectionAnswerIsShown) {
+  TLinkDialog dialog;
+  dialog.Fill(Parsed("i2c:/dev/i2c-4:0x3E"));
+  dialog.show();
+  QApplication::processEvents();
+  const QString answer = QString::fromUtf8(
+      "Erkannt: Pin-Belegung standard. Das Display ist neu initialisiert; die ersten vier "
+      "Zeichen der ersten Zeile sind überschrieben.");
+  dialog.DetectPinMap = [&answer](const LinkSettings&) {
+    return PinMapDetection{*FindPcf8574PinMap("standard"), answer};
+  };
+  dialog.ErkennenClick();
+  QApplication::processEvents();
+  const QLabel& status = *dialog.I2cStatus;
+  ASSERT_EQ(status.text(), answer);
+  EXPECT_GE(status.height(), status.heightForWidth(status.width()))
+      << status.height() << " for " << status.heightForWidth(status.width());
+  EXPECT_GE(status.height(), 2 * status.fontMetrics().lineSpacing());
+  // Within the page and the dialog, above the buttons.
+  const QRect inDialog(status.mapTo(&dialog, QPoint(0, 0)), status.size());
+  EXPECT_TRUE(dialog.rect().contains(inDialog));
+  EXPECT_LT(inDialog.bottom(), dialog.OkButton->geometry().top());
+  if (const char* folder = std::getenv("LCDBENCH_PICTURES")) {
+    dialog.grab().save(QString::fromUtf8(folder) + QStringLiteral("/linkdialog-erkannt.png"));
+  }
+}
+
 // The main window switching to a link chosen in the dialog: a simulated
 // backpack stands in for the device.
 class LinkCommandTest : public MainWindowTest {
@@ -222,6 +257,32 @@ TEST_F(LinkCommandTest, ErkennenOnTheExpanderInUseKeepsItOpen) {
   EXPECT_TRUE(status.startsWith(QStringLiteral("Erkannt: Pin-Belegung standard")))
       << status.toStdString();
   EXPECT_TRUE(expander.IsOpen());
+}
+
+// The detection writes its pattern into the first four cells and reads it
+// back: the glass shows that at once, and the cursor is back where "Spalte"
+// and "Zeile" say, not after the pattern.
+TEST_F(LinkCommandTest, ErkennenShowsThePatternOnTheGlassAndPutsTheCursorBack) {
+  // The simulated expander in use: its module is on the glass.
+  CreateOn(StartOn(Parsed("sim:i2c")), Systems());
+  Show();
+  form->BitBtn1Click();
+  form->CheckBox1->click();      // the line cursor on
+  form->SpinEdit1->SetValue(3);  // column 3 of row 1: address 0x02
+  ASSERT_NE(form->SimulatedDisplay, nullptr);
+  const SimulatedModule& glassModule = *link->Module();
+  GlassPaints paints(*form->SimulatedDisplay->View(), glassModule);
+  ASSERT_TRUE(paints.WaitUntilDrawn());
+
+  const QString status = DetectIn("sim:i2c:readback=on");
+  ASSERT_TRUE(status.startsWith(QStringLiteral("Erkannt"))) << status.toStdString();
+  EXPECT_EQ(opened, 0) << "the expander in use, none opened";
+  const Hd44780& first = glassModule.Controller(0);
+  EXPECT_EQ(first.Ddram()[first.DdramIndex(0x00)], 0x5A) << "the pattern";
+  EXPECT_EQ(first.AddressCounter(), 0x02);
+  EXPECT_TRUE(first.CursorOn());
+  EXPECT_TRUE(first.DisplayOn());
+  EXPECT_TRUE(paints.WaitUntilDrawn());
 }
 
 TEST_F(LinkCommandTest, AChosenLinkIsReleasedWhenAnotherIsChosen) {

@@ -100,7 +100,7 @@ TEST_F(StatusLineTest, BidirectionalModeSaysBothControllersAnswered) {
   form->Bus.Apply({.LptAddress = form->Bus.LptAddress(), .LptBidir = true});
   Show();
   form->BitBtn1->click();
-  EXPECT_TRUE(CommandText().endsWith(QStringLiteral(" - beide Controller antworten")))
+  EXPECT_TRUE(CommandText().startsWith(QStringLiteral("Beide Controller antworten - ")))
       << CommandText().toStdString();
   EXPECT_TRUE(PortText().endsWith(QStringLiteral(", bidirektional")));
 }
@@ -115,9 +115,9 @@ TEST_F(StatusLineTest, AOneControllerProfileGetsOneControllerWords) {
   CreateOn(SimStart(), NoHardware());
   Show();
   form->BitBtn1->click();
-  const std::string text = CommandText().toStdString();
-  EXPECT_EQ(text.find("beide"), std::string::npos) << text;
-  EXPECT_TRUE(CommandText().endsWith(QStringLiteral(" - der Controller antwortet"))) << text;
+  const std::string text = form->StatusBar1->CommandLabel()->FullText().toStdString();
+  EXPECT_EQ(text.find("eide"), std::string::npos) << text;
+  EXPECT_EQ(text.rfind("Der Controller antwortet - Display initialisiert: ", 0), 0u) << text;
   const std::string details = form->StatusBar1->CommandLabel()->toolTip().toStdString();
   EXPECT_EQ(details.find("Controller 2"), std::string::npos) << details;
   ASSERT_NE(form->SimulatedDisplay, nullptr);
