@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/PortAccess.h"
 #include "app/SelfTestOptions.h"
 #include "bus/LinkSettings.h"
+#include "bus/lpt/PortChoice.h"
 #include "sim/SimFaults.h"
 
 namespace lcdbench {
@@ -33,6 +33,8 @@ struct Options {
 };
 
 inline constexpr int kExitUsage = 2;
+// The window closed by a signal, and the settings could not be saved.
+inline constexpr int kExitSettingsLost = 1;
 
 // Either options to run with, or an exit: its code and what to print.
 struct OptionsOutcome {

@@ -7,18 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "app/LinkAccess.h"
-#include "app/PortAccess.h"
+#include "app/StopOnSignals.h"
 #include "bus/HexText.h"
-#include "bus/LinkSettings.h"
-#include "bus/lines/LineLink.h"
 #include "bus/lpt/DisplayBus.h"
 #include "bus/lpt/NullPortIo.h"
 #include "display/DisplayOperations.h"
+#include "display/TextCodec.h"
+#include "link/LinkInUse.h"
 #include "selftest/ModuleTest.h"
 #include "settings/FileAccess.h"
 #include "ui/AccessFailureText.h"
 #include "ui/FailureReason.h"
+#include "ui/LinkText.h"
+#include "ui/MemoText.h"
 #include "ui/ModuleReportJson.h"
 #include "ui/ModuleTestText.h"
 #include "version/Version.h"
@@ -26,11 +27,15 @@
 namespace lcdbench {
 namespace {
 
-// Nobody watches and nobody cancels.
+// Nobody watches; a signal cancels.
 class Unattended final : public ModuleTestObserver {
  public:
-  bool Progress(int /*done*/, int /*total*/) override { return true; }
-  bool Working(const ModuleTestResult& /*sofar*/) override { return true; }
+  explicit Unattended(const StopOnSignals& stop) : stop_(stop) {}
+  bool Progress(int /*done*/, int /*total*/) override { return !stop_.Requested(); }
+  bool Working(const ModuleTestResult& /*sofar*/) override { return !stop_.Requested(); }
+
+ private:
+  const StopOnSignals& stop_;
 };
 
 // 2024-05-01T14:03:22+02:00
@@ -38,11 +43,13 @@ std::string IsoNow() {
   const std::time_t now = std::time(nullptr);
   char text[40];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", std::localtime(&now));
-  std::string iso = text;
-  if (iso.size() >= 5) {
-    iso.insert(iso.size() - 2, ":");
+  // The offset's colon; built anew rather than inserted, which g++ 12 takes
+  // for an overlapping copy (-Wrestrict) once this is inlined.
+  const std::string iso = text;
+  if (iso.size() < 5) {
+    return iso;
   }
-  return iso;
+  return iso.substr(0, iso.size() - 2) + ":" + iso.substr(iso.size() - 2);
 }
 
 std::string Now() {
@@ -52,32 +59,25 @@ std::string Now() {
   return text;
 }
 
-std::string PortText(const PortAccess& port, std::uint16_t base) {
-  const std::string address = HexText(base, 3);
-  if (port.Module() != nullptr) {
-    return std::string("Simulierte Anzeige (") + address + ")";
-  }
-  return std::string("Druckerschnittstelle ") + address;
-}
-
 }  // namespace
 
 HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
                                      const LoadedSettings& settings, const ReportHeader& header,
-                                     int dataLines, const SelfTestOptions& extras) {
+                                     const StopOnSignals& stop, int dataLines,
+                                     const SelfTestOptions& extras) {
   const DisplayChoices choices;
   const std::vector<std::string> lines(settings.Profile.Texts.begin(),
                                        settings.Profile.Texts.end());
   const SelfTestSetup setup{
       link, clock, {link, settings.Profile, choices, settings.UserChars}, lines, dataLines};
-  Unattended observer;
+  Unattended observer(stop);
   const ModuleTestResult result = RunModuleTest(setup, extras.Plan, observer);
 
   HeadlessSelfTest outcome;
   if (extras.Format == ReportFormat::Json) {
     const ReportIdentity identity{IsoNow(),
                                   kVersion,
-                                  settings.Profile.DisplayType,
+                                  Cp1252ToUtf8(settings.Profile.DisplayType),
                                   settings.Profile.TxtResX,
                                   settings.Profile.TxtResY,
                                   {},
@@ -86,7 +86,11 @@ HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
   } else {
     outcome.Report = ModuleReportText(header, result);
   }
-  if (!result.SelfTest.ReadBack) {
+  // A signal also ends an endurance run early: the report has what was
+  // counted, and the exit code says that it was stopped.
+  if (result.Cancelled() || stop.Requested()) {
+    outcome.ExitCode = kSelfTestCancelled;
+  } else if (!result.SelfTest.ReadBack) {
     outcome.ExitCode = kSelfTestNoReadBack;
     outcome.NotTested = result.SelfTest.NoReadBackBecause;
   } else {
@@ -95,53 +99,55 @@ HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
   return outcome;
 }
 
-int SelfTestCommand(const std::filesystem::path& settingsFile, PortAccess* port, LinkAccess* link,
-                    const LinkSettings* linkSettings, Clock& clock, const SelfTestOptions& extras) {
-  const LoadedSettings settings = LoadSettings(settingsFile);
-  ReportHeader header;
-  header.Program = std::string("lcdbench ") + kVersion;
-  header.Date = Now();
-  header.Profile = settings.Profile.DisplayType + " (" + std::to_string(settings.Profile.TxtResX) +
-                   "x" + std::to_string(settings.Profile.TxtResY) + ")";
-
-  std::unique_ptr<DisplayBus> bus;
-  std::unique_ptr<NullPortIo> unreached;
-  DisplayLink* target = nullptr;
-  int dataLines = 8;
-  const bool fellBack = port != nullptr && port->CanTryRealPort();
-  if (link != nullptr) {
-    target = &link->Link();
-    dataLines = link->Link().Lines().EightBit() ? 8 : 4;
-    header.Port = linkSettings != nullptr ? FormatLinkText(*linkSettings) : "";
-  } else if (fellBack) {
-    // Without a port the simulated module stands in for the window; a test
-    // of it would tell a technician with nothing connected that the module
-    // is fine. It is tested only when asked for (--port sim).
-    unreached = std::make_unique<NullPortIo>(port->FallbackReason().value_or(AccessFailure{}));
-    bus = std::make_unique<DisplayBus>(*unreached, clock);
-    bus->Apply(settings.Port);
-    target = bus.get();
-    header.Port = "Druckerschnittstelle " + HexText(settings.Port.LptAddress, 3);
-  } else {
-    bus = std::make_unique<DisplayBus>(port->Port(), clock);
-    bus->Apply(settings.Port);
-    // The restore's waits need the calibrated delay.
-    bus->CalibrateDelay();
-    target = bus.get();
-    header.Port = PortText(*port, settings.Port.LptAddress);
+int SelfTestCommand(const std::filesystem::path& settingsFile, LinkInUse& link, Clock& clock,
+                    const SelfTestOptions& extras) {
+  // Before anything reaches the display: from here on a signal leaves it
+  // restored.
+  const StopOnSignals stop;
+  // Read as the window reads it, so that the same profile and texts count.
+  const LoadedSettings settings = LoadSettings(settingsFile, &Utf8ToComposedCp1252);
+  link.ApplyPortSettings(settings.Port);
+  // The parallel port's waits need the calibrated delay.
+  link.ParallelPortBus().CalibrateDelay();
+  const LinkDescription described = link.Describe();
+  const std::optional<AccessFailure> standIn = link.StandInReason();
+  // Without this the report would blame the missing read-back alone. Without
+  // a port the simulated module stands in for the window; a test of it
+  // would tell a technician with nothing connected that the module is fine:
+  // it is tested only when asked for (--port sim).
+  if (standIn) {
+    std::fprintf(stderr,
+                 "lcdbench: %s\n\n%s\n\nDie simulierte Anzeige wird nur mit --port sim "
+                 "geprüft.\n",
+                 NoAccessHeadline(*standIn).c_str(), AccessFailureWords(*standIn).c_str());
+  } else if (const QString warning = StartWarningText(described, standIn); !warning.isEmpty()) {
+    std::fprintf(stderr, "lcdbench: %s\n", warning.toLocal8Bit().constData());
   }
-  header.Mode = target->CanReadBack() ? "bidirektional" : "nur schreiben";
+  ReportHeader header =
+      ReportHeaderFor(described, settings.Profile, std::string("lcdbench ") + kVersion, Now());
+  if (standIn) {
+    header.Port = "Druckerschnittstelle " + HexText(settings.Port.LptAddress, 3);
+    header.Mode = "nicht erreichbar";
+  }
 
+  // The stand-in is not tested: a link that reaches nothing stands for the
+  // port that could not be had.
+  NullPortIo unreached(standIn.value_or(AccessFailure{}));
+  DisplayBus nowhere(unreached, clock);
+  DisplayLink& tested = standIn ? static_cast<DisplayLink&>(nowhere) : link.Display();
   const HeadlessSelfTest outcome =
-      RunHeadlessSelfTest(*target, clock, settings, header, dataLines, extras);
+      RunHeadlessSelfTest(tested, clock, settings, header, stop, described.DataLines, extras);
   // The port is free for others again.
-  target->EndCommand();
-  if (outcome.NotTested) {
-    // The reason once, as the start would say it.
+  link.EndCommand();
+  // What kept the test from the module on the way is said once; what the
+  // start found, the start has said.
+  if (outcome.NotTested && described.Reaches() && !standIn) {
     const std::string headline = NoAccessHeadline(*outcome.NotTested);
-    std::fprintf(stderr, "lcdbench: %s%s%s%s\n", headline.c_str(), headline.empty() ? "" : " ",
-                 AccessFailureWords(*outcome.NotTested).c_str(),
-                 fellBack ? " Die simulierte Anzeige wird nur mit --port sim geprüft." : "");
+    std::fprintf(stderr, "lcdbench: %s%s%s\n", headline.c_str(), headline.empty() ? "" : " ",
+                 AccessFailureWords(*outcome.NotTested).c_str());
+  }
+  if (const std::error_code lost = link.TraceLoss()) {
+    std::fprintf(stderr, "lcdbench: %s\n", TraceLossText(lost).toLocal8Bit().constData());
   }
   if (extras.ReportFile) {
     std::error_code error;

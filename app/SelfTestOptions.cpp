@@ -64,7 +64,8 @@ SelfTestOptionSet MakeSelfTestOptions() {
                               "Schreiben und Löschen, bei der noch jedes Byte ankommt).")),
       QCommandLineOption(QStringLiteral("report"),
                          Text("Mit --selftest: schreibt den Bericht nach <datei> statt auf die "
-                              "Standardausgabe."),
+                              "Standardausgabe (endet mit 5, wenn das nicht geht; der Bericht "
+                              "steht dann auf der Standardausgabe)."),
                          QStringLiteral("datei")),
       QCommandLineOption(QStringLiteral("report-format"),
                          Text("Mit --selftest: der Bericht als text (die Vorgabe) oder json."),

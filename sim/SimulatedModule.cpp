@@ -32,6 +32,7 @@ void SimulatedModule::SetFaults(const SimFaults& faults) {
   for (Hd44780& controller : controllers_) {
     controller.SetClockKhz(faults.ClockKhz);
   }
+  ++changes_;
 }
 
 void SimulatedModule::CheckBusTiming(const hd44780::BusTiming& limits) {
@@ -49,16 +50,16 @@ const Hd44780& SimulatedModule::Controller(int index) const {
 
 void SimulatedModule::PortWriteByte(std::uint16_t port, std::uint8_t value) {
   if (port == base_) {
-    const std::uint8_t before = DrivenLines();
     dataLatch_ = value;
-    if (checkTiming_ && DrivenLines() != before) {
-      timing_.DataChanged(clock_->Now());
-    }
   } else if (port == RegisterAddress(base_, kControlOffset)) {
-    WriteControl(value);
+    control_ = value & lpt::kUsedControlBits;
   } else if (port == RegisterAddress(base_, kExtendedControlOffset)) {
     extendedControl_ = value;
+    return;
+  } else {
+    return;
   }
+  DrivePins(RegisterPins());
 }
 
 std::uint8_t SimulatedModule::PortReadByte(std::uint16_t port) {
@@ -74,53 +75,89 @@ std::uint8_t SimulatedModule::PortReadByte(std::uint16_t port) {
   return kUnmapped;
 }
 
-std::uint8_t SimulatedModule::DrivenLines() const {
-  return (control_ & lpt::kInputDirectionBit) == 0 ? dataLatch_ : kFloating;
+ModulePinLevels SimulatedModule::RegisterPins() const {
+  // The port inverts the enables and RS; with the direction bit set it
+  // drives no data line, so they float high.
+  ModulePinLevels levels;
+  levels.Rs = (control_ & lpt::kInstructionBit) == 0;
+  levels.Rw = (control_ & lpt::kReadBit) != 0;
+  levels.E0 = lpt::EnableHigh(control_, 0);
+  levels.E1 = lpt::EnableHigh(control_, 1);
+  levels.Data = (control_ & lpt::kInputDirectionBit) != 0 ? kFloating : dataLatch_;
+  return levels;
 }
 
-void SimulatedModule::WriteControl(std::uint8_t value) {
-  const std::uint8_t previous = control_;
-  const std::uint8_t drivenBefore = DrivenLines();
-  control_ = value & lpt::kUsedControlBits;
+void SimulatedModule::DrivePins(const ModulePinLevels& levels) {
+  const ModulePinLevels previous = pins_;
+  pins_ = levels;
   // RS and R/W as they stood while E was high. R/W not connected reads as
-  // writing; the lines then carry what floats on them when the port is input.
-  const bool instruction = (previous & lpt::kInstructionBit) != 0;
-  const bool read = (previous & lpt::kReadBit) != 0 && !faults_.ReadWriteMissing;
-  const bool portDrives = (previous & lpt::kInputDirectionBit) == 0;
-  const std::uint8_t lines = faults_.AtPins(portDrives ? dataLatch_ : kFloating);
+  // writing; the lines then carry what floats on them when nothing drives.
+  const bool instruction = !previous.Rs;
+  const bool read = previous.Rw && !faults_.ReadWriteMissing;
+  const std::uint8_t lines = faults_.AtPins(previous.Data);
+  const bool wasHigh[2] = {previous.E0, previous.E1};
+  const bool isHigh[2] = {levels.E0, levels.E1};
 
-  // One register write changes its lines at one instant: RS and R/W first
-  // (they are checked against the enables as they were), then the enables.
-  const std::uint8_t changed = previous ^ control_;
-  const std::uint8_t address =
-      lpt::kInstructionBit | (faults_.ReadWriteMissing ? 0 : lpt::kReadBit);
-  const bool check = checkTiming_ && changed != 0;
+  // One change of the pins happens at one instant: RS and R/W first (they
+  // are checked against the enables as they were), then the enables.
+  const bool check = checkTiming_ && !(previous == levels);
   const Clock::Duration now = check ? clock_->Now() : Clock::Duration{};
-  if (check && (changed & address) != 0) {
-    timing_.AddressChanged(now);
-  }
-  if (check && DrivenLines() != drivenBefore) {
-    timing_.DataChanged(now);
+  if (check) {
+    const bool readWriteMoved = previous.Rw != levels.Rw && !faults_.ReadWriteMissing;
+    if (previous.Rs != levels.Rs || readWriteMoved) {
+      timing_.AddressChanged(now);
+    }
+    if (previous.Data != levels.Data) {
+      timing_.DataChanged(now);
+    }
   }
   for (std::uint8_t i = 0; i < 2; ++i) {
-    const bool rising = !lpt::EnableHigh(previous, i) && lpt::EnableHigh(control_, i);
-    const bool falling = lpt::EnableHigh(previous, i) && !lpt::EnableHigh(control_, i);
-    if (rising && faults_.FlakyRate > 0) {
+    // A loose contact loses a strobe from its rising edge on, whatever
+    // wiring drives the pins.
+    if (!wasHigh[i] && isHigh[i] && faults_.FlakyRate > 0) {
       strobeLost_[i] = std::generate_canonical<double, 53>(random_) < faults_.FlakyRate;
       lostStrobes_[i] += strobeLost_[i] ? 1 : 0;
     }
     if (!Reached(i)) {
       continue;
     }
-    if (rising && check) {
+    if (!wasHigh[i] && isHigh[i] && check) {
       timing_.EnableRose(i, now);
-    } else if (falling) {
+    }
+    if (wasHigh[i] && !isHigh[i]) {
       if (check) {
         timing_.EnableFell(i, now, !read);
       }
       controllers_[i].FallingEdge(instruction, read, lines);
+      if (!(read && instruction)) {
+        ++changes_;
+      }
     }
   }
+}
+
+std::uint8_t SimulatedModule::DataLines() {
+  const bool enabled[2] = {pins_.E0, pins_.E1};
+  if (!pins_.Rw || (!enabled[0] && !enabled[1])) {
+    return faults_.AtPins(pins_.Data);
+  }
+  if (checkTiming_) {
+    for (std::uint8_t i = 0; i < 2; ++i) {
+      if (enabled[i] && Reached(i) && !faults_.ReadWriteMissing) {
+        timing_.DataSampled(i, clock_->Now());
+      }
+    }
+  }
+  // Two controllers driving at once: a line pulled low by either reads low.
+  // A selected controller that cannot drive (its enable or R/W not
+  // connected) leaves the lines as the wiring holds them.
+  std::uint8_t value = pins_.Data;
+  for (std::uint8_t i = 0; i < 2; ++i) {
+    if (enabled[i] && Reached(i) && !faults_.ReadWriteMissing) {
+      value &= controllers_[i].Output(!pins_.Rs);
+    }
+  }
+  return faults_.AtPins(value);
 }
 
 std::uint8_t SimulatedModule::ReadData() {
@@ -132,27 +169,7 @@ std::uint8_t SimulatedModule::ReadData() {
   if ((control_ & lpt::kInputDirectionBit) == 0 || !byteMode) {
     return faults_.AtPins(dataLatch_);
   }
-  if ((control_ & lpt::kReadBit) == 0) {
-    return faults_.AtPins(kFloating);
-  }
-  const bool instruction = (control_ & lpt::kInstructionBit) != 0;
-  bool selected = false;
-  // Two controllers driving at once: a line pulled low by either reads low.
-  // A selected controller that cannot drive (its enable or R/W not
-  // connected) leaves the lines floating high.
-  std::uint8_t value = kFloating;
-  for (std::uint8_t i = 0; i < 2; ++i) {
-    if (lpt::EnableHigh(control_, i)) {
-      selected = true;
-      if (Reached(i) && !faults_.ReadWriteMissing) {
-        if (checkTiming_) {
-          timing_.DataSampled(i, clock_->Now());
-        }
-        value &= controllers_[i].Output(instruction);
-      }
-    }
-  }
-  return faults_.AtPins(selected ? value : kFloating);
+  return DataLines();
 }
 
 }  // namespace lcdbench

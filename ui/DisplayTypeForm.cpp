@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -21,14 +20,17 @@
 
 #include "bus/Hd44780Instructions.h"
 #include "bus/HexText.h"
+#include "display/PositionCell.h"
 #include "display/ProfileChecks.h"
 #include "settings/DisplayTypeName.h"
+#include "ui/ButtonFocusStyle.h"
 #include "ui/FittingFont.h"
 #include "ui/GroupBoxStyle.h"
 #include "ui/Icons.h"
 #include "ui/LcdView.h"
 #include "ui/MemoText.h"
 #include "ui/PatternPreview.h"
+#include "ui/Utf8Text.h"
 #include "ui/WindowPlacement.h"
 
 namespace lcdbench {
@@ -39,10 +41,8 @@ constexpr int kMaxTextLength = 2047;
 constexpr int kCellWidth = 40;
 // Addresses outside the map listed by name; more are counted.
 constexpr int kListedAddresses = 5;
-
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
+// The dot pitch the preview has room for at four rows of 27 columns.
+constexpr int kPreviewPitch = 3;
 
 QString LayoutCaption(const ModuleLayoutInfo& info) {
   const QString name = QString::fromLatin1(info.Name.data(), static_cast<int>(info.Name.size()));
@@ -74,25 +74,6 @@ DisplayProfile NewDisplayTypeProfile() {
   profile.DispInit = hd44780::kFunctionSet | hd44780::kEightBitInterface | hd44780::kTwoLines;
   ApplyModuleLayout(ModuleLayout::L16x2, profile);
   return profile;
-}
-
-QString PositionCellText(std::uint8_t controller, std::uint8_t address) {
-  return QStringLiteral("%1:%2").arg(controller).arg(address, 2, 16, QLatin1Char('0')).toUpper();
-}
-
-std::optional<std::pair<std::uint8_t, std::uint8_t>> ParsePositionCell(const QString& text) {
-  static const QRegularExpression cell(
-      QStringLiteral("^\\s*(\\d{1,3})\\s*:\\s*(?:0[xX])?([0-9A-Fa-f]{1,2})\\s*$"));
-  const QRegularExpressionMatch match = cell.match(text);
-  if (!match.hasMatch()) {
-    return std::nullopt;
-  }
-  const int controller = match.captured(1).toInt();
-  if (controller > 255) {
-    return std::nullopt;
-  }
-  return std::pair{static_cast<std::uint8_t>(controller),
-                   static_cast<std::uint8_t>(match.captured(2).toInt(nullptr, 16))};
 }
 
 TDisplayTypeForm::TDisplayTypeForm(QWidget* parent)
@@ -188,8 +169,9 @@ void TDisplayTypeForm::CreateControls() {
   PositionsTable->setMinimumHeight(PositionsTable->verticalHeader()->defaultSectionSize() * 5 +
                                    PositionsTable->horizontalHeader()->sizeHint().height());
   PositionsTable->setToolTip(
-      Text("Für jede Position: Controller (0 oder 1) und Adresse im Display-RAM (hex), "
-           "z. B. 1:40. Bearbeitbar bei der Aufteilung „eigene“."));
+      Text("Für jede Position: Controller (0 für Controller 1, 1 für Controller 2, wie "
+           "CharCtrl in der Einstellungsdatei) und Adresse im Display-RAM (hex), z. B. 1:40. "
+           "Bearbeitbar bei der Aufteilung „eigene“."));
   PositionsLabel = Named(
       new QLabel(Text("&Positionen (Controller:Adresse hex, Zeilen und Spalten ab 1):"), this),
       "PositionsLabel");
@@ -202,6 +184,10 @@ void TDisplayTypeForm::CreateControls() {
            "KLMN..., abcd...), jede Spalte ihre Stelle darin: ein Zeichen "
            "außer der Reihe steht an einer falschen Adresse."));
   Preview = Named(new LcdView(preview_->Module(), this), "Preview");
+  // Room for four rows with gaps between the dots: smaller, a 20x4 or 40x4
+  // preview is too faint to read.
+  Preview->SetProfile(BuiltInProfile());
+  Preview->setMinimumHeight(Preview->SizeForPitch(kPreviewPitch).height());
   ShowButton = Named(new QPushButton(Text("Auf dem &Display zeigen"), this), "ShowButton");
   ShowButton->setToolTip(
       Text("Initialisiert das angeschlossene Display mit diesen Tabellen und zeigt darauf das "
@@ -222,6 +208,7 @@ void TDisplayTypeForm::CreateControls() {
   for (QGroupBox* group : {initGroup, textGroup}) {
     group->setStyle(groupStyle);
   }
+  ShowButtonFocus(*this);
 
   auto* top = new QHBoxLayout;
   top->addLayout(left);
@@ -289,10 +276,7 @@ void TDisplayTypeForm::Fill(const DisplayProfile& profile,
   const std::optional<ModuleLayout> layout = MatchingModuleLayout(profile);
   LayoutBox->setCurrentIndex(
       LayoutBox->findData(static_cast<int>(layout.value_or(ModuleLayout::Custom))));
-  const int used = UsedPositions(profile);
-  const bool second = std::any_of(profile.CharCtrl.begin(), profile.CharCtrl.begin() + used,
-                                  [](std::uint8_t c) { return c == 1; });
-  ControllersBox->setCurrentIndex(ControllersBox->findData(second ? 2 : 1));
+  ControllersBox->setCurrentIndex(ControllersBox->findData(UsesSecondController(profile) ? 2 : 1));
   filling_ = false;
   ShowTables();
   UpdateDispInitLabel();
@@ -356,21 +340,7 @@ void TDisplayTypeForm::GeometryChange() {
   if (filling_ || Layout() != ModuleLayout::Custom) {
     return;
   }
-  // New positions get the usual tables; the ones that stay keep theirs.
-  const DisplayProfile before = profile_;
-  FillUsualTables(ColumnsSpin->value(), RowsSpin->value(), Controllers(), profile_);
-  const int rows = std::min(before.TxtResY, profile_.TxtResY);
-  const int columns = std::min(before.TxtResX, profile_.TxtResX);
-  for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) {
-      const int from = row * before.TxtResX + column;
-      const int to = row * profile_.TxtResX + column;
-      if (from < kTablePositions && to < kTablePositions) {
-        profile_.CharAdr[to] = before.CharAdr[from];
-        profile_.CharCtrl[to] = before.CharCtrl[from];
-      }
-    }
-  }
+  ChangeGeometryKeepingCells(ColumnsSpin->value(), RowsSpin->value(), Controllers(), profile_);
   ShowTables();
 }
 
@@ -397,7 +367,7 @@ void TDisplayTypeForm::CellChange(QTableWidgetItem* item) {
   if (p >= kTablePositions) {
     return;
   }
-  const auto cell = ParsePositionCell(item->text());
+  const auto cell = ParsePositionCell(item->text().toStdString());
   if (cell) {
     profile_.CharCtrl[p] = cell->first;
     profile_.CharAdr[p] = cell->second;
@@ -405,7 +375,7 @@ void TDisplayTypeForm::CellChange(QTableWidgetItem* item) {
   // The cell shows what the tables hold: a mistyped entry goes back.
   {
     const QSignalBlocker block(PositionsTable);
-    item->setText(PositionCellText(profile_.CharCtrl[p], profile_.CharAdr[p]));
+    item->setText(Text(PositionCellText(profile_.CharCtrl[p], profile_.CharAdr[p])));
   }
   UpdatePreview();
 }
@@ -440,7 +410,7 @@ void TDisplayTypeForm::FillTable() {
       const int p = row * columns + column;
       auto* item = new QTableWidgetItem;
       if (p < kTablePositions) {
-        item->setText(PositionCellText(profile_.CharCtrl[p], profile_.CharAdr[p]));
+        item->setText(Text(PositionCellText(profile_.CharCtrl[p], profile_.CharAdr[p])));
       }
       Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
       if (custom && p < kTablePositions) {
@@ -521,7 +491,8 @@ bool TDisplayTypeForm::CheckGeometry() {
   }
   const qint64 positions = qint64{result.TxtResX} * result.TxtResY;
   ShowMessage(QMessageBox::Warning,
-              Text("Ein Displaytyp hat 1 bis 160 Positionen: %1 Spalten × %2 Zeilen sind %3.")
+              Text("Ein Displaytyp hat 1 bis %1 Positionen: %2 Spalten × %3 Zeilen sind %4.")
+                  .arg(kTablePositions)
                   .arg(result.TxtResX)
                   .arg(result.TxtResY)
                   .arg(positions),
@@ -539,17 +510,21 @@ bool TDisplayTypeForm::CheckAddresses() {
   const bool twoLines = (result.DispInit & hd44780::kTwoLines) != 0;
   QString text =
       twoLines ? Text(
-                     "Im zweizeiligen Modus hat ein Controller die Adressen 0x00-0x27 und "
-                     "0x40-0x67; außerhalb davon liegen:")
+                     "Im zweizeiligen Modus hat ein Controller die Adressen %1-%2 und %3-%4; "
+                     "außerhalb davon liegen:")
+                     .arg(Hex(0), Hex(hd44780::kFirstLineLastAddress),
+                          Hex(hd44780::kSecondLineAddress), Hex(hd44780::kSecondLineLastAddress))
                : Text(
-                     "Im einzeiligen Modus hat ein Controller die Adressen 0x00-0x4F; außerhalb "
-                     "davon liegen:");
+                     "Im einzeiligen Modus hat ein Controller die Adressen %1-%2; außerhalb "
+                     "davon liegen:")
+                     .arg(Hex(0), Hex(hd44780::kOneLineLastAddress));
   for (std::size_t i = 0; i < outside.size() && i < kListedAddresses; ++i) {
     const int p = outside[i];
+    // Counted from 1, as everywhere the program names a controller.
     text += Text("\nZeile %1, Spalte %2: Controller %3, Adresse %4")
                 .arg(p / result.TxtResX + 1)
                 .arg(p % result.TxtResX + 1)
-                .arg(result.CharCtrl[p])
+                .arg(result.CharCtrl[p] + 1)
                 .arg(Hex(result.CharAdr[p]));
   }
   if (outside.size() > kListedAddresses) {

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "display/ProfileChecks.h"
+
 namespace lcdbench {
 namespace {
 
@@ -17,10 +19,12 @@ constexpr int kCharGap = 1;
 constexpr int kLineGap = 2;
 constexpr int kGlassMargin = 3;
 constexpr int kBezel = 10;
-constexpr int kControllerStatusLines = 2;
 constexpr int kStatusSpacing = 6;
 constexpr int kBlinkIntervalMs = 400;
+// Soon enough to look immediate.
+constexpr int kChangeLookMs = 40;
 constexpr int kPreferredPitch = 4;
+constexpr int kSmallestPitchWithGaps = 3;
 // The status lines start at the bezel's left edge of a glass as wide as the
 // window, wherever a narrower glass sits.
 constexpr int kStatusLeft = kBezel / 2;
@@ -49,6 +53,13 @@ LcdView::LcdView(const SimulatedModule& module, QWidget* parent)
     }
   });
   blinkTimer_.start();
+  changeTimer_.setInterval(kChangeLookMs);
+  connect(&changeTimer_, &QTimer::timeout, this, [this] {
+    if (module_->Changes() != drawnChanges_) {
+      update();
+    }
+  });
+  changeTimer_.start();
 }
 
 void LcdView::SetProfile(const DisplayProfile& profile) {
@@ -79,8 +90,13 @@ int LcdView::StatusHeight() const {
   return kStatusSpacing + StatusLineCount() * fontMetrics().height();
 }
 
+int LcdView::ControllerLines() const {
+  // A module with one controller shows no line of a second.
+  return UsesSecondController(profile_) ? 2 : 1;
+}
+
 int LcdView::StatusLineCount() const {
-  return kControllerStatusLines + (module_->Faults().Any() ? 1 : 0);
+  return ControllerLines() + (module_->Faults().Any() ? 1 : 0);
 }
 
 QSize LcdView::SizeForPitch(int pitch) const {
@@ -88,12 +104,12 @@ QSize LcdView::SizeForPitch(int pitch) const {
           CellsHeight(Rows()) * pitch + 2 * kBezel + StatusHeight()};
 }
 
-void LcdView::FitInto(QSize room) {
-  int pitch = kPreferredPitch;
-  while (pitch > 1 && (SizeForPitch(pitch).width() > room.width() ||
-                       SizeForPitch(pitch).height() > room.height())) {
-    --pitch;
-  }
+int LcdView::UsualPitch() {
+  return kPreferredPitch;
+}
+
+void LcdView::SetPitch(int pitch) {
+  pitch = std::clamp(pitch, 1, kPreferredPitch);
   if (pitch != pitch_) {
     pitch_ = pitch;
     updateGeometry();
@@ -106,7 +122,7 @@ int LcdView::StatusWidth() const {
   int widest = fontMetrics().horizontalAdvance(
       QStringLiteral("Controller 2 (CharCtrl 1): Adresse 0x7F (CG-RAM), 8 Bit, 2 Zeilen, "
                      "verlorene Bytes: 999999"));
-  if (StatusLineCount() > kControllerStatusLines) {
+  if (StatusLineCount() > ControllerLines()) {
     widest = std::max(widest, fontMetrics().horizontalAdvance(FaultStatusText(module_->Faults())));
   }
   return kStatusLeft + widest + kStatusLeft;
@@ -125,8 +141,10 @@ LcdView::Geometry LcdView::ComputeGeometry(QSize size) const {
   const int availableHeight = size.height() - 2 * kBezel - StatusHeight();
   g.pitch = std::max(
       1, std::min(availableWidth / CellsWidth(Columns()), availableHeight / CellsHeight(Rows())));
-  // A visible gap between dots from a pitch of 2 on, about a sixth of it.
-  g.dot = g.pitch > 1 ? g.pitch - std::max(1, g.pitch / 6) : 1;
+  // A gap between dots from a pitch of 3 on, about a sixth of it; below
+  // that a gap would leave three quarters of a lit dot unlit, and a small
+  // glass faint.
+  g.dot = g.pitch >= kSmallestPitchWithGaps ? g.pitch - std::max(1, g.pitch / 6) : g.pitch;
   const int width = CellsWidth(Columns()) * g.pitch;
   const int height = CellsHeight(Rows()) * g.pitch;
   const int left = std::max(kBezel, (size.width() - width) / 2);
@@ -200,6 +218,7 @@ QString LcdView::FaultStatusText(const SimFaults& faults) {
 }
 
 void LcdView::paintEvent(QPaintEvent* /*event*/) {
+  drawnChanges_ = module_->Changes();
   QPainter painter(this);
   const Geometry g = ComputeGeometry(size());
 
@@ -229,8 +248,8 @@ void LcdView::paintEvent(QPaintEvent* /*event*/) {
   const int lineHeight = fontMetrics().height();
   for (int i = 0; i < StatusLineCount(); ++i) {
     const QRect line(kStatusLeft, g.statusTop + i * lineHeight, width() - kStatusLeft, lineHeight);
-    const QString text = i < kControllerStatusLines ? StatusText(i, module_->Controller(i))
-                                                    : FaultStatusText(module_->Faults());
+    const QString text = i < ControllerLines() ? StatusText(i, module_->Controller(i))
+                                               : FaultStatusText(module_->Faults());
     painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, text);
   }
 }

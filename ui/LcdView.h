@@ -22,7 +22,9 @@ class LcdView : public QWidget {
 
   // Which controller and address each position shows; redraws.
   void SetProfile(const DisplayProfile& profile);
-  // Redraws from the module's current state (after every command).
+  // Redraws from the module's current state. Not needed after a change:
+  // the view repaints by itself whenever the module changes, during a
+  // command's message box too.
   void Refresh();
 
   // The blinking block shows while the phase is on; the widget's own timer
@@ -37,16 +39,22 @@ class LcdView : public QWidget {
   static QString StatusText(int index, const Hd44780& controller);
   // The line under the controllers' ones while the module has faults.
   static QString FaultStatusText(const SimFaults& faults);
-  // Two controller lines, and the fault line when there are faults.
+  // A line per controller the profile addresses, and the fault line when
+  // there are faults.
   int StatusLineCount() const;
 
   static QColor LitDotColour() { return {0x1C, 0x26, 0x0A}; }
   static QColor UnlitDotColour() { return {0xA2, 0xBE, 0x2E}; }
   static QColor GlassColour() { return {0xB2, 0xCC, 0x38}; }
 
-  // Dots smaller than usual where the usual size would not fit `room` (a
-  // 40-column glass on a small screen); never smaller than one pixel.
-  void FitInto(QSize room);
+  // The distance of neighbouring dots in the size hint: the usual one, or
+  // smaller where the usual size has no room (a 40-column glass on a small
+  // screen); 1 to UsualPitch.
+  static int UsualPitch();
+  void SetPitch(int pitch);
+  int Pitch() const { return pitch_; }
+  // The size hint at `pitch`.
+  QSize SizeForPitch(int pitch) const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -68,8 +76,9 @@ class LcdView : public QWidget {
   int Columns() const;
   int Rows() const;
   int StatusHeight() const;
+  // 2, or 1 for a profile whose second controller addresses nothing.
+  int ControllerLines() const;
   int StatusWidth() const;
-  QSize SizeForPitch(int pitch) const;
   // The pixel rows of the character at position p as the glass shows it.
   void ShownRows(int position, std::uint8_t rows[8]) const;
 
@@ -77,6 +86,10 @@ class LcdView : public QWidget {
   DisplayProfile profile_;
   QTimer blinkTimer_;
   bool blinkPhase_ = true;
+  // A look at the module's change count a few dozen times a second; it
+  // costs nothing while the count stays as drawn.
+  QTimer changeTimer_;
+  std::uint64_t drawnChanges_ = 0;
   int pitch_ = 4;  // of the size hint
 };
 

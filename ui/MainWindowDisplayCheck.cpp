@@ -6,15 +6,14 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 
-#include "bus/lines/LineLink.h"
-#include "bus/lpt/TracingPortIo.h"
-#include "ui/AccessFailureText.h"
 #include "ui/DisplayCheckDialog.h"
+#include "ui/LinkText.h"
 #include "ui/MainWindow.h"
 #include "ui/MemoText.h"
 #include "ui/ModuleTestText.h"
 #include "ui/SimulatedDisplayWindow.h"
 #include "ui/StatusLine.h"
+#include "ui/WindowPlacement.h"
 
 namespace lcdbench {
 
@@ -34,21 +33,15 @@ void TForm1::DisplayPruefen1Click() {
   ReadChoices();
   const DisplayContext context = Context();
 
-  ReportHeader header;
-  header.Program = "lcdbench " + QApplication::applicationVersion().toStdString();
-  const std::string port =
-      AccessPointText(link_ != nullptr ? link_->Lines().Describe() : Bus.Port().Describe())
-          .toStdString();
-  header.Port = port.empty() ? "Druckerschnittstelle" : port;
+  const LinkDescription link = Link.Describe();
+  ReportHeader header = ReportHeaderFor(
+      link, Profile, "lcdbench " + QApplication::applicationVersion().toStdString(), std::string());
   // The simulated module stands in for a port that could not be reached:
   // a verdict on it is no verdict on a module.
-  header.SimulatedInstead = link_ == nullptr && module_ != nullptr && tryRealPort_ != nullptr;
+  header.SimulatedInstead = link.Simulated && Link.StandInReason().has_value();
   if (header.SimulatedInstead) {
     header.Port += " (statt der Druckerschnittstelle, die nicht erreichbar ist)";
   }
-  header.Mode = context.Link.CanReadBack() ? "bidirektional" : "nur schreiben";
-  header.Profile = FromCp1252(Profile.DisplayType).toStdString() + " (" +
-                   std::to_string(Profile.TxtResX) + "x" + std::to_string(Profile.TxtResY) + ")";
 
   DisplayCheckSetup setup{context, &clock_, DisplayLinesFromMemo(Memo1->document()->toRawText()),
                           header, [this] {
@@ -56,7 +49,7 @@ void TForm1::DisplayPruefen1Click() {
                               SimulatedDisplay->Refresh();
                             }
                           }};
-  setup.DataLines = link_ != nullptr && !link_->Lines().EightBit() ? 4 : 8;
+  setup.DataLines = link.DataLines;
   // The station's state of this session, first from the settings.
   const std::filesystem::path defaultFolder = DefaultLogFolder();
   if (Session.Tested == 0 && Session.Serial.empty() && Session.Tester.empty()) {
@@ -71,12 +64,18 @@ void TForm1::DisplayPruefen1Click() {
   setup.Version = QApplication::applicationVersion().toStdString();
   const int before = Session.Tested;
   DisplayCheckDialog dialog(std::move(setup), this);
+  // Beside the glass, which shows the patterns, where the screen has room;
+  // the glass goes back beside this window afterwards.
+  const bool glassMoved = PlaceCheckDialog(dialog);
   RunDisplayCheckDialog(dialog);
   // The port is free for others again.
   context.Link.EndCommand();
   Station.Serial = Session.Serial;
   Station.Tester = Session.Tester;
   Station.LogFolder = Session.LogFolder == defaultFolder ? "" : Session.LogFolder.string();
+  if (glassMoved) {
+    PlaceSimulatedDisplay();
+  }
 
   ShowPortStatus();
   // The verdict stays in sight after the dialog has gone.
@@ -84,7 +83,7 @@ void TForm1::DisplayPruefen1Click() {
     StatusMessage verdict;
     const ModuleTestResult& last = *Session.Last;
     const QString headline = QString::fromStdString(VerdictHeadline(last));
-    const QString detail = QString::fromStdString(ModuleVerdict(last));
+    const QString detail = QString::fromStdString(ModuleVerdict(last, header.Advice));
     const QString serial = Session.LastSerial.empty()
                                ? QString()
                                : QStringLiteral(", ") + QString::fromStdString(Session.LastSerial);
@@ -94,12 +93,25 @@ void TForm1::DisplayPruefen1Click() {
     verdict.Warning = !last.ModuleOk();
     StatusBar1->ShowCommand(verdict);
   }
-  if (SimulatedDisplay != nullptr) {
-    SimulatedDisplay->Refresh();
+  AfterCommand();
+}
+
+bool TForm1::PlaceCheckDialog(QWidget& dialog) {
+  if (SimulatedDisplay == nullptr || !SimulatedDisplay->isVisible()) {
+    return false;
   }
-  if (trace_ != nullptr) {
-    trace_->Flush();
+  dialog.ensurePolished();
+  dialog.adjustSize();
+  // Not framed yet: the frame the glass has.
+  const QSize size = dialog.size().grownBy(FrameMargins(*SimulatedDisplay));
+  const BesideGlass place = PlaceBesideGlass(frameGeometry(), SimulatedDisplay->frameGeometry(),
+                                             size, SimulatedDisplay->AvailableArea());
+  // move() places the frame; a dialog moved before it is shown stays there.
+  dialog.move(place.Dialog);
+  if (place.Glass) {
+    SimulatedDisplay->move(*place.Glass);
   }
+  return place.Glass.has_value();
 }
 
 }  // namespace lcdbench

@@ -13,6 +13,22 @@
 
 namespace lcdbench {
 
+// The words that depend on the link the test ran over (ui/LinkText makes
+// them from the link in use); as written here, the parallel port's.
+struct SelfTestAdvice {
+  // What fails when no controller answers.
+  std::string NothingAnswers = "R/W oder Richtungsumschaltung (Bidirektional?)";
+  // Why there is no read-back, in brackets after "Zurücklesen nicht möglich".
+  std::string NoReadBackReason = "keine bidirektionale Schnittstelle";
+  // What the user can do instead.
+  std::string NoReadBack =
+      "Das Zurücklesen braucht eine bidirektionale Schnittstelle: „Bidirektional“ unter "
+      "„Druckerschnittstelle“ einschalten. Ohne sie helfen die Testmuster dem Auge.";
+  // The link did not reach its device when the test began: the two texts
+  // above say why, from its access failure.
+  bool NoAccess = false;
+};
+
 // What the report says about where it ran.
 struct ReportHeader {
   std::string Program;  // "lcdbench 1.0.0"
@@ -23,12 +39,13 @@ struct ReportHeader {
   // The simulated module stood in for a port that could not be reached:
   // the verdict is the simulation's, and says so.
   bool SimulatedInstead = false;
+  SelfTestAdvice Advice{};
 };
 
 // "Modul in Ordnung", or what is wrong.
-std::string Verdict(const SelfTestResult& result);
+std::string Verdict(const SelfTestResult& result, const SelfTestAdvice& advice = {});
 // Each thing found wrong, lines named first ("D5 hängt auf 0").
-std::vector<std::string> Findings(const SelfTestResult& result);
+std::vector<std::string> Findings(const SelfTestResult& result, const SelfTestAdvice& advice = {});
 
 // "Controller 1", "Controller 2".
 std::string ControllerName(int index);
@@ -52,6 +69,6 @@ std::string ReportText(const ReportHeader& header, const SelfTestResult& result,
                        const ReportAdditions& additions = {});
 
 // Without read-back: what the user can do instead.
-std::string NoReadBackText();
+std::string NoReadBackText(const SelfTestAdvice& advice = {});
 
 }  // namespace lcdbench

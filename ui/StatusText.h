@@ -35,8 +35,11 @@ struct CommandOutcome {
   QString Done;  // "Text übertragen"
   SentCount Sent;
   Clock::Duration Took{};
-  bool ReadBack = false;      // the busy flag was read, so silence is known
-  std::uint8_t Silent = 0;    // DisplayLink::SilentControllers
+  bool ReadBack = false;    // the busy flag was read, so silence is known
+  std::uint8_t Silent = 0;  // DisplayLink::SilentControllers
+  // The controllers the profile addresses: 2, or 1 when its second
+  // controller addresses nothing.
+  int Controllers = 2;
   std::uint8_t Answered = 0;  // DisplayLink::AnsweredControllers: read, and clear
   // The device failed during the command or another program held it: the
   // bytes (some or all) did not reach the module.

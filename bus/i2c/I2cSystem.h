@@ -28,14 +28,14 @@ class I2cSystem {
   virtual std::vector<std::string> ListAdapters() = 0;
   // A file descriptor, or -errno.
   virtual int Open(const std::string& path) = 0;
-  // Addresses the 7-bit `address` with every later read and write; 0 or errno.
+  // Addresses the 7-bit `address` with every later read and write; 0 or -errno.
   virtual int SetSlave(int fd, std::uint16_t address) = 0;
   // One write transaction: bytes written, or -errno (EREMOTEIO: no acknowledge).
   virtual int Write(int fd, const std::uint8_t* bytes, std::size_t count) = 0;
   // One read transaction: bytes read, or -errno.
   virtual int Read(int fd, std::uint8_t* bytes, std::size_t count) = 0;
   // What the adapter can do: kI2cPlainTransfers, kI2cSmbusByte and other
-  // bits; 0 or errno. An adapter that cannot say is taken for a plain one.
+  // bits; 0 or -errno. An adapter that cannot say is taken for a plain one.
   virtual int Functions(int /*fd*/, unsigned long& functions) {
     functions = kI2cPlainTransfers | kI2cSmbusByte;
     return 0;

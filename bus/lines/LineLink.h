@@ -16,6 +16,7 @@
 
 #include "bus/Clock.h"
 #include "bus/DisplayLink.h"
+#include "bus/ReadyWait.h"
 #include "bus/lines/ModuleLines.h"
 
 namespace lcdbench {
@@ -42,10 +43,8 @@ class LineLink final : public DisplayLink {
   std::uint8_t ReadData(std::uint8_t ctrl) override;
 
   void BeginCommand() override;
-  void MarkSilent(std::uint8_t controllers) override {
-    silent_ |= static_cast<std::uint8_t>(controllers & 0x03);
-  }
-  std::uint8_t SilentControllers() const override { return silent_; }
+  void MarkSilent(std::uint8_t controllers) override { silent_.Mark(controllers); }
+  std::uint8_t SilentControllers() const override { return silent_.Bits(); }
   std::uint8_t AnsweredControllers() const override { return answered_; }
   // Reads the busy flag of each controller that got a byte since its flag
   // was last read (one read when it answers at once).
@@ -59,8 +58,6 @@ class LineLink final : public DisplayLink {
   }
 
   void WaitReady(std::uint8_t ctrl);
-  bool ReadBack() const { return readBack_; }
-  void SetReadBack(bool readBack) { readBack_ = readBack; }
   ModuleLines& Lines() const { return *lines_; }
 
  private:
@@ -75,7 +72,7 @@ class LineLink final : public DisplayLink {
   ModuleLines* lines_;
   Clock* clock_;
   bool readBack_;
-  std::uint8_t silent_ = 0;
+  SilentControllerRecord silent_;
   std::uint8_t answered_ = 0;
   std::uint8_t unread_ = 0;  // controllers given a byte since their flag was read
   std::array<Clock::Duration, 2> readyAt_{};

@@ -70,7 +70,7 @@ class LinuxPpdevSystem final : public PpdevSystem {
     do {
       result = ::ioctl(fd, request, argument);
     } while (result < 0 && errno == EINTR);
-    return result < 0 ? errno : 0;
+    return result < 0 ? -errno : 0;
   }
 
   int Claim(int fd, std::chrono::milliseconds limit) override {
@@ -106,9 +106,9 @@ class LinuxPpdevSystem final : public PpdevSystem {
     returned.notify_all();
     watchdog.join();
     if (error == EINTR && woken) {
-      return ETIMEDOUT;
+      return -ETIMEDOUT;
     }
-    return error;
+    return -error;
   }
 
   void Close(int fd) override { ::close(fd); }

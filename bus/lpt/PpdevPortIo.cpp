@@ -137,9 +137,9 @@ bool PpdevPortIo::Open(std::uint16_t base) {
   }
   fd_ = fd;
 
-  if (const int error = system_->Claim(fd_, kClaimLimit); error != 0) {
-    failure_ = Failed(error == ETIMEDOUT ? AccessFailure::Step::Busy : AccessFailure::Step::Claim,
-                      error == ETIMEDOUT ? EBUSY : error);
+  if (const int result = system_->Claim(fd_, kClaimLimit); result < 0) {
+    failure_ = Failed(result == -ETIMEDOUT ? AccessFailure::Step::Busy : AccessFailure::Step::Claim,
+                      result == -ETIMEDOUT ? EBUSY : -result);
     CloseDevice();
     return false;
   }
@@ -172,11 +172,11 @@ bool PpdevPortIo::EndKernelReadCycle() {
   unsigned char idle = lpt::kInstructionIdle;
   int forward = 0;
   const auto step = [&](unsigned long request, void* argument) {
-    const int error = system_->Ioctl(fd_, request, argument);
-    if (error != 0) {
-      failure_ = Failed(AccessFailure::Step::SetControlLines, error);
+    const int result = system_->Ioctl(fd_, request, argument);
+    if (result < 0) {
+      failure_ = Failed(AccessFailure::Step::SetControlLines, -result);
     }
-    return error == 0;
+    return result == 0;
   };
   if (!step(PPDATADIR, &reverse)) {
     return false;
@@ -201,13 +201,13 @@ bool PpdevPortIo::Claimed() {
   }
   claimTried_ = true;
   busy_.reset();
-  const int error = system_->Claim(fd_, kClaimLimit);
-  if (error == ETIMEDOUT) {
+  const int result = system_->Claim(fd_, kClaimLimit);
+  if (result == -ETIMEDOUT) {
     busy_ = Failed(AccessFailure::Step::Busy, EBUSY);
     return false;
   }
-  if (error != 0) {
-    failure_ = Failed(AccessFailure::Step::Access, error, "PPCLAIM");
+  if (result < 0) {
+    failure_ = Failed(AccessFailure::Step::Access, -result, "PPCLAIM");
     CloseDevice();
     return false;
   }
@@ -249,11 +249,11 @@ bool PpdevPortIo::Route(std::uint16_t port, std::uint16_t& offset) const {
 }
 
 bool PpdevPortIo::Control(unsigned long request, void* argument, const char* name) {
-  const int error = system_->Ioctl(fd_, request, argument);
-  if (error == 0) {
+  const int result = system_->Ioctl(fd_, request, argument);
+  if (result >= 0) {
     return true;
   }
-  failure_ = Failed(AccessFailure::Step::Access, error, name);
+  failure_ = Failed(AccessFailure::Step::Access, -result, name);
   CloseDevice();
   return false;
 }

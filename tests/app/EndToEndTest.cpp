@@ -13,9 +13,9 @@
 #include <string>
 
 #include "app/Options.h"
-#include "app/PortAccess.h"
 #include "app/Startup.h"
 #include "sim/SimulatedModule.h"
+#include "tests/app/DdramText.h"
 #include "tests/app/NoPortHardware.h"
 #include "tests/fixtures/FakeClock.h"
 #include "ui/MainWindow.h"
@@ -23,38 +23,27 @@
 namespace lcdbench {
 namespace {
 
-std::string Shown(const Hd44780& controller, std::uint8_t address, int length) {
-  std::string text;
-  for (int i = 0; i < length; ++i) {
-    text += static_cast<char>(
-        controller.Ddram()[controller.DdramIndex(static_cast<std::uint8_t>(address + i))]);
-  }
-  return text;
-}
-
 class EndToEndTest : public ::testing::Test {
  protected:
   QTemporaryDir dir;
   FakeClock clock;
   std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
 
-  std::unique_ptr<PortAccess> Start(std::initializer_list<const char*> arguments) {
-    QStringList list{QStringLiteral("lcdbench")};
+  std::unique_ptr<LinkInUse> Start(std::initializer_list<const char*> arguments) {
+    QStringList list;
     for (const char* argument : arguments) {
       list.append(QString::fromUtf8(argument));
     }
-    const OptionsOutcome options = ParseOptions(list);
-    EXPECT_TRUE(options.Run);
-    return std::make_unique<PortAccess>(options.Run->Port, SettingsPortAddress(settings), clock,
-                                        NoPortHardware(), options.Run->TraceFile);
+    return StartLink(list, settings, clock);
   }
 };
 
 TEST_F(EndToEndTest, InitialiseAndTextLeaveTheMemoInTheControllers) {
   const auto access = Start({"--port", "sim"});
   ASSERT_NE(access->Module(), nullptr);
-  EXPECT_TRUE(access->Warning().isEmpty());
-  TForm1 form(settings, access->Connection(), clock);
+  EXPECT_TRUE(access->Reaches());
+  EXPECT_FALSE(access->StandInReason());
+  TForm1 form(settings, *access, clock);
   form.show();
   QApplication::processEvents();
 
@@ -64,10 +53,11 @@ TEST_F(EndToEndTest, InitialiseAndTextLeaveTheMemoInTheControllers) {
 
   const SimulatedModule& module = *access->Module();
   const std::string blanks(27, ' ');
-  EXPECT_EQ(Shown(module.Controller(0), 0, 27), ("Hallo Welt" + blanks).substr(0, 27));
-  EXPECT_EQ(Shown(module.Controller(0), 64, 27), ("Zeile 2" + blanks).substr(0, 27));
-  EXPECT_EQ(Shown(module.Controller(1), 0, 27), ("Dritte" + blanks).substr(0, 27));
-  EXPECT_EQ(Shown(module.Controller(1), 64, 27), ("Vierte \xE1\xEF\xF5" + blanks).substr(0, 27));
+  EXPECT_EQ(DdramText(module.Controller(0), 0, 27), ("Hallo Welt" + blanks).substr(0, 27));
+  EXPECT_EQ(DdramText(module.Controller(0), 64, 27), ("Zeile 2" + blanks).substr(0, 27));
+  EXPECT_EQ(DdramText(module.Controller(1), 0, 27), ("Dritte" + blanks).substr(0, 27));
+  EXPECT_EQ(DdramText(module.Controller(1), 64, 27),
+            ("Vierte \xE1\xEF\xF5" + blanks).substr(0, 27));
   EXPECT_EQ(module.Controller(0).LostBytes(), 0);
   EXPECT_EQ(module.Controller(1).LostBytes(), 0);
   EXPECT_TRUE(module.Controller(0).DisplayOn());
@@ -78,7 +68,7 @@ TEST_F(EndToEndTest, InitialiseAndTextLeaveTheMemoInTheControllers) {
 TEST_F(EndToEndTest, TheTraceHoldsEveryAccessOnceACommandHasEnded) {
   const std::string trace = dir.filePath(QStringLiteral("spur.txt")).toStdString();
   const auto access = Start({"--port=sim", "--trace", trace.c_str()});
-  TForm1 form(settings, access->Connection(), clock);
+  TForm1 form(settings, *access, clock);
   form.show();
   QApplication::processEvents();
   QTest::mouseClick(form.CheckBox1, Qt::LeftButton);

@@ -17,6 +17,7 @@
 #include "display/DisplayOperations.h"
 #include "display/DisplayProfile.h"
 #include "display/TestPatterns.h"
+#include "display/TextCodec.h"
 #include "settings/Settings.h"
 #include "sim/SimulatedModule.h"
 #include "tests/fixtures/FakeClock.h"
@@ -62,7 +63,8 @@ struct Restored {
 };
 
 inline Restored RestoredDisplay(const std::filesystem::path& settingsFile) {
-  const LoadedSettings settings = LoadSettings(settingsFile);
+  // The harness writes its settings in plain ASCII.
+  const LoadedSettings settings = LoadSettings(settingsFile, &Utf8ToCp1252);
   FakeClock clock;
   SimulatedModule module(clock);
   DisplayBus bus(module, clock);

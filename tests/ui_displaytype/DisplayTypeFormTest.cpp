@@ -18,6 +18,7 @@
 #include "sim/SimulatedModule.h"
 #include "tests/settings/SameProfile.h"
 #include "ui/DisplayTypeForm.h"
+#include "ui/LcdView.h"
 
 namespace lcdbench {
 namespace {
@@ -140,18 +141,6 @@ TEST_F(DisplayTypeFormTest, OwnGeometryKeepsTheCellsThatStay) {
   EXPECT_EQ(form.Result().CharAdr[20 + 3], 0x43);
 }
 
-TEST_F(DisplayTypeFormTest, PositionCellsReadBack) {
-  EXPECT_EQ(PositionCellText(0, 0x05), QStringLiteral("0:05"));
-  EXPECT_EQ(PositionCellText(2, 0xAB), QStringLiteral("2:AB"));
-  EXPECT_EQ(ParsePositionCell(QStringLiteral("1:0x40")),
-            (std::pair<std::uint8_t, std::uint8_t>{1, 0x40}));
-  EXPECT_EQ(ParsePositionCell(QStringLiteral("255:ff")),
-            (std::pair<std::uint8_t, std::uint8_t>{255, 0xFF}));
-  for (const char* bad : {"", "1", ":40", "1:", "256:00", "1:100", "1;40", "-1:40", "1:4G"}) {
-    EXPECT_EQ(ParsePositionCell(QString::fromUtf8(bad)), std::nullopt) << bad;
-  }
-}
-
 struct RefusedName {
   std::string typed;
   std::string message;  // the start of what the user reads
@@ -245,7 +234,7 @@ TEST_F(DisplayTypeFormTest, AnAddressOutsideTheMapIsPointedOutAndMayBeKept) {
   EXPECT_EQ(messages[0].text,
             QString::fromUtf8("Im zweizeiligen Modus hat ein Controller die Adressen 0x00-0x27 "
                               "und 0x40-0x67; außerhalb davon liegen:\n"
-                              "Zeile 1, Spalte 3: Controller 0, Adresse 0x30\n\n"
+                              "Zeile 1, Spalte 3: Controller 1, Adresse 0x30\n\n"
                               "Trotzdem speichern?"));
   EXPECT_EQ(form.PositionsTable->currentRow(), 0);
   EXPECT_EQ(form.PositionsTable->currentColumn(), 2);
@@ -253,6 +242,22 @@ TEST_F(DisplayTypeFormTest, AnAddressOutsideTheMapIsPointedOutAndMayBeKept) {
   answer = QMessageBox::Yes;
   EXPECT_TRUE(Ok());
   EXPECT_EQ(form.Result().CharAdr[2], 0x30);
+}
+
+// The message counts the controllers from 1, as the rest of the program
+// does; the cells keep the settings file's 0 and 1.
+TEST_F(DisplayTypeFormTest, TheSecondControllerIsNamedController2) {
+  form.Fill(NewDisplayTypeProfile(), {}, true);
+  form.NameEdit->setText(QStringLiteral("Neu"));
+  SelectLayout(ModuleLayout::L27x4);
+  SelectLayout(ModuleLayout::Custom);
+  form.PositionsTable->item(2, 0)->setText(QStringLiteral("1:30"));
+  EXPECT_FALSE(Ok());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.contains(
+      QString::fromUtf8("\nZeile 3, Spalte 1: Controller 2, Adresse 0x30\n")))
+      << messages[0].text.toStdString();
+  EXPECT_EQ(form.PositionsTable->item(2, 0)->text(), QStringLiteral("1:30"));
 }
 
 TEST_F(DisplayTypeFormTest, ManyAddressesOutsideAreCounted) {
@@ -264,7 +269,7 @@ TEST_F(DisplayTypeFormTest, ManyAddressesOutsideAreCounted) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].text.startsWith(QString::fromUtf8(
       "Im einzeiligen Modus hat ein Controller die Adressen 0x00-0x4F; außerhalb davon liegen:\n"
-      "Zeile 2, Spalte 17: Controller 0, Adresse 0x50\n")));
+      "Zeile 2, Spalte 17: Controller 1, Adresse 0x50\n")));
   EXPECT_TRUE(messages[0].text.contains(QStringLiteral("und 19 weitere Positionen")));
 }
 
@@ -304,6 +309,24 @@ TEST_F(DisplayTypeFormTest, ThePreviewShowsThePositionsPatternThroughTheTables) 
                 .Ddram()[form.PreviewModule().Controller(1).DdramIndex(0x40)],
             'a');
   EXPECT_EQ(controller.LostBytes(), 0);
+}
+
+// A module with one controller shows no line of a second under the
+// preview glass; one with two shows both.
+TEST_F(DisplayTypeFormTest, ThePreviewListsTheControllersTheLayoutAddresses) {
+  form.Fill(NewDisplayTypeProfile(), {}, true);
+  const struct {
+    ModuleLayout layout;
+    int lines;
+  } cases[] = {{ModuleLayout::L8x1, 1},
+               {ModuleLayout::L16x1, 1},
+               {ModuleLayout::L20x4, 1},
+               {ModuleLayout::L27x4, 2},
+               {ModuleLayout::L40x4, 2}};
+  for (const auto& c : cases) {
+    SelectLayout(c.layout);
+    EXPECT_EQ(form.Preview->StatusLineCount(), c.lines) << LayoutInfo(c.layout).Name;
+  }
 }
 
 TEST_F(DisplayTypeFormTest, ShowOnDisplayHandsOverTheTablesBeingEdited) {

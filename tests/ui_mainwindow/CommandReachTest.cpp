@@ -8,11 +8,8 @@
 #include <chrono>
 #include <memory>
 
-#include "bus/i2c/Pcf8574Lines.h"
-#include "bus/lines/LineLink.h"
 #include "bus/lpt/PpdevPortIo.h"
 #include "sim/SimulatedModule.h"
-#include "sim/SimulatedPcf8574.h"
 #include "tests/bus/lpt/FakePpdevSystem.h"
 #include "tests/ui_mainwindow/MainWindowFixture.h"
 #include "ui/ElidedLabel.h"
@@ -38,22 +35,13 @@ class CommandReachTest : public MainWindowTest {
 
 TEST_F(CommandReachTest, ControllerStuckBehindAnExpanderIsNamedAfterTheText) {
   clock.Step = 1ms;
-  SimulatedModule module(clock);
-  const LinkSettings settings = SimulatedI2cLink();
-  SimulatedPcf8574 expander(module, settings.I2c.Wiring.Map, settings.I2c.Wiring.SecondEnable);
-  Pcf8574Lines lines(expander, settings.I2c.Wiring, clock);
-  ASSERT_TRUE(lines.Open(SimulatedPcf8574::kAdapter, SimulatedPcf8574::kDefaultAddress));
-  LineLink link(lines, clock, true);
-  module.StallController(0);
-  PortConnection connection;
-  connection.Module = &module;
-  connection.Link = &link;
-  connection.LinkInUse = settings;
-  Create(connection);
+  CreateOn(StartOn(SimulatedI2cLink()), NoHardware());
+  ASSERT_TRUE(link->Describe().CanReadBack);
+  Module().StallController(0);
 
   form->BitBtn2Click();
   EXPECT_TRUE(Said("Controller 1 antwortet nicht")) << "a stuck controller loses every byte";
-  EXPECT_TRUE(CommandText().endsWith(QStringLiteral(" - Controller 1 antwortet nicht")))
+  EXPECT_TRUE(CommandText().startsWith(QStringLiteral("Controller 1 antwortet nicht - ")))
       << CommandText().toStdString();
 }
 
@@ -83,13 +71,11 @@ class PortFailingAfter final : public PortIo {
 
 TEST_F(CommandReachTest, PortFailingDuringATextIsNoAnswer) {
   PortFailingAfter failing(400);
-  PortConnection connection;
-  connection.Port = &failing;
-  Create(connection);
+  CreateOn(PpdevStart(), SystemsOnPort(failing));
   form->Bus.Apply({.LptAddress = 0x378, .LptBidir = true});
   form->BitBtn2Click();
   EXPECT_FALSE(CommandText().contains(QStringLiteral("antworten"))) << CommandText().toStdString();
-  EXPECT_TRUE(CommandText().endsWith(QStringLiteral(" - hat das Display nicht erreicht")))
+  EXPECT_TRUE(CommandText().startsWith(QStringLiteral("Display nicht erreicht - ")))
       << CommandText().toStdString();
   EXPECT_TRUE(Said("Ein-/Ausgabefehler")) << "the loss is said once";
 }
@@ -98,18 +84,21 @@ class PpdevCommandTest : public CommandReachTest {
  protected:
   void OpenPort(bool bidirectional) {
     kernel.Entries = {{"parport0", "888\t1912\n"}};
-    ppdev = std::make_unique<PpdevPortIo>(std::make_unique<FakePpdevSystem>(kernel));
-    ASSERT_TRUE(ppdev->Open(0x378));
-    PortConnection connection;
-    connection.Port = ppdev.get();
-    Create(connection);
+    LinkSystems systems;
+    // ppdev as the program opens it, on the fake kernel.
+    systems.OpenPpdev = [this](std::uint16_t base) -> std::unique_ptr<PortIo> {
+      auto ppdev = std::make_unique<PpdevPortIo>(std::make_unique<FakePpdevSystem>(kernel));
+      ppdev->Open(base);
+      return ppdev;
+    };
+    CreateOn(PpdevStart(), std::move(systems));
+    ASSERT_TRUE(link->Reaches());
     form->Bus.Apply({.LptAddress = 0x378, .LptBidir = bidirectional});
     form->Bus.SetLoopsPerMs(1);
     clock.Step = 1ms;
   }
 
   FakeKernel kernel;
-  std::unique_ptr<PpdevPortIo> ppdev;
 };
 
 TEST_F(PpdevCommandTest, PortHeldByAnotherProgramSaysSoAndTheNextCommandTriesAgain) {
@@ -121,7 +110,8 @@ TEST_F(PpdevCommandTest, PortHeldByAnotherProgramSaysSoAndTheNextCommandTriesAga
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(Said("Die Druckerschnittstelle ist belegt"));
   EXPECT_TRUE(Said("Dieser Befehl hat das Display nicht erreicht."));
-  EXPECT_TRUE(CommandText().endsWith(QStringLiteral(" - hat das Display nicht erreicht")));
+  EXPECT_TRUE(CommandText().startsWith(QStringLiteral("Display nicht erreicht - ")))
+      << CommandText().toStdString();
 
   kernel.IoctlErrors.erase(PPCLAIM);
   kernel.Log.clear();

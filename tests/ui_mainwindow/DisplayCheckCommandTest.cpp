@@ -75,12 +75,11 @@ TEST_F(MainWindowTest, DisplayCheckRunsTheDialogOnTheWindowsLinkAndText) {
 // the check says that it tested the simulation, not a module.
 TEST_F(MainWindowTest, DisplayCheckOnTheStandInSimulationSaysSo) {
   clock.Step = std::chrono::microseconds(1);
-  SimulatedModule module(clock);
-  PortConnection connection;
-  connection.Port = &module;
-  connection.Module = &module;
-  connection.TryRealPort = [](std::uint16_t) -> PortIo* { return nullptr; };
-  Create(connection);
+  port.Started = false;  // the port cannot be claimed: --port auto falls back
+  LinkStart start = PpdevStart();
+  start.Port = PortOption::Auto;
+  CreateOn(start, SystemsOnPort(port));
+  ASSERT_TRUE(link->StandInReason().has_value());
   form->Bus.Apply({.LptAddress = 0x378, .LptBidir = true});
   form->Bus.SetLoopsPerMs(1000);
   QString headline;

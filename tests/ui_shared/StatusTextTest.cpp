@@ -113,37 +113,42 @@ INSTANTIATE_TEST_SUITE_P(
                     "Text übertragen: 113 Bytes in 340 ms",
                     false},
         CommandCase{"BothAnswer",
-                    {kText, {8, 105, false}, 4200us, true, 0, 0b11},
-                    "Text übertragen: 113 Bytes in 4,2 ms - beide Controller antworten",
+                    {kText, {8, 105, false}, 4200us, true, 0, 2, 0b11},
+                    "Beide Controller antworten - Text übertragen: 113 Bytes in 4,2 ms",
                     false},
         // Read-back on, but no flag read during the command (a link that
         // reads it only where a wait is long): nothing is claimed.
         CommandCase{"NoFlagReadClaimsNoAnswer",
-                    {kText, {8, 105, false}, 64ms, true, 0, 0},
+                    {kText, {8, 105, false}, 64ms, true, 0, 2, 0},
                     "Text übertragen: 113 Bytes in 64,0 ms",
                     false},
         CommandCase{"OnlyTheOneAsked",
-                    {kText, {8, 105, false}, 4200us, true, 0, 0b01},
-                    "Text übertragen: 113 Bytes in 4,2 ms - Controller 1 antwortet",
+                    {kText, {8, 105, false}, 4200us, true, 0, 2, 0b01},
+                    "Controller 1 antwortet - Text übertragen: 113 Bytes in 4,2 ms",
                     false},
         // The device failed on the way: what it read says nothing.
         CommandCase{"AccessLostOnTheWay",
-                    {kText, {8, 105, false}, 4200us, true, 0, 0b11, true},
-                    "Text übertragen: 113 Bytes in 4,2 ms - hat das Display nicht erreicht",
+                    {kText, {8, 105, false}, 4200us, true, 0, 2, 0b11, true},
+                    "Display nicht erreicht - Text übertragen: 113 Bytes in 4,2 ms",
                     true},
+        // A module with one controller: its second flag bit means nothing.
+        CommandCase{"TheOneControllerAnswers",
+                    {kText, {8, 105, false}, 4200us, true, 0b10, 1, 0b11},
+                    "Der Controller antwortet - Text übertragen: 113 Bytes in 4,2 ms",
+                    false},
         CommandCase{"SecondSilent",
-                    {kText, {8, 105, false}, 5s, true, 0b10},
-                    "Text übertragen: 113 Bytes in 5,0 s - Controller 2 antwortet nicht",
+                    {kText, {8, 105, false}, 5s, true, 0b10, 2, 0b01},
+                    "Controller 2 antwortet nicht - Text übertragen: 113 Bytes in 5,0 s",
                     true},
         CommandCase{"BothSilent",
                     {kText, {8, 105, false}, 565s, true, 0b11},
-                    "Text übertragen: 113 Bytes in 565 s - kein Controller antwortet",
+                    "Kein Controller antwortet - Text übertragen: 113 Bytes in 565 s",
                     true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandStatusDetails, SplitTheBytesAndNameTheControllersAsTheSettingsDo) {
   const StatusMessage message = CommandStatus(
-      {QString::fromUtf8("Display initialisiert"), {20, 64, true}, 81ms, true, 0b01, 0b10});
+      {QString::fromUtf8("Display initialisiert"), {20, 64, true}, 81ms, true, 0b01, 2, 0b10});
   const std::string details = message.Details.toStdString();
   EXPECT_NE(details.find("20 Befehle und 64 Datenbytes"), std::string::npos) << details;
   EXPECT_NE(details.find("Schnittstellen-Reset"), std::string::npos) << details;

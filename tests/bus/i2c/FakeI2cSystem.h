@@ -52,7 +52,7 @@ class FakeI2cSystem final : public I2cSystem {
     std::snprintf(text, sizeof text, "slave %s%02X", fd == kFd ? "" : "bad fd ", address);
     bus_.Log.push_back(text);
     bus_.Slave = address;
-    return bus_.SlaveError;
+    return -bus_.SlaveError;
   }
 
   int Functions(int /*fd*/, unsigned long& functions) override {
