@@ -46,6 +46,10 @@ class NeededTime final : public DisplayLink {
     Needed += Short();
     inner_.SendData(value, ctrl);
   }
+  void PutData(std::uint8_t value, std::uint8_t ctrl) override {
+    Needed += Short();
+    inner_.PutData(value, ctrl);
+  }
   void WaitMs(std::int32_t count) override {
     Needed += count * 1e-3;
     inner_.WaitMs(count);
@@ -56,6 +60,12 @@ class NeededTime final : public DisplayLink {
     Needed += Short();
     return inner_.ReadData(ctrl);
   }
+  std::uint8_t ReadDataNow(std::uint8_t ctrl) override {
+    Needed += Short();
+    return inner_.ReadDataNow(ctrl);
+  }
+  int SlowestClockCoveredKhz() const override { return inner_.SlowestClockCoveredKhz(); }
+  void CoverClockDownTo(int khz) override { inner_.CoverClockDownTo(khz); }
   void BeginCommand() override { inner_.BeginCommand(); }
   void MarkSilent(std::uint8_t controllers) override { inner_.MarkSilent(controllers); }
   std::uint8_t SilentControllers() const override { return inner_.SilentControllers(); }

@@ -28,10 +28,14 @@ class CountingLink final : public DisplayLink {
   void PutCommand(std::uint8_t value, std::uint8_t ctrl) override;
   void SendCommand(std::uint8_t value, std::uint8_t ctrl) override;
   void SendData(std::uint8_t value, std::uint8_t ctrl) override;
+  void PutData(std::uint8_t value, std::uint8_t ctrl) override;
   void WaitMs(std::int32_t count) override { inner_.WaitMs(count); }
   bool CanReadBack() const override { return inner_.CanReadBack(); }
   std::uint8_t ReadStatus(std::uint8_t ctrl) override { return inner_.ReadStatus(ctrl); }
   std::uint8_t ReadData(std::uint8_t ctrl) override { return inner_.ReadData(ctrl); }
+  std::uint8_t ReadDataNow(std::uint8_t ctrl) override { return inner_.ReadDataNow(ctrl); }
+  int SlowestClockCoveredKhz() const override { return inner_.SlowestClockCoveredKhz(); }
+  void CoverClockDownTo(int khz) override { inner_.CoverClockDownTo(khz); }
   void BeginCommand() override { inner_.BeginCommand(); }
   void MarkSilent(std::uint8_t controllers) override { inner_.MarkSilent(controllers); }
   std::uint8_t SilentControllers() const override { return inner_.SilentControllers(); }

@@ -44,6 +44,7 @@ class StallAfterFirstClear final : public DisplayLink {
   }
   void SendCommand(std::uint8_t v, std::uint8_t c) override { inner_.SendCommand(v, c); }
   void SendData(std::uint8_t v, std::uint8_t c) override { inner_.SendData(v, c); }
+  void PutData(std::uint8_t v, std::uint8_t c) override { inner_.PutData(v, c); }
   void WaitMs(std::int32_t n) override { inner_.WaitMs(n); }
   bool CanReadBack() const override { return inner_.CanReadBack(); }
   std::uint8_t ReadStatus(std::uint8_t c) override {
@@ -54,6 +55,9 @@ class StallAfterFirstClear final : public DisplayLink {
     return inner_.ReadStatus(c);
   }
   std::uint8_t ReadData(std::uint8_t c) override { return inner_.ReadData(c); }
+  std::uint8_t ReadDataNow(std::uint8_t c) override { return inner_.ReadDataNow(c); }
+  int SlowestClockCoveredKhz() const override { return inner_.SlowestClockCoveredKhz(); }
+  void CoverClockDownTo(int khz) override { inner_.CoverClockDownTo(khz); }
   void BeginCommand() override { inner_.BeginCommand(); }
   void MarkSilent(std::uint8_t controllers) override { inner_.MarkSilent(controllers); }
   std::uint8_t SilentControllers() const override { return inner_.SilentControllers(); }
