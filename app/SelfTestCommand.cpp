@@ -45,12 +45,12 @@ std::string PortText(const PortAccess& port, std::uint16_t base) {
 
 HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
                                      const LoadedSettings& settings, const ReportHeader& header,
-                                     int dataLines) {
+                                     int dataLines, bool readWrite) {
   const DisplayChoices choices;
   const std::vector<std::string> lines(settings.Profile.Texts.begin(),
                                        settings.Profile.Texts.end());
-  const SelfTestSetup setup{
-      link, clock, {link, settings.Profile, choices, settings.UserChars}, lines, dataLines};
+  const SelfTestSetup setup{link,  clock,     {link, settings.Profile, choices, settings.UserChars},
+                            lines, dataLines, readWrite};
   Unattended observer;
   const SelfTestResult result = RunSelfTest(setup, observer);
 
@@ -76,6 +76,7 @@ int SelfTestCommand(const std::filesystem::path& settingsFile, PortAccess* port,
   std::unique_ptr<DisplayBus> bus;
   DisplayLink* target = nullptr;
   int dataLines = 8;
+  bool readWrite = true;
   if (link != nullptr) {
     // Without this the report would blame the missing read-back alone.
     if (!link->Warning().isEmpty()) {
@@ -83,7 +84,11 @@ int SelfTestCommand(const std::filesystem::path& settingsFile, PortAccess* port,
     }
     target = &link->Link();
     dataLines = link->Link().Lines().EightBit() ? 8 : 4;
+    readWrite = link->Link().Lines().HasReadWrite();
     header.Port = linkSettings != nullptr ? FormatLinkText(*linkSettings) : "";
+    if (linkSettings != nullptr) {
+      header.Pins = SignalPinsOf(*linkSettings);
+    }
   } else {
     bus = std::make_unique<DisplayBus>(port->Port(), clock);
     bus->Apply(settings.Port);
@@ -91,10 +96,12 @@ int SelfTestCommand(const std::filesystem::path& settingsFile, PortAccess* port,
     bus->CalibrateDelay();
     target = bus.get();
     header.Port = PortText(*port, settings.Port.LptAddress);
+    header.Pins = SignalPinsOf(LinkSettings{});
   }
   header.Mode = target->CanReadBack() ? "bidirektional" : "nur schreiben";
 
-  const HeadlessSelfTest outcome = RunHeadlessSelfTest(*target, clock, settings, header, dataLines);
+  const HeadlessSelfTest outcome =
+      RunHeadlessSelfTest(*target, clock, settings, header, dataLines, readWrite);
   std::fputs(outcome.Report.c_str(), stdout);
   return outcome.ExitCode;
 }

@@ -26,10 +26,10 @@ struct HeadlessSelfTest {
 // Runs the self-test with the profile and user characters of the settings
 // and restores the display with the profile's texts, as the main window
 // shows them at start.
-// dataLines: 8, or 4 for a wiring on D4-D7 only.
+// dataLines: 8, or 4 for a wiring on D4-D7 only; readWrite: R/W is wired.
 HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
                                      const LoadedSettings& settings, const ReportHeader& header,
-                                     int dataLines = 8);
+                                     int dataLines = 8, bool readWrite = true);
 
 class PortAccess;
 class LinkAccess;

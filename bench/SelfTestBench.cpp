@@ -65,7 +65,7 @@ class NeededTime final : public DisplayLink {
     return inner_.ReadDataNow(ctrl);
   }
   int SlowestClockCoveredKhz() const override { return inner_.SlowestClockCoveredKhz(); }
-  void CoverClockDownTo(int khz) override { inner_.CoverClockDownTo(khz); }
+  int CoverClockDownTo(int khz) override { return inner_.CoverClockDownTo(khz); }
   void BeginCommand() override { inner_.BeginCommand(); }
   void MarkSilent(std::uint8_t controllers) override { inner_.MarkSilent(controllers); }
   std::uint8_t SilentControllers() const override { return inner_.SilentControllers(); }

@@ -46,9 +46,10 @@ class DisplayLink {
   // wait that ends at the busy flag covers any oscillator.
   virtual int SlowestClockCoveredKhz() const = 0;
   // From now on every wait covers an oscillator down to `khz` (a module
-  // measured that slow), never shorter than the link's own waits; a figure
-  // at or above what those cover brings them back.
-  virtual void CoverClockDownTo(int khz) = 0;
+  // measured that slow), never shorter than the link's own waits; 0 or a
+  // figure at or above what those cover brings them back. Returns the
+  // figure it replaces, to put back later.
+  virtual int CoverClockDownTo(int khz) = 0;
 
   // One user command begins: a controller that did not answer during an
   // earlier command is tried again.

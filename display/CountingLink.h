@@ -35,7 +35,7 @@ class CountingLink final : public DisplayLink {
   std::uint8_t ReadData(std::uint8_t ctrl) override { return inner_.ReadData(ctrl); }
   std::uint8_t ReadDataNow(std::uint8_t ctrl) override { return inner_.ReadDataNow(ctrl); }
   int SlowestClockCoveredKhz() const override { return inner_.SlowestClockCoveredKhz(); }
-  void CoverClockDownTo(int khz) override { inner_.CoverClockDownTo(khz); }
+  int CoverClockDownTo(int khz) override { return inner_.CoverClockDownTo(khz); }
   void BeginCommand() override { inner_.BeginCommand(); }
   void MarkSilent(std::uint8_t controllers) override { inner_.MarkSilent(controllers); }
   std::uint8_t SilentControllers() const override { return inner_.SilentControllers(); }

@@ -221,8 +221,8 @@ void DisplayCheckDialog::StartTest() {
   VerdictLabel->setText(Text("Prüfung läuft..."));
 
   DialogObserver observer(*ProgressBar, cancelRequested_, AfterStep);
-  const SelfTestSetup setup{setup_.Context.Link, *setup_.Time, setup_.Context, setup_.Lines,
-                            setup_.DataLines};
+  const SelfTestSetup setup{setup_.Context.Link, *setup_.Time,     setup_.Context,
+                            setup_.Lines,        setup_.DataLines, setup_.ReadWrite};
   result_ = RunSelfTest(setup, observer);
   ReportHeader header = setup_.Header;
   header.Date =
@@ -239,7 +239,7 @@ void DisplayCheckDialog::CancelTest() {
 }
 
 void DisplayCheckDialog::ShowResult() {
-  VerdictLabel->setText(Text("Ergebnis: ") + Text(Verdict(*result_)));
+  VerdictLabel->setText(Text("Ergebnis: ") + Text(Verdict(*result_, setup_.Header.Pins)));
   for (int c = 0; c < 2; ++c) {
     QTableWidget* table = Tables[c];
     table->clearContents();

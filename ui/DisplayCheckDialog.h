@@ -32,7 +32,8 @@ struct DisplayCheckSetup {
   ReportHeader Header;             // the date is filled in when the test runs
   // After anything reached the display: the simulated glass catches up.
   std::function<void()> DisplayChanged;
-  int DataLines = 8;  // 4 on a wiring that carries D4-D7 only
+  int DataLines = 8;      // 4 on a wiring that carries D4-D7 only
+  bool ReadWrite = true;  // R/W reaches the module
 };
 
 class DisplayCheckDialog : public QDialog {

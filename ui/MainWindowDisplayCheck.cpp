@@ -49,6 +49,8 @@ void TForm1::DisplayPruefen1Click() {
                             }
                           }};
   setup.DataLines = link_ != nullptr && !link_->Lines().EightBit() ? 4 : 8;
+  setup.ReadWrite = link_ == nullptr || link_->Lines().HasReadWrite();
+  setup.Header.Pins = SignalPinsOf(link_ != nullptr ? connection_.LinkInUse : LinkSettings{});
   DisplayCheckDialog dialog(std::move(setup), this);
   RunDisplayCheckDialog(dialog);
 

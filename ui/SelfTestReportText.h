@@ -2,15 +2,28 @@
 // The self-test's result in words: the one-line verdict, the findings, a
 // table of checks per controller and the plain-text report. Shared by the
 // dialog and --selftest, so both say the same. UTF-8; plain C++ without Qt,
-// so that --selftest runs without a display server.
+// so that --selftest runs without a display server. What explains what is
+// decided in selftest/Diagnosis; here it is only said.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "bus/LinkSettings.h"
 #include "selftest/SelfTestResult.h"
 
 namespace lcdbench {
+
+// Where R/W and the enables are wired on the link in use ("Pin 16", "P1",
+// "Leitung 5"), for the signals to check when nothing answers; empty where
+// not known.
+struct SignalPins {
+  std::string ReadWrite;
+  std::string Enable1;
+  std::string Enable2;
+};
+// The pins of the parallel port (the D-Sub's) or of the link given.
+SignalPins SignalPinsOf(const LinkSettings& link);
 
 // What the report says about where it ran.
 struct ReportHeader {
@@ -19,19 +32,27 @@ struct ReportHeader {
   std::string Port;     // e.g. "Simulierte Anzeige (0x378)"
   std::string Mode;     // e.g. "bidirektional"
   std::string Profile;  // the display type's name and geometry
+  SignalPins Pins = {};
 };
 
 // "Modul in Ordnung", or what is wrong.
-std::string Verdict(const SelfTestResult& result);
-// Each thing found wrong, lines named first ("D5 hängt auf 0").
-std::vector<std::string> Findings(const SelfTestResult& result);
+std::string Verdict(const SelfTestResult& result, const SignalPins& pins = {});
+// Each fault found with what it explains, lines named first ("D5 hängt auf
+// 0"), then what no fault explains.
+std::vector<std::string> Findings(const SelfTestResult& result, const SignalPins& pins = {});
 
 // "Controller 1", "Controller 2".
 std::string ControllerName(int index);
 
+// What the link could check: "alle Datenleitungen (D0-D7)", "4-Bit-Verbindung:
+// D0-D3 nicht angeschlossen, nicht geprüft", "ohne R/W: nur Schreiben".
+std::string ScopeText(const SelfTestResult& result);
+// "Anzeige wiederhergestellt", or what could not be restored and why.
+std::string RestoreText(const SelfTestResult& result);
+
 struct CheckRow {
   std::string Check;    // "Busy-Flag", "Takt", ...
-  std::string Outcome;  // "OK", "Fehler", "nicht geprüft", "nicht verwendet"
+  std::string Outcome;  // "OK", "Fehler", "nicht geprüft", "nicht messbar", "nicht verwendet"
   std::string Figures;
 };
 std::vector<CheckRow> CheckRows(const ControllerResult& controller);

@@ -28,8 +28,10 @@ constexpr Clock::Duration kDataTime = hd44780::kExecutionTime + 4us;
 LineLink::LineLink(ModuleLines& lines, Clock& clock, bool readBack)
     : lines_(&lines), clock_(&clock), readBack_(readBack), coverKhz_(kOwnCoverKhz) {}
 
-void LineLink::CoverClockDownTo(int khz) {
+int LineLink::CoverClockDownTo(int khz) {
+  const int previous = coverKhz_;
   coverKhz_ = khz > 0 && khz < kOwnCoverKhz ? khz : kOwnCoverKhz;
+  return previous;
 }
 
 Clock::Duration LineLink::Covering(Clock::Duration nominal) const {

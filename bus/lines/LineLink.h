@@ -40,7 +40,7 @@ class LineLink final : public DisplayLink {
   // The waits are the execution times at 180 kHz (270 kHz with half as much
   // again), or at the slower oscillator they were stretched for.
   int SlowestClockCoveredKhz() const override { return coverKhz_; }
-  void CoverClockDownTo(int khz) override;
+  int CoverClockDownTo(int khz) override;
 
   void BeginCommand() override { silent_ = 0; }
   void MarkSilent(std::uint8_t controllers) override {

@@ -168,8 +168,10 @@ int DisplayBus::SlowestClockCoveredKhz() const {
   return std::max(reset, CoveredKhz(hd44780::kClearOrHomeTime, FixedReadyWaitMs()));
 }
 
-void DisplayBus::CoverClockDownTo(int khz) {
+int DisplayBus::CoverClockDownTo(int khz) {
+  const int previous = coverKhz_;
   coverKhz_ = std::max(khz, 0);
+  return previous;
 }
 
 void DisplayBus::InitialiseInterface(std::uint8_t functionSet) {

@@ -63,7 +63,7 @@ class DisplayBus final : public DisplayLink {
   // (enough down to 10 kHz); otherwise the fixed 3 ms per byte, which a
   // clear outlasts below 137 kHz. A slower module stretches both.
   int SlowestClockCoveredKhz() const override;
-  void CoverClockDownTo(int khz) override;
+  int CoverClockDownTo(int khz) override;
 
   // A controller whose busy flag is still set at the 5 s limit is marked
   // silent: its further waits up to the next BeginCommand are the fixed

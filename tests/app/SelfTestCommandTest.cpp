@@ -56,15 +56,14 @@ TEST_P(HeadlessSelfTestCommand, PrintsTheReportAndExitsWithTheVerdict) {
   const int exitCode = SelfTestCommand(settings, &port, nullptr, nullptr, clock);
   const std::string report = testing::internal::GetCapturedStdout();
   EXPECT_EQ(exitCode, c.exitCode);
-  EXPECT_NE(report.find(std::string("Ergebnis: ") + c.verdictLine + "\n"), std::string::npos)
-      << report;
+  EXPECT_NE(report.find(std::string("Ergebnis: ") + c.verdictLine), std::string::npos) << report;
   EXPECT_NE(report.find("Schnittstelle: Simulierte Anzeige (0x378)"), std::string::npos) << report;
   EXPECT_NE(report.find("Displaytyp:    WD-C2704M-1HNN (27x4)"), std::string::npos) << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HeadlessSelfTestCommand,
-    testing::Values(HeadlessCase{"Healthy", "[COMMON]\nLPTBIDIR=1\n", "", 0, "Modul in Ordnung"},
+    testing::Values(HeadlessCase{"Healthy", "[COMMON]\nLPTBIDIR=1\n", "", 0, "Modul in Ordnung\n"},
                     HeadlessCase{"StuckLine", "[COMMON]\nLPTBIDIR=1\n", "d5=0", 1,
                                  "D5 hängt auf 0"},
                     HeadlessCase{"MissingEnable", "[COMMON]\nLPTBIDIR=1\n", "e2=none", 1,
@@ -110,18 +109,26 @@ TEST_P(SelfTestOverLinks, NamesTheFaultyPin) {
   const int exitCode = SelfTestCommand(settings, nullptr, &link, &*options.Run->Link, clock);
   const std::string report = testing::internal::GetCapturedStdout();
   EXPECT_EQ(exitCode, c.exitCode);
-  EXPECT_NE(report.find(std::string("Ergebnis: ") + c.verdict + "\n"), std::string::npos) << report;
+  EXPECT_NE(report.find(std::string("Ergebnis: ") + c.verdict), std::string::npos) << report;
+  // What the link cannot check is said in the header.
+  const bool fourBit = std::string(c.port) != "sim:gpio8";
+  EXPECT_EQ(report.find("Prüfumfang:    4-Bit-Verbindung: D0-D3 nicht angeschlossen, nicht "
+                        "geprüft\n") != std::string::npos,
+            fourBit)
+      << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Links, SelfTestOverLinks,
-    testing::Values(LinkFaultCase{"Gpio4Healthy", "sim:gpio4", "", 0, "Modul in Ordnung"},
-                    LinkFaultCase{"Gpio4StuckD5", "sim:gpio4", "d5=0", 1, "D5 hängt auf 0"},
-                    LinkFaultCase{"Gpio4D6ShortedToD7", "sim:gpio4", "d6=d7", 1,
-                                  "D6 und D7 verbunden"},
-                    LinkFaultCase{"I2cHealthy", "sim:i2c", "", 0, "Modul in Ordnung"},
-                    LinkFaultCase{"I2cStuckD4", "sim:i2c", "d4=1", 1, "D4 hängt auf 1"},
-                    LinkFaultCase{"Gpio8StuckD1", "sim:gpio8", "d1=0", 1, "D1 hängt auf 0"}),
+    testing::Values(
+        LinkFaultCase{"Gpio4Healthy", "sim:gpio4", "", 0, "Modul in Ordnung (D4-D7 geprüft)\n"},
+        LinkFaultCase{"Gpio4StuckD5", "sim:gpio4", "d5=0", 1, "D5 hängt auf 0"},
+        LinkFaultCase{"Gpio4D6ShortedToD7", "sim:gpio4", "d6=d7", 1, "D6 und D7 verbunden"},
+        LinkFaultCase{"I2cHealthy", "sim:i2c", "", 0, "Modul in Ordnung (D4-D7 geprüft)\n"},
+        LinkFaultCase{"I2cUnseenLine", "sim:i2c", "d2=0", 0, "Modul in Ordnung (D4-D7 geprüft)\n"},
+        LinkFaultCase{"Gpio8Healthy", "sim:gpio8", "", 0, "Modul in Ordnung\n"},
+        LinkFaultCase{"I2cStuckD4", "sim:i2c", "d4=1", 1, "D4 hängt auf 1"},
+        LinkFaultCase{"Gpio8StuckD1", "sim:gpio8", "d1=0", 1, "D1 hängt auf 0"}),
     [](const testing::TestParamInfo<LinkFaultCase>& info) { return std::string(info.param.name); });
 
 TEST(SelfTestOverLinks, SaysWhyALinkThatDoesNotOpenCannotBeRead) {

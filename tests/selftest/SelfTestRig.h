@@ -19,6 +19,7 @@
 #include "bus/lines/LineLink.h"
 #include "bus/lpt/DisplayBus.h"
 #include "display/DisplayProfile.h"
+#include "display/ModuleLayouts.h"
 #include "selftest/SelfTestRun.h"
 #include "sim/SimFaults.h"
 #include "sim/SimulatedGpioChip.h"
@@ -63,6 +64,14 @@ class RecordingObserver final : public SelfTestObserver {
     return CancelAfter < 0 || done < CancelAfter;
   }
 };
+
+// The usual 20x4 module on one controller: rows at 0x00, 0x40, 0x14, 0x54.
+inline DisplayProfile OneControllerRigProfile() {
+  DisplayProfile profile = BuiltInProfile();
+  profile.DisplayType = "20x4";
+  ApplyModuleLayout(ModuleLayout::L20x4, profile);
+  return profile;
+}
 
 // The faults as --sim-fault spells them; fails the test when they do not
 // parse.

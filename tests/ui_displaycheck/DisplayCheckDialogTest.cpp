@@ -106,7 +106,7 @@ TEST_F(DisplayCheckDialogTest, FaultShowsInVerdictAndTable) {
   module.SetFaults(faults);
   DisplayCheckDialog& d = Open();
   d.StartTest();
-  EXPECT_EQ(d.VerdictLabel->text(), QString::fromUtf8("Ergebnis: D5 hängt auf 0"));
+  EXPECT_TRUE(d.VerdictLabel->text().startsWith(QString::fromUtf8("Ergebnis: D5 hängt auf 0 (")));
   EXPECT_EQ(d.Tables[0]->item(2, 1)->text(), QStringLiteral("Fehler"));
 
   // The longest verdict, one finding per controller, wraps and still fits.
