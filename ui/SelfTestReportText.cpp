@@ -150,13 +150,30 @@ std::string LinkFitText(const SelfTestResult& result, const ClockCheck& clock) {
     return "; die festen Wartezeiten dieser Verbindung reichen dafür nicht, bis zum Programmende "
            "wird länger gewartet";
   }
-  return "; an dieser Verbindung arbeitet es trotzdem (ihre Wartezeiten reichen dafür)";
+  return result.Scope.CoveredKhz <= kSlowestTestedClockKhz
+             ? "; an dieser Verbindung arbeitet es trotzdem (sie wartet auf das Busy-Flag)"
+             : "; an dieser Verbindung arbeitet es trotzdem (ihre Wartezeiten reichen dafür)";
 }
 
-std::string ClockFault(int index, const SelfTestResult& result) {
+// Both controllers with the same figure are said once.
+std::string ClockFault(std::uint8_t controllers, int index, const SelfTestResult& result) {
   const ClockCheck& clock = result.Controllers[index].Clock;
-  return ControllerName(index) + ": Takt " + std::to_string(clock.Khz) + " kHz außerhalb " +
+  return ControllersText(controllers) + ": Takt " + std::to_string(clock.Khz) + " kHz außerhalb " +
          ClockRangeText() + RatingText(clock.Rating) + LinkFitText(result, clock);
+}
+
+// The controllers whose clock fault reads as the one of `index`.
+std::uint8_t SameClock(const SelfTestResult& result, const Diagnosis& diagnosis, int index) {
+  std::uint8_t same = 0;
+  const ClockCheck& clock = result.Controllers[index].Clock;
+  for (const Fault& f : diagnosis.Faults) {
+    const ClockCheck& other = result.Controllers[f.Controller < 0 ? 0 : f.Controller].Clock;
+    if (f.Kind == FaultKind::ClockOutOfRange && other.Khz == clock.Khz &&
+        other.Rating == clock.Rating) {
+      same = static_cast<std::uint8_t>(same | (1u << f.Controller));
+    }
+  }
+  return same;
 }
 
 std::string ClockProblemText(const ControllerResult& c) {
@@ -279,7 +296,7 @@ std::string FaultText(const Fault& fault, const SelfTestResult& result, const Di
              Join(candidates, ", ");
     }
     case FaultKind::ClockOutOfRange:
-      return ClockFault(fault.Controller, result);
+      return ClockFault(SameClock(result, diagnosis, fault.Controller), fault.Controller, result);
   }
   return {};
 }
@@ -476,6 +493,12 @@ std::vector<std::string> Findings(const SelfTestResult& result, const SignalPins
   const Diagnosis diagnosis = Diagnose(result);
   const LineFindings lines = result.Lines();
   for (const Fault& fault : diagnosis.Faults) {
+    const bool saidWithTheFirst = fault.Kind == FaultKind::ClockOutOfRange &&
+                                  fault.Controller == 1 &&
+                                  (SameClock(result, diagnosis, 1) & 0x01) != 0;
+    if (saidWithTheFirst) {
+      continue;
+    }
     std::string text = FaultText(fault, result, diagnosis, pins);
     if (!fault.Explains.empty()) {
       text += " (erklärt: " + ExplainedText(fault.Explains, lines) + ")";

@@ -116,7 +116,7 @@ TEST_F(DisplayCheckDialogTest, FaultShowsInVerdictAndTable) {
   d.show();
   d.StartTest();
   QApplication::processEvents();
-  EXPECT_TRUE(d.VerdictLabel->text().contains(QStringLiteral("Controller 2: Takt 150 kHz")));
+  EXPECT_TRUE(d.VerdictLabel->text().contains(QStringLiteral("Controller 1 und 2: Takt 150 kHz")));
   EXPECT_TRUE(TextsFit(d));
   if (const char* folder = std::getenv("LCDBENCH_PICTURES")) {
     d.grab().save(QString::fromUtf8(folder) + QStringLiteral("/display-check-fault.png"));

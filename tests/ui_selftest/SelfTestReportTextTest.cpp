@@ -262,21 +262,26 @@ std::vector<VerdictCase> VerdictCases() {
          SlowClock(r, 150, ClockRating::TooSlow);
          r.Restore.WaitsStretchedForKhz = 150;
        }),
-       "Controller 1: Takt 150 kHz außerhalb 190-350 kHz (zu langsam); die festen Wartezeiten "
-       "dieser Verbindung reichen dafür nicht, bis zum Programmende wird länger gewartet; "
-       "Controller 2: Takt 150 kHz außerhalb 190-350 kHz (zu langsam); die festen Wartezeiten "
-       "dieser Verbindung reichen dafür nicht, bis zum Programmende wird länger gewartet"},
+       "Controller 1 und 2: Takt 150 kHz außerhalb 190-350 kHz (zu langsam); die festen "
+       "Wartezeiten dieser Verbindung reichen dafür nicht, bis zum Programmende wird länger "
+       "gewartet"},
+      {"ClocksApart", With([](SelfTestResult& r) {
+         SlowClock(r, 150, ClockRating::TooSlow);
+         r.Controllers[1].Clock.Khz = 149;
+         r.Scope.CoveredKhz = 180;
+         r.Restore.WaitsStretchedForKhz = 0;
+       }),
+       "Controller 1: Takt 150 kHz außerhalb 190-350 kHz (zu langsam); an dieser Verbindung "
+       "arbeitet es trotzdem (ihre Wartezeiten reichen dafür); Controller 2: Takt 149 kHz "
+       "außerhalb 190-350 kHz (zu langsam); an dieser Verbindung arbeitet es trotzdem (ihre "
+       "Wartezeiten reichen dafür)"},
       {"FarTooSlowOnTheBusyFlag",
        With([](SelfTestResult& r) { SlowClock(r, 20, ClockRating::FarTooSlow); }),
-       "Controller 1: Takt 20 kHz außerhalb 190-350 kHz (viel zu langsam); an dieser Verbindung "
-       "arbeitet es trotzdem (ihre Wartezeiten reichen dafür); Controller 2: Takt 20 kHz "
-       "außerhalb 190-350 kHz (viel zu langsam); an dieser Verbindung arbeitet es trotzdem (ihre "
-       "Wartezeiten reichen dafür)"},
+       "Controller 1 und 2: Takt 20 kHz außerhalb 190-350 kHz (viel zu langsam); an dieser "
+       "Verbindung arbeitet es trotzdem (sie wartet auf das Busy-Flag)"},
       {"TooFast", With([](SelfTestResult& r) { SlowClock(r, 400, ClockRating::TooFast); }),
-       "Controller 1: Takt 400 kHz außerhalb 190-350 kHz (zu schnell); an dieser Verbindung "
-       "arbeitet es trotzdem (es ist früher fertig, als gewartet wird); Controller 2: Takt 400 kHz "
-       "außerhalb 190-350 kHz (zu schnell); an dieser Verbindung arbeitet es trotzdem (es ist "
-       "früher fertig, als gewartet wird)"},
+       "Controller 1 und 2: Takt 400 kHz außerhalb 190-350 kHz (zu schnell); an dieser "
+       "Verbindung arbeitet es trotzdem (es ist früher fertig, als gewartet wird)"},
       {"ClearNotArriving", With([](SelfTestResult& r) {
          r.Controllers[0].Clock.Outcome = CheckOutcome::NotMeasurable;
          r.Controllers[0].Clock.Problem = ClockProblem::ClearLikeAWrite;
