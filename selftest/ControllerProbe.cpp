@@ -29,11 +29,9 @@ constexpr std::uint8_t kProbeAddressA = 0x55;
 constexpr std::uint8_t kProbeAddressB = 0x62;
 
 // Clean clears wanted for the clock figure, and the most tried: a busy PC
-// spoils some, each only by lengthening it.
+// holds some up (which only widens their bounds).
 constexpr int kCleanClears = 3;
 constexpr int kMostClears = 12;
-// The two shortest clean clears must agree this closely, or more are timed.
-constexpr double kClearsAgree = 0.02;
 // Clears without a busy flag seen before the flag counts as never set.
 constexpr int kClearsWithoutFlag = 3;
 constexpr int kCleanInstructions = 5;
@@ -93,10 +91,6 @@ std::uint8_t CgramPattern(int pattern, int i) {
       // six address bits matter.
       return static_cast<std::uint8_t>((i & kCgramBits) ^ (i >= 32 ? kCgramBits : 0));
   }
-}
-
-double Micros(const OperationTiming& t) {
-  return t.Micros();
 }
 
 // The lines a constant read holds low, as pins: on a 4-bit path both
@@ -194,29 +188,22 @@ void ControllerProbe::NothingDrives(ControllerResult& result, DataPath path) {
 }
 
 std::vector<OperationTiming> ControllerProbe::TimedLong(std::uint8_t instruction) {
-  std::vector<OperationTiming> clears;
-  std::vector<double> clean;
+  std::vector<OperationTiming> timings;
+  int clean = 0;
   int withoutFlag = 0;
-  for (int i = 0; i < kMostClears; ++i) {
+  for (int i = 0; i < kMostClears && clean < kCleanClears; ++i) {
     SettleBefore();
     const OperationTiming t = TimeInstruction(transfers_, clock_, instruction, kGiveUp);
-    clears.push_back(t);
+    timings.push_back(t);
     if (!t.Cleared) {
       break;  // stuck busy: another try costs another give-up time
     }
-    if (t.Clean()) {
-      clean.push_back(Micros(t));
-    } else if (!t.SawBusy && !t.HeldUp() && ++withoutFlag >= kClearsWithoutFlag) {
+    clean += t.Clean() ? 1 : 0;
+    if (!t.SawBusy && !t.HeldUp() && ++withoutFlag >= kClearsWithoutFlag) {
       break;
     }
-    if (static_cast<int>(clean.size()) >= kCleanClears) {
-      std::sort(clean.begin(), clean.end());
-      if (clean[1] <= clean[0] * (1 + kClearsAgree)) {
-        break;
-      }
-    }
   }
-  return clears;
+  return timings;
 }
 
 std::vector<OperationTiming> ControllerProbe::TimedInstructions() {

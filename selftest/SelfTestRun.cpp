@@ -119,6 +119,10 @@ bool RunChecks(ControllerTransfers& transfers, Clock& clock, ControllerResult& r
   return steps.Done(stepSize);
 }
 
+// One controller in the link's width; where that leaves failures no line
+// explains on an 8-bit wiring, again in 4-bit mode (see FourBitRetry);
+// where every read gave one value, nothing drives the lines. False when
+// cancelled.
 bool TestController(const SelfTestSetup& setup, std::uint8_t functionSet, std::uint8_t ctrl,
                     ControllerResult& result, StepCounter& steps) {
   LinkTransfers native(setup.Link, ctrl, setup.DataLines);

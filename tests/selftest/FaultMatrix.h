@@ -178,6 +178,17 @@ inline std::vector<MatrixCase> FaultMatrix() {
   return cases;
 }
 
+// The cases of one fault (or none).
+inline std::vector<MatrixCase> SingleCases() {
+  std::vector<MatrixCase> singles;
+  for (const MatrixCase& c : FaultMatrix()) {
+    if (!c.Pair()) {
+      singles.push_back(c);
+    }
+  }
+  return singles;
+}
+
 // Whether the result names `fault` as the matrix expects it: the line with
 // its level or partner, the enable, nothing answering for R/W, the clock
 // slow or fast with a figure within 10 %.

@@ -16,16 +16,6 @@
 namespace lcdbench {
 namespace {
 
-std::vector<MatrixCase> Singles() {
-  std::vector<MatrixCase> singles;
-  for (const MatrixCase& c : FaultMatrix()) {
-    if (!c.Pair()) {
-      singles.push_back(c);
-    }
-  }
-  return singles;
-}
-
 class FaultMatrixValues : public testing::TestWithParam<MatrixCase> {};
 
 TEST_P(FaultMatrixValues, NamesExactlyWhatTheLinkCanSee) {
@@ -66,7 +56,7 @@ TEST_P(FaultMatrixValues, NamesExactlyWhatTheLinkCanSee) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Singles, FaultMatrixValues, testing::ValuesIn(Singles()),
+INSTANTIATE_TEST_SUITE_P(Singles, FaultMatrixValues, testing::ValuesIn(SingleCases()),
                          [](const testing::TestParamInfo<MatrixCase>& info) {
                            return info.param.Name;
                          });

@@ -43,16 +43,6 @@ std::string Phrase(const MatrixFault& fault, const SelfTestResult& result) {
   return "";
 }
 
-std::vector<MatrixCase> Singles() {
-  std::vector<MatrixCase> singles;
-  for (const MatrixCase& c : FaultMatrix()) {
-    if (!c.Pair()) {
-      singles.push_back(c);
-    }
-  }
-  return singles;
-}
-
 class FaultMatrixWords : public testing::TestWithParam<MatrixCase> {};
 
 TEST_P(FaultMatrixWords, VerdictNamesWhatIsWrong) {
@@ -69,7 +59,7 @@ TEST_P(FaultMatrixWords, VerdictNamesWhatIsWrong) {
   EXPECT_EQ(verdict.find("Test unvollständig"), std::string::npos) << verdict;
 }
 
-INSTANTIATE_TEST_SUITE_P(Singles, FaultMatrixWords, testing::ValuesIn(Singles()),
+INSTANTIATE_TEST_SUITE_P(Singles, FaultMatrixWords, testing::ValuesIn(SingleCases()),
                          [](const testing::TestParamInfo<MatrixCase>& info) {
                            return info.param.Name;
                          });
