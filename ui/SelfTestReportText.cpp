@@ -109,6 +109,9 @@ std::string CounterFailure(const CounterCheck& check) {
 std::string PresenceText(const ControllerResult& c) {
   switch (c.Answer) {
     case Presence::Answers:
+      if (c.Clock.Source == ClockSource::Home) {
+        return "gesetzt, gelöscht nach " + Whole(c.Clock.HomeMicros) + " µs (Cursor home)";
+      }
       return "gesetzt, gelöscht nach " + Whole(c.Clock.ClearMicros) + " µs (Display löschen)";
     case Presence::Floating:
       return c.FloatingLevel == 0xFF
@@ -447,16 +450,13 @@ std::string ScopeText(const SelfTestResult& result) {
 
 std::string RestoreText(const SelfTestResult& result) {
   const RestoreCheck& r = result.Restore;
-  std::string notChecked;
-  if (r.NotChecked != 0) {
-    notChecked = "; " + ControllersText(r.NotChecked) +
-                 (r.NotChecked == 0x03 ? " antworten nicht" : " antwortet nicht") +
-                 ", nicht zurückgelesen";
-  }
+  const std::string silent = ControllersText(r.NotChecked) +
+                             (r.NotChecked == 0x03 ? " antworten nicht" : " antwortet nicht");
+  const std::string notChecked = r.NotChecked != 0 ? "; " + silent + ", nicht zurückgelesen" : "";
   switch (r.Outcome) {
     case CheckOutcome::NotRun:
     case CheckOutcome::NotMeasurable:
-      return r.NotChecked != 0 ? "Anzeige nicht zurückgelesen" + notChecked : "";
+      return r.NotChecked != 0 ? "Anzeige nicht zurückgelesen: " + silent : "";
     case CheckOutcome::Ok:
       return "Anzeige wiederhergestellt" +
              (r.WaitsStretchedForKhz > 0

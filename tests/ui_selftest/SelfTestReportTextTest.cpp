@@ -356,6 +356,9 @@ TEST(SelfTestRestoreText, SaysWhatCameBackAndWhy) {
             "nicht zurückgelesen");
   r.Controllers[0].Lines.StuckLow = 0x04;
   EXPECT_NE(RestoreText(r).find("; die Leitungsfehler verfälschen auch sie"), std::string::npos);
+  r.Restore = RestoreCheck{};
+  r.Restore.NotChecked = 0x03;
+  EXPECT_EQ(RestoreText(r), "Anzeige nicht zurückgelesen: Controller 1 und 2 antworten nicht");
 }
 
 struct RowCase {
@@ -403,6 +406,13 @@ std::vector<RowCase> RowCases() {
        1, "nicht geprüft", ""},
       {"ClockWithoutAFlag", Changed([](ControllerResult& c) { BusyNeverClears(c, false); }), 1,
        "nicht messbar", "das Busy-Flag wird nicht gelöscht, nichts zu messen"},
+      {"FlagTimedByReturnHome", Changed([](ControllerResult& c) {
+         c.Clock.Problem = ClockProblem::ClearLikeAWrite;
+         c.Clock.Source = ClockSource::Home;
+         c.Clock.ClearMicros = 37.0;
+         c.Clock.HomeMicros = 1521.0;
+       }),
+       0, "OK", "gesetzt, gelöscht nach 1521 µs (Cursor home)"},
       {"ClockFromReturnHome", Changed([](ControllerResult& c) {
          c.Clock.Problem = ClockProblem::ClearLikeAWrite;
          c.Clock.Source = ClockSource::Home;
