@@ -14,7 +14,7 @@
 namespace lcdbench {
 namespace {
 
-// The words that name `fault`, as the issue of the verdict spells them.
+// The words that name `fault` in the verdict.
 std::string Phrase(const MatrixFault& fault, const SelfTestResult& result) {
   using Kind = MatrixFault::Kind;
   const auto line = [](int n) { return "D" + std::to_string(n); };
