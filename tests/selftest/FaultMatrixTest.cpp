@@ -61,33 +61,39 @@ INSTANTIATE_TEST_SUITE_P(Singles, FaultMatrixValues, testing::ValuesIn(SingleCas
                            return info.param.Name;
                          });
 
-TEST(FaultMatrixPairs, NameBothFaultsInFourOfFive) {
-  for (const RigLink link : kAllRigLinks) {
-    int pairs = 0;
-    int both = 0;
-    std::string missed;
-    for (const MatrixCase& c : FaultMatrix()) {
-      if (!c.Pair() || c.Link != link) {
-        continue;
-      }
-      SelfTestRig rig(c.Link);
-      const SelfTestResult result = RunCase(c, rig);
-      ++pairs;
-      bool named = true;
-      for (const MatrixFault& f : c.Faults) {
-        named = named && (!f.Visible(c.DataLines()) || Names(result, f));
-      }
-      both += named ? 1 : 0;
-      if (!named) {
-        missed += " " + c.FaultText();
-      }
+class FaultMatrixPairs : public testing::TestWithParam<RigLink> {};
+
+TEST_P(FaultMatrixPairs, NameBothFaultsInFourOfFive) {
+  const RigLink link = GetParam();
+  int pairs = 0;
+  int both = 0;
+  std::string missed;
+  for (const MatrixCase& c : FaultMatrix()) {
+    if (!c.Pair() || c.Link != link) {
+      continue;
     }
-    // The figure for the record.
-    std::cout << RigLinkName(link) << ": both faults named in " << both << " of " << pairs
-              << " pairs; missed:" << missed << "\n";
-    EXPECT_GE(both * 5, pairs * 4) << RigLinkName(link);
+    SelfTestRig rig(c.Link);
+    const SelfTestResult result = RunCase(c, rig);
+    ++pairs;
+    bool named = true;
+    for (const MatrixFault& f : c.Faults) {
+      named = named && (!f.Visible(c.DataLines()) || Names(result, f));
+    }
+    both += named ? 1 : 0;
+    if (!named) {
+      missed += " " + c.FaultText();
+    }
   }
+  // The figure for the record.
+  std::cout << RigLinkName(link) << ": both faults named in " << both << " of " << pairs
+            << " pairs; missed:" << missed << "\n";
+  EXPECT_GE(both * 5, pairs * 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, FaultMatrixPairs, testing::ValuesIn(kAllRigLinks),
+                         [](const testing::TestParamInfo<RigLink>& info) {
+                           return std::string(RigLinkName(info.param));
+                         });
 
 }  // namespace
 }  // namespace lcdbench

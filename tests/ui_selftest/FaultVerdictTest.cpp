@@ -64,11 +64,13 @@ INSTANTIATE_TEST_SUITE_P(Singles, FaultMatrixWords, testing::ValuesIn(SingleCase
                            return info.param.Name;
                          });
 
-TEST(FaultMatrixWordsOfPairs, NameBothFaultsInFourOfFive) {
+class FaultMatrixWordsOfPairs : public testing::TestWithParam<RigLink> {};
+
+TEST_P(FaultMatrixWordsOfPairs, NameBothFaultsInFourOfFive) {
   int pairs = 0;
   int both = 0;
   for (const MatrixCase& c : FaultMatrix()) {
-    if (!c.Pair()) {
+    if (!c.Pair() || c.Link != GetParam()) {
       continue;
     }
     SelfTestRig rig(c.Link);
@@ -84,6 +86,11 @@ TEST(FaultMatrixWordsOfPairs, NameBothFaultsInFourOfFive) {
   }
   EXPECT_GE(both * 5, pairs * 4) << both << " of " << pairs;
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, FaultMatrixWordsOfPairs, testing::ValuesIn(kAllRigLinks),
+                         [](const testing::TestParamInfo<RigLink>& info) {
+                           return std::string(RigLinkName(info.param));
+                         });
 
 }  // namespace
 }  // namespace lcdbench
