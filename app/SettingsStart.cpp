@@ -17,7 +17,7 @@ QString Shown(const std::filesystem::path& file) {
 
 SettingsStart StartSettings(const Options& options, const SettingsPlaces& places) {
   const SettingsChoice choice = ChooseSettingsFile(places, options.SettingsFile);
-  SettingsStart start{choice.File, {}};
+  SettingsStart start{choice.File, {}, choice, std::nullopt};
   std::error_code ec;
   if (options.SettingsFile && std::filesystem::is_directory(choice.File, ec)) {
     start.Error = QString::fromUtf8("lcdbench: --settings: %1 ist ein Ordner, keine Datei\n")
@@ -29,7 +29,7 @@ SettingsStart StartSettings(const Options& options, const SettingsPlaces& places
                       .arg(Shown(choice.File));
     return start;
   }
-  PrepareSettingsFile(choice);
+  start.Preparation = PrepareSettingsFile(choice);
   return start;
 }
 

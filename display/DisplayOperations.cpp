@@ -80,8 +80,8 @@ void InitialiseDisplay(const DisplayContext& context) {
   UploadUserCharsAndPlaceCursor(context);
 }
 
-std::vector<std::uint8_t> TextCodes(const DisplayProfile& profile,
-                                    const std::vector<std::string>& lines) {
+std::vector<std::uint8_t> SentTextCodes(const DisplayProfile& profile,
+                                        const std::vector<std::string>& lines) {
   const std::string buffer = BuildTextBuffer(profile, lines);
   std::vector<std::uint8_t> codes(buffer.size());
   std::transform(buffer.begin(), buffer.end(), codes.begin(),
@@ -90,7 +90,7 @@ std::vector<std::uint8_t> TextCodes(const DisplayProfile& profile,
 }
 
 void SendText(const DisplayContext& context, const std::vector<std::string>& lines) {
-  SendCodes(context, TextCodes(context.Profile, lines));
+  SendCodes(context, SentTextCodes(context.Profile, lines));
 }
 
 void SendCodes(const DisplayContext& context, const std::vector<std::uint8_t>& codes) {

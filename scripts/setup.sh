@@ -9,8 +9,14 @@ packages=(
   qt6-base-dev qt6-translations-l10n qt6-base-dev-tools qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgpiod-dev
+  # The JSON report; python3 reads the CSV and JSON back in a test.
+  nlohmann-json3-dev python3
+  # A save keeps the settings file's ACL and extended attributes.
+  libacl1-dev libattr1-dev
   clang-format
   fonts-dejavu-core fonts-dejavu-extra adwaita-icon-theme
+  # tests/fonts/run_with_fonts.sh: fc-match and fc-list.
+  fontconfig
   # scripts/package.sh and its checks: CPack's dependency scan, validators.
   dpkg-dev file appstream desktop-file-utils
 )

@@ -83,7 +83,7 @@ RestoreCheck CheckRestore(const DisplayContext& context, const std::vector<std::
   // addresses), the later byte counts: the cell is known by the address
   // counter the controller shows before each read.
   const DisplayProfile& profile = context.Profile;
-  const std::vector<std::uint8_t> codes = TextCodes(profile, lines);
+  const std::vector<std::uint8_t> codes = SentTextCodes(profile, lines);
   const std::size_t count = std::min<std::size_t>(codes.size(), kTablePositions);
   struct Cell {
     std::uint8_t Address = 0;

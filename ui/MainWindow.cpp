@@ -28,6 +28,7 @@
 #include "sim/SimulatedModule.h"
 #include "ui/AccessFailureText.h"
 #include "ui/AfterFirstPaint.h"
+#include "ui/ButtonFocusStyle.h"
 #include "ui/CharDefForm.h"
 #include "ui/DisplayCheckDialog.h"
 #include "ui/DisplayTypeForm.h"
@@ -41,6 +42,7 @@
 #include "ui/MenuHints.h"
 #include "ui/MessageBox.h"
 #include "ui/PortDialog.h"
+#include "ui/SendCheckText.h"
 #include "ui/SettingsFileText.h"
 #include "ui/SilentControllers.h"
 #include "ui/SimulatedDisplayWindow.h"
@@ -237,6 +239,8 @@ void TForm1::CreateControls() {
   for (QPushButton* button : {BitBtn1, BitBtn2}) {
     button->setIconSize(QSize(kIconSize, kIconSize));
   }
+  // Made after the buttons and owned by the client area: it outlives them.
+  ShowButtonFocus(*client);
 
   connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn1Click(); }); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn2Click(); }); });
@@ -270,6 +274,7 @@ void TForm1::FormCreate() {
   UserChars = settings.UserChars;
   DisplayTypes = std::move(settings.DisplayTypes);
   Profile = std::move(settings.Profile);
+  Station = loadedStation_ = LoadStationSettings(SettingsFile);
   // Said once, after the window is up; the save at close refuses the same
   // file, so nothing of it is lost.
   if (const std::error_code problem = SettingsReadProblem(SettingsFile)) {
@@ -322,11 +327,14 @@ void TForm1::EnsureCalibrated() {
 void TForm1::FormClose(QCloseEvent* event) {
   QString text;
   try {
+    PrepareAgain();
     SaveSettings(SettingsFile, Bus.Settings(), UserChars);
     // Only a link the user chose here: a parallel-port file stays as it was.
     if (linkChosen_) {
       SaveLinkSettings(SettingsFile, connection_.LinkInUse);
     }
+    SaveStationSettings(SettingsFile, Station, loadedStation_);
+    loadedStation_ = Station;
     event->accept();
     return;
   } catch (const SettingsWriteError& error) {
@@ -353,6 +361,7 @@ void TForm1::FormClose(QCloseEvent* event) {
   if (unattended_) {
     // Nobody may be there to answer: the program ends and says so.
     ReportUnattended(text + Text("; das Programm endet ohne zu speichern."));
+    settingsLost_ = true;
   }
   event->accept();
 }
@@ -382,13 +391,19 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::BitBtn1Click() {
-  RunCommand(InitialiseDisplay, Text("Display initialisiert"));
+  RunCommand(InitialiseDisplay, Text("Display initialisiert"),
+             [](const DisplayContext& context, std::uint8_t skip) {
+               return CheckUserChars(context, skip);
+             });
 }
 
 void TForm1::BitBtn2Click() {
   const std::vector<std::string> lines = DisplayLinesFromMemo(Memo1->document()->toRawText());
   RunCommand([&lines](const DisplayContext& context) { SendText(context, lines); },
-             Text("Text übertragen"));
+             Text("Text übertragen"),
+             [&lines](const DisplayContext& context, std::uint8_t skip) {
+               return CheckSentText(context, lines, skip);
+             });
 }
 
 void TForm1::CheckBox1Click() {
@@ -424,9 +439,11 @@ void TForm1::Druckerschnittstelle1Click() {
   }
   const PortSettings before = Bus.Settings();
   portDialog_->Fill(before);
+  portDialog_->CheckBox2->setChecked(Station.CheckAfterSend);
   if (!RunPortDialog(*portDialog_)) {
     return;
   }
+  Station.CheckAfterSend = portDialog_->CheckBox2->isChecked();
   const bool wasStarted = Bus.Port().PortDriverStarted();
   const PortDialogResult chosen = portDialog_->Chosen(before);
   if (chosen.Error) {
@@ -475,7 +492,10 @@ bool TForm1::SwitchToRealPort() {
 
 void TForm1::BenutzerdefinierteZeichen1Click() {
   if (RunCharDefForm(UserChars)) {
-    RunCommand(UploadUserCharsAndPlaceCursor, Text("Benutzerdefinierte Zeichen geladen"));
+    RunCommand(UploadUserCharsAndPlaceCursor, Text("Benutzerdefinierte Zeichen geladen"),
+               [](const DisplayContext& context, std::uint8_t skip) {
+                 return CheckUserChars(context, skip);
+               });
   }
 }
 
@@ -511,13 +531,10 @@ void TForm1::ShowProfile() {
     item->setChecked(index >= 0 && static_cast<std::size_t>(index) < DisplayTypes.size() &&
                      DisplayTypes[static_cast<std::size_t>(index)] == Profile.DisplayType);
   }
+  // Another size of glass is placed again, so that it neither covers this
+  // window nor runs off the screen.
   if (SimulatedDisplay != nullptr) {
     SimulatedDisplay->SetProfile(Profile);
-    // Another size: placed again, so that it neither covers this window nor
-    // runs off the screen.
-    if (SimulatedDisplay->isVisible()) {
-      PlaceSimulatedDisplay();
-    }
   }
   memoGuide_->SetProfile(Profile);
 }
@@ -578,8 +595,9 @@ void TForm1::ReadChoices() {
   Choices.BlinkingCursor = CheckBox2->isChecked();
 }
 
-void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operation,
-                        const QString& done) {
+void TForm1::RunCommand(
+    const std::function<void(const DisplayContext&)>& operation, const QString& done,
+    const std::function<SendCheck(const DisplayContext&, std::uint8_t)>& check) {
   EnsureCalibrated();
   ReadChoices();
   const bool wasStarted = AccessStarted();
@@ -591,8 +609,13 @@ void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operat
   operation(DisplayContext{counting, Profile, Choices, UserChars});
   const Clock::Duration took = clock_.Now() - start;
   ShowPortStatus();
-  StatusBar1->ShowCommand(
-      CommandStatus({done, counting.Count(), took, readBack, context.Link.SilentControllers()}));
+  StatusMessage status =
+      CommandStatus({done, counting.Count(), took, readBack, context.Link.SilentControllers()});
+  // Off by default: the bytes of every command stay as they are.
+  if (Station.CheckAfterSend && check && readBack) {
+    status = WithSendCheck(status, check(context, context.Link.SilentControllers()));
+  }
+  StatusBar1->ShowCommand(status);
   // A device that went away during the command (unplugged, driver gone)
   // is said once, when it happens.
   if (wasStarted && !AccessStarted()) {
@@ -690,25 +713,9 @@ void TForm1::ShowSettingsWarning() {
 }
 
 void TForm1::PlaceSimulatedDisplay() {
-  if (SimulatedDisplay == nullptr) {
-    return;
+  if (SimulatedDisplay != nullptr) {
+    SimulatedDisplay->ShowBesideMainWindow();
   }
-  // Before the window manager has framed the window the frame reads as
-  // none; the move that framing causes places the glass again.
-  const QRect main = frameGeometry();
-  const QMargins frame(geometry().left() - main.left(), geometry().top() - main.top(),
-                       main.right() - geometry().right(), main.bottom() - geometry().bottom());
-  const QRect available = screen() != nullptr ? screen()->availableGeometry() : main;
-  // A glass wider than the screen (40 columns on a small one) gets smaller
-  // dots: beside or below this window, but whole.
-  SimulatedDisplay->FitInto(available.size().shrunkBy(frame));
-  const QSize size = SimulatedDisplay->sizeHint().grownBy(frame);
-  // Placed by its client area: window managers honour that alike, frame
-  // or not, so the two client areas line up.
-  const QPoint corner = PlaceBeside(main, size, available);
-  SimulatedDisplay->setGeometry(
-      QRect(corner + QPoint(frame.left(), frame.top()), SimulatedDisplay->sizeHint()));
-  SimulatedDisplay->show();
 }
 
 }  // namespace lcdbench

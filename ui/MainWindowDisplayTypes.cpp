@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "display/TestPatterns.h"
+#include "settings/DisplayTypeName.h"
 #include "settings/DisplayTypeSection.h"
-#include "settings/IniDocument.h"
 #include "settings/Settings.h"
 #include "ui/DisplayTypeForm.h"
 #include "ui/FailureReason.h"
@@ -34,11 +34,14 @@ void TForm1::AddDisplayTypeCommands() {
             [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
     return item;
   };
-  NeuerDisplaytyp1 = add("Neuer Displaytyp...", "NeuerDisplaytyp1", &TForm1::NeuerDisplaytyp1Click);
-  DisplaytypBearbeiten1 =
-      add("Displaytyp bearbeiten...", "DisplaytypBearbeiten1", &TForm1::DisplaytypBearbeiten1Click);
+  // Access keys free in this menu: the display types have none, the link
+  // and the check commands have V and P.
+  NeuerDisplaytyp1 =
+      add("&Neuer Displaytyp...", "NeuerDisplaytyp1", &TForm1::NeuerDisplaytyp1Click);
+  DisplaytypBearbeiten1 = add("Displaytyp &bearbeiten...", "DisplaytypBearbeiten1",
+                              &TForm1::DisplaytypBearbeiten1Click);
   DisplaytypLoeschen1 =
-      add("Displaytyp löschen...", "DisplaytypLoeschen1", &TForm1::DisplaytypLoeschen1Click);
+      add("Displaytyp &löschen...", "DisplaytypLoeschen1", &TForm1::DisplaytypLoeschen1Click);
 }
 
 void TForm1::NeuerDisplaytyp1Click() {
@@ -53,14 +56,16 @@ void TForm1::EditDisplayType(const DisplayProfile& start, bool isNew) {
   TDisplayTypeForm form(this);
   form.ShowMessage = ShowMessage;
   form.ShowOnDisplay = [this](const DisplayProfile& edited) { ShowPositionsPattern(edited); };
-  // The names as the file has them now: one added by hand since the start
-  // must not be overwritten by a new type of that name.
-  form.Fill(start, ListDisplayTypes(SettingsFile), isNew);
+  // The names as the file has them now, read as the save finds them: one
+  // added by hand since the start, or one stored decomposed, must not be
+  // overwritten by a new type of that name.
+  form.Fill(start, ListDisplayTypes(SettingsFile, &Utf8ToComposedCp1252), isNew);
   // A save that fails leaves the file as it was and the dialog with the
   // user's edits, to try again or to cancel.
   while (RunDisplayTypeForm(form)) {
     const DisplayProfile edited = form.Result();
     try {
+      PrepareAgain();
       SaveDisplayType(SettingsFile, edited, isNew ? std::string() : start.DisplayType,
                       &Utf8ToComposedCp1252);
     } catch (const SettingsWriteError& error) {
@@ -83,7 +88,7 @@ void TForm1::DisplaytypLoeschen1Click() {
   const QString shown = FromCp1252(name);
   const bool listed =
       std::any_of(DisplayTypes.begin(), DisplayTypes.end(),
-                  [&name](const std::string& type) { return EqualNoCase(type, name); });
+                  [&name](const std::string& type) { return SameDisplayTypeName(type, name); });
   if (!listed) {
     ShowMessage(QMessageBox::Information,
                 QString::fromUtf8("Der Displaytyp „%1“ steht nicht in der Einstellungsdatei; "

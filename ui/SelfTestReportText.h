@@ -6,6 +6,7 @@
 // decided in selftest/Diagnosis; here it is only said.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ struct ReportHeader {
 // "Modul in Ordnung", or what is wrong.
 std::string Verdict(const SelfTestResult& result, const SignalPins& pins = {});
 // Each fault found with what it explains, lines named first ("D5 hängt auf
-// 0"), then what no fault explains.
+// 0"), then what no fault explains; after "Test abgebrochen" when cancelled.
 std::vector<std::string> Findings(const SelfTestResult& result, const SignalPins& pins = {});
 
 // "Controller 1", "Controller 2".
@@ -57,7 +58,16 @@ struct CheckRow {
 };
 std::vector<CheckRow> CheckRows(const ControllerResult& controller);
 
-std::string ReportText(const ReportHeader& header, const SelfTestResult& result);
+// What a whole module test adds to the self-test's report.
+struct ReportAdditions {
+  std::string Verdict;                        // instead of the self-test's, when not empty
+  std::array<std::vector<CheckRow>, 2> Rows;  // after each controller's rows
+  std::string Sections;                       // after the controllers, before the duration
+  double Milliseconds = -1;                   // instead of the self-test's, when not negative
+};
+
+std::string ReportText(const ReportHeader& header, const SelfTestResult& result,
+                       const ReportAdditions& additions = {});
 
 // Without read-back: what the user can do instead.
 std::string NoReadBackText();

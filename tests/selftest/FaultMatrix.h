@@ -237,7 +237,7 @@ inline SelfTestResult RunCase(const MatrixCase& c, SelfTestRig& rig) {
   if (c.OneController) {
     rig.profile = OneControllerRigProfile();
   }
-  rig.SetFaults(c.FaultText().c_str());
+  EXPECT_TRUE(rig.SetFaults(c.FaultText().c_str())) << c.FaultText();
   return rig.Run();
 }
 

@@ -73,19 +73,6 @@ inline DisplayProfile OneControllerRigProfile() {
   return profile;
 }
 
-// The faults as --sim-fault spells them; fails the test when they do not
-// parse.
-inline SimFaults ParsedFaults(const char* text) {
-  SimFaults faults;
-  if (*text == '\0') {
-    return faults;
-  }
-  SimFaultError error;
-  const std::optional<SimFaults> parsed = ParseSimFaults(text, error);
-  EXPECT_TRUE(parsed.has_value()) << text;
-  return parsed.value_or(SimFaults{});
-}
-
 class SelfTestRig {
  public:
   explicit SelfTestRig(RigLink kind = RigLink::ParallelPort) : kind_(kind) {
@@ -125,7 +112,20 @@ class SelfTestRig {
   DisplayBus* Bus() { return bus_.get(); }
   int DataLines() const { return EightBitRig(kind_) ? 8 : 4; }
 
-  void SetFaults(const char* text) { module.SetFaults(ParsedFaults(text)); }
+  // Faults at the module's pins, as --sim-fault spells them ("" for none);
+  // false when the text does not parse.
+  bool SetFaults(const char* text) {
+    if (*text == '\0') {
+      module.SetFaults(SimFaults{});
+      return true;
+    }
+    SimFaultError error;
+    const std::optional<SimFaults> faults = ParseSimFaults(text, error);
+    if (faults) {
+      module.SetFaults(*faults);
+    }
+    return faults.has_value();
+  }
 
   SelfTestSetup Setup() {
     return SelfTestSetup{Link(), clock, {Link(), profile, choices, userChars}, lines, DataLines()};

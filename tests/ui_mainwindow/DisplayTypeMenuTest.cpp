@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTextBlock>
 #include <csignal>
 #include <cstdlib>
@@ -88,9 +89,9 @@ TEST_F(DisplayTypeMenuTest, TheCommandsFollowTheProfilesAfterASeparator) {
   Create({});
   EXPECT_EQ(Texts(*form->Displaytyp1),
             (QStringList{QStringLiteral("Gross"), QStringLiteral("Klein"), QStringLiteral("-"),
-                         QString::fromUtf8("Neuer Displaytyp..."),
-                         QString::fromUtf8("Displaytyp bearbeiten..."),
-                         QString::fromUtf8("Displaytyp löschen..."), QStringLiteral("-"),
+                         QString::fromUtf8("&Neuer Displaytyp..."),
+                         QString::fromUtf8("Displaytyp &bearbeiten..."),
+                         QString::fromUtf8("Displaytyp &löschen..."), QStringLiteral("-"),
                          QString::fromUtf8("&Verbindung einstellen..."), QStringLiteral("-"),
                          QString::fromUtf8("Display &prüfen...")}));
   EXPECT_EQ(Checked(*form->Displaytyp1), QStringList{QStringLiteral("Klein")});
@@ -101,6 +102,51 @@ TEST_F(DisplayTypeMenuTest, TheCommandsFollowTheProfilesAfterASeparator) {
     QApplication::processEvents();
     form->Displaytyp1->grab().save(QString::fromUtf8(folder) + QStringLiteral("/menu.png"));
     form->Displaytyp1->hide();
+  }
+}
+
+// In the open menu a letter runs its command, as in the menu bar; no two
+// commands share one, and the display types (shown as written) have none.
+TEST_F(DisplayTypeMenuTest, EachCommandOfTheOpenMenuHasItsOwnAccessKey) {
+  WriteSettings(kFile);
+  Create({});
+  Show();
+  QString keys;
+  for (const QAction* item : form->Displaytyp1->actions()) {
+    const QString text = item->text();
+    const qsizetype amp = text.indexOf(u'&');
+    if (item->data().toInt() >= 0 && !item->isSeparator()) {
+      EXPECT_EQ(amp, -1) << "a display type: " << text.toStdString();
+      continue;
+    }
+    if (item->isSeparator()) {
+      continue;
+    }
+    ASSERT_GE(amp, 0) << text.toStdString();
+    const QChar key = text[amp + 1].toLower();
+    EXPECT_FALSE(keys.contains(key)) << text.toStdString();
+    keys += key;
+  }
+  EXPECT_EQ(keys, QString::fromUtf8("nblvp"));
+
+  const struct {
+    char key;
+    QAction* command;
+  } cases[] = {{'n', form->NeuerDisplaytyp1},
+               {'b', form->DisplaytypBearbeiten1},
+               {'l', form->DisplaytypLoeschen1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    bool triggered = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(c.command, &QAction::triggered, [&triggered] { triggered = true; });
+    form->Displaytyp1->popup(form->mapToGlobal(QPoint(0, 0)));
+    QApplication::processEvents();
+    QTest::keyClick(form->Displaytyp1, c.key);
+    QApplication::processEvents();
+    EXPECT_TRUE(triggered);
+    EXPECT_FALSE(form->Displaytyp1->isVisible());
+    QObject::disconnect(watch);
   }
 }
 
@@ -167,6 +213,66 @@ TEST_F(DisplayTypeMenuTest, ANewNameIsCheckedAgainstTheFileAsItIsNow) {
   EXPECT_TRUE(
       messages[0].text.startsWith(QString::fromUtf8("Einen Displaytyp „von hand“ gibt es")));
   EXPECT_EQ(ReadSettings(), kFile + "[Von Hand]\r\nTxtResX=8\r\n");
+}
+
+// The names in the file are compared as the save finds its section:
+// composed, without regard to letter case. A name stored decomposed ("A"
+// and U+0308) is taken by the "Ä" a keyboard types; accepted, the save
+// would write over that profile.
+TEST_F(DisplayTypeMenuTest, ANameTakenInAnyUnicodeFormIsRefused) {
+  const std::string file =
+      "[COMMON]\nDISPLAYTYPE=Klein\n"
+      "[A\xCC\x88rger]\nTxtResX=40\nText1=Alt\n"  // decomposed
+      "[\xC3\x96l]\nTxtResX=16\n"                 // composed
+      "[Klein]\nTxtResX=20\n";
+  struct Case {
+    const char* typed;
+    bool isNew;  // "Neuer Displaytyp", else "Displaytyp bearbeiten" on Klein
+  };
+  for (const Case& c : {Case{"Ärger", true}, Case{"ärger", true}, Case{"ÄRGER", false},
+                        Case{"Öl", true}, Case{"öl", false}}) {
+    SCOPED_TRACE(c.typed);
+    WriteSettings(file);
+    messages.clear();
+    Create({[&c](TDisplayTypeForm& dialog) {
+      dialog.NameEdit->setText(QString::fromUtf8(c.typed));
+      return true;
+    }});
+    (c.isNew ? form->NeuerDisplaytyp1 : form->DisplaytypBearbeiten1)->trigger();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith(
+        QString::fromUtf8("Einen Displaytyp „%1“ gibt es").arg(QString::fromUtf8(c.typed))))
+        << messages[0].text.toStdString();
+    EXPECT_EQ(ReadSettings(), file);
+  }
+}
+
+// DISPLAYTYPE naming [COMMON] (the file's sections match in any letter
+// case) gives the built-in type under that name; editing it with a new name
+// makes a new section and leaves [COMMON] with the link keys in it.
+TEST_F(DisplayTypeMenuTest, AReservedSectionIsNeverTakenForTheCurrentType) {
+  const std::string file =
+      "[COMMON]\nDISPLAYTYPE=common\nLINK=I2C\nI2CADDRESS=0x27\n[Klein]\nTxtResX=20\n";
+  WriteSettings(file);
+  Create({[](TDisplayTypeForm& dialog) {
+    dialog.NameEdit->setText(QStringLiteral("Werkbank"));
+    return true;
+  }});
+  EXPECT_EQ(form->Profile.DisplayType, "common");
+  EXPECT_EQ(form->Profile.TxtResX, 27);
+  EXPECT_TRUE(Checked(*form->Displaytyp1).isEmpty());
+
+  form->DisplaytypLoeschen1->trigger();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text,
+            QString::fromUtf8("Der Displaytyp „common“ steht nicht in der Einstellungsdatei; es "
+                              "gibt nichts zu löschen."));
+  EXPECT_EQ(ReadSettings(), file);
+
+  form->DisplaytypBearbeiten1->trigger();
+  const std::string saved = ReadSettings();
+  EXPECT_TRUE(saved.starts_with(file + "\n[Werkbank]\nTxtResX=27\n")) << saved;
+  EXPECT_EQ(Checked(*form->Displaytyp1), QStringList{QStringLiteral("Werkbank")});
 }
 
 TEST_F(DisplayTypeMenuTest, CancellingWritesNothing) {
