@@ -450,8 +450,20 @@ std::string ScopeText(const SelfTestResult& result) {
 
 std::string RestoreText(const SelfTestResult& result) {
   const RestoreCheck& r = result.Restore;
-  const std::string silent = ControllersText(r.NotChecked) +
-                             (r.NotChecked == 0x03 ? " antworten nicht" : " antwortet nicht");
+  // Why a controller was not read back: no answer, or no busy flag that
+  // the reads could wait for.
+  std::vector<std::string> unread;
+  for (int c = 0; c < 2; ++c) {
+    if (((r.NotChecked >> c) & 1) != 0) {
+      unread.push_back(ControllerName(c) + (result.Controllers[c].Answer == Presence::Floating
+                                                ? " antwortet nicht"
+                                                : " ohne brauchbares Busy-Flag"));
+    }
+  }
+  const bool bothSilent = r.NotChecked == 0x03 &&
+                          result.Controllers[0].Answer == Presence::Floating &&
+                          result.Controllers[1].Answer == Presence::Floating;
+  const std::string silent = bothSilent ? "Controller 1 und 2 antworten nicht" : Listed(unread);
   const std::string notChecked = r.NotChecked != 0 ? "; " + silent + ", nicht zurückgelesen" : "";
   switch (r.Outcome) {
     case CheckOutcome::NotRun:

@@ -349,6 +349,7 @@ TEST(SelfTestRestoreText, SaysWhatCameBackAndWhy) {
   r.Restore = {CheckOutcome::Failed, 236, 40, 1, true, 0x05, 0x1F, 0x0F, 0x01, 0};
   r.Scope.CoveredKhz = 180;
   SlowClock(r, 100, ClockRating::TooSlow);
+  r.Controllers[0].Answer = Presence::Floating;
   EXPECT_EQ(RestoreText(r),
             "Anzeige nicht wiederhergestellt: 40 Bytes falsch, erstes bei Controller 2, "
             "CG-RAM-Adresse 0x05: erwartet 0x1F, gelesen 0x0F; die festen Wartezeiten dieser "
@@ -358,6 +359,12 @@ TEST(SelfTestRestoreText, SaysWhatCameBackAndWhy) {
   EXPECT_NE(RestoreText(r).find("; die Leitungsfehler verfälschen auch sie"), std::string::npos);
   r.Restore = RestoreCheck{};
   r.Restore.NotChecked = 0x03;
+  r.Controllers[0].Answer = Presence::Floating;
+  r.Controllers[1].Answer = Presence::BusyNeverSet;
+  EXPECT_EQ(RestoreText(r),
+            "Anzeige nicht zurückgelesen: Controller 1 antwortet nicht und Controller 2 ohne "
+            "brauchbares Busy-Flag");
+  r.Controllers[1].Answer = Presence::Floating;
   EXPECT_EQ(RestoreText(r), "Anzeige nicht zurückgelesen: Controller 1 und 2 antworten nicht");
 }
 
