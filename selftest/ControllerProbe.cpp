@@ -16,9 +16,8 @@ namespace {
 using namespace std::chrono_literals;
 using namespace hd44780;
 
-// Longer than any execution time down to 10 kHz: a flag still set after this
-// will not clear.
-constexpr Clock::Duration kGiveUp = 100ms;
+// Longer than any execution time down to 10 kHz (see kBusyFlagGiveUp).
+constexpr Clock::Duration kGiveUp = kBusyFlagGiveUp;
 // Enough for a function set down to 10 kHz.
 constexpr Clock::Duration kPreWaitLimit = 5ms;
 

@@ -278,9 +278,9 @@ std::string ModuleReportJson(const ReportHeader& header, const ReportIdentity& i
   report["cancelled"] = result.Cancelled();
   report["moduleOk"] = result.ModuleOk();
   report["headline"] = VerdictHeadline(result);
-  report["verdict"] = ModuleVerdict(result, header.Pins);
+  report["verdict"] = ModuleVerdict(result, header.Advice);
   report["findings"] =
-      result.ModuleOk() ? std::vector<std::string>{} : ModuleFindings(result, header.Pins);
+      result.ModuleOk() ? std::vector<std::string>{} : ModuleFindings(result, header.Advice);
   report["lines"] = Lines(result.SelfTest.Lines());
   json checked = json::array();
   for (int n = 0; n < 8; ++n) {

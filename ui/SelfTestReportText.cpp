@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "bus/HexText.h"
+#include "selftest/ControllerProbe.h"
 #include "selftest/Diagnosis.h"
 #include "selftest/InstructionFaults.h"
 #include "selftest/OscillatorRange.h"
@@ -120,8 +121,9 @@ std::string PresenceText(const ControllerResult& c) {
     case Presence::BusyNeverSet:
       return "wird nach einem Befehl nie gesetzt";
     case Presence::BusyNeverClears:
-      return c.CounterFollows ? "bleibt gesetzt, der Adresszähler antwortet aber"
-                              : "bleibt gesetzt (nach 100 ms noch)";
+      return c.CounterFollows
+                 ? "bleibt gesetzt, der Adresszähler antwortet aber"
+                 : "bleibt gesetzt (nach " + std::to_string(kBusyFlagGiveUp.count()) + " ms noch)";
   }
   return {};
 }
@@ -195,17 +197,14 @@ std::string ClockProblemText(const ControllerResult& c) {
   return {};
 }
 
-std::string CandidateText(Candidate candidate, const SignalPins& pins) {
-  const auto pin = [](const std::string& name, const std::string& at) {
-    return at.empty() ? name : name + ", " + at;
-  };
+std::string CandidateText(Candidate candidate, const SelfTestAdvice& advice) {
   switch (candidate) {
     case Candidate::ReadWrite:
-      return pins.ReadWrite.empty() ? "R/W" : "R/W (" + pins.ReadWrite + ")";
+      return advice.ReadWrite;
     case Candidate::Enable1:
-      return "E1 (" + pin("Controller 1", pins.Enable1) + ")";
+      return advice.Enables[0];
     case Candidate::Enable2:
-      return "E2 (" + pin("Controller 2", pins.Enable2) + ")";
+      return advice.Enables[1];
     case Candidate::SupplyAndContrast:
       return "Versorgung und Kontrast (V0)";
   }
@@ -280,7 +279,7 @@ std::string ExplainedText(const std::vector<Symptom>& symptoms, const LineFindin
 }
 
 std::string FaultText(const Fault& fault, const SelfTestResult& result, const Diagnosis& diagnosis,
-                      const SignalPins& pins) {
+                      const SelfTestAdvice& advice) {
   switch (fault.Kind) {
     case FaultKind::StuckLow:
       return Line(fault.Line) + " hängt auf 0";
@@ -293,7 +292,7 @@ std::string FaultText(const Fault& fault, const SelfTestResult& result, const Di
     case FaultKind::NothingAnswers: {
       std::vector<std::string> candidates;
       for (const Candidate c : diagnosis.Candidates) {
-        candidates.push_back(CandidateText(c, pins));
+        candidates.push_back(CandidateText(c, advice));
       }
       return "Kein Controller antwortet (oder das Modul ist nicht angeschlossen); zu prüfen: " +
              Join(candidates, ", ");
@@ -404,32 +403,12 @@ std::string ClockFigures(const ControllerResult& c) {
 
 }  // namespace
 
-SignalPins SignalPinsOf(const LinkSettings& link) {
-  const auto pinName = [](const char* prefix, int pin) {
-    return pin == kNoPin ? std::string() : prefix + std::to_string(pin);
-  };
-  switch (link.Kind) {
-    case LinkKind::ParallelPort:
-      return {"Pin 16", "Pin 1", "Pin 17"};
-    case LinkKind::I2c: {
-      const Pcf8574Wiring& wiring = link.I2c.Wiring;
-      return {pinName("P", wiring.Map.Rw), pinName("P", wiring.Map.E),
-              pinName("P", wiring.SecondEnable)};
-    }
-    case LinkKind::Gpio:
-      return {pinName("Leitung ", link.Gpio.Rw), pinName("Leitung ", link.Gpio.E),
-              pinName("Leitung ", link.Gpio.SecondEnable)};
-  }
-  return {};
-}
-
 std::string ControllerName(int index) {
   return "Controller " + std::to_string(index + 1);
 }
 
-std::string NoReadBackText() {
-  return "Das Zurücklesen braucht eine bidirektionale Schnittstelle: „Bidirektional“ unter "
-         "„Druckerschnittstelle“ einschalten. Ohne sie helfen die Testmuster dem Auge.";
+std::string NoReadBackText(const SelfTestAdvice& advice) {
+  return advice.NoReadBack;
 }
 
 std::string ScopeText(const SelfTestResult& result) {
@@ -496,10 +475,10 @@ std::string RestoreText(const SelfTestResult& result) {
   return "Anzeige nicht wiederhergestellt: " + RestoreFailure(r) + why + notChecked;
 }
 
-std::vector<std::string> Findings(const SelfTestResult& result, const SignalPins& pins) {
+std::vector<std::string> Findings(const SelfTestResult& result, const SelfTestAdvice& advice) {
   std::vector<std::string> out;
   if (!result.ReadBack) {
-    out.push_back("Zurücklesen nicht möglich (keine bidirektionale Schnittstelle)");
+    out.push_back("Zurücklesen nicht möglich (" + advice.NoReadBackReason + ")");
     return out;
   }
   // First that the test did not run to its end, then what it found so far.
@@ -515,7 +494,7 @@ std::vector<std::string> Findings(const SelfTestResult& result, const SignalPins
     if (saidWithTheFirst) {
       continue;
     }
-    std::string text = FaultText(fault, result, diagnosis, pins);
+    std::string text = FaultText(fault, result, diagnosis, advice);
     if (!fault.Explains.empty()) {
       text += " (erklärt: " + ExplainedText(fault.Explains, lines) + ")";
     }
@@ -527,7 +506,7 @@ std::vector<std::string> Findings(const SelfTestResult& result, const SignalPins
   return out;
 }
 
-std::string Verdict(const SelfTestResult& result, const SignalPins& pins) {
+std::string Verdict(const SelfTestResult& result, const SelfTestAdvice& advice) {
   if (result.ModuleOk()) {
     std::string ok = "Modul in Ordnung";
     if (result.LinesChecked() == kUpperLines) {
@@ -538,7 +517,7 @@ std::string Verdict(const SelfTestResult& result, const SignalPins& pins) {
     }
     return ok;
   }
-  const std::vector<std::string> findings = Findings(result, pins);
+  const std::vector<std::string> findings = Findings(result, advice);
   return findings.empty() ? "Test unvollständig" : Join(findings, "; ");
 }
 
@@ -582,9 +561,9 @@ std::string ReportText(const ReportHeader& header, const SelfTestResult& result,
   text += Padded("Prüfumfang:", 15) + ScopeText(result) + "\n";
   text += Padded("Displaytyp:", 15) + header.Profile + "\n\n";
   text += "Ergebnis: " +
-          (additions.Verdict.empty() ? Verdict(result, header.Pins) : additions.Verdict) + "\n";
+          (additions.Verdict.empty() ? Verdict(result, header.Advice) : additions.Verdict) + "\n";
   if (!result.ReadBack) {
-    return text + "\n" + NoReadBackText() + "\n";
+    return text + "\n" + NoReadBackText(header.Advice) + "\n";
   }
   for (int i = 0; i < 2; ++i) {
     text += "\n" + ControllerName(i) + ":\n";

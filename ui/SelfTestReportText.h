@@ -10,21 +10,26 @@
 #include <string>
 #include <vector>
 
-#include "bus/LinkSettings.h"
 #include "selftest/SelfTestResult.h"
 
 namespace lcdbench {
 
-// Where R/W and the enables are wired on the link in use ("Pin 16", "P1",
-// "Leitung 5"), for the signals to check when nothing answers; empty where
-// not known.
-struct SignalPins {
-  std::string ReadWrite;
-  std::string Enable1;
-  std::string Enable2;
+// The words that depend on the link the test ran over (ui/LinkText makes
+// them from the link in use); as written here, the parallel port's.
+struct SelfTestAdvice {
+  // What to check when no controller answers: R/W, and each enable, where
+  // the link wires them (the parallel port adds its turning round).
+  std::string ReadWrite =
+      "R/W an D-Sub-Pin 16 (Modul-Pin 5) und die Richtungsumschaltung (Bidirektional?)";
+  std::array<std::string, 2> Enables = {"E von Controller 1 an D-Sub-Pin 1 (Modul-Pin 6)",
+                                        "E von Controller 2 an D-Sub-Pin 17"};
+  // Why there is no read-back, in brackets after "Zurücklesen nicht möglich".
+  std::string NoReadBackReason = "keine bidirektionale Schnittstelle";
+  // What the user can do instead.
+  std::string NoReadBack =
+      "Das Zurücklesen braucht eine bidirektionale Schnittstelle: „Bidirektional“ unter "
+      "„Druckerschnittstelle“ einschalten. Ohne sie helfen die Testmuster dem Auge.";
 };
-// The pins of the parallel port (the D-Sub's) or of the link given.
-SignalPins SignalPinsOf(const LinkSettings& link);
 
 // What the report says about where it ran.
 struct ReportHeader {
@@ -33,14 +38,14 @@ struct ReportHeader {
   std::string Port;     // e.g. "Simulierte Anzeige (0x378)"
   std::string Mode;     // e.g. "bidirektional"
   std::string Profile;  // the display type's name and geometry
-  SignalPins Pins = {};
+  SelfTestAdvice Advice{};
 };
 
 // "Modul in Ordnung", or what is wrong.
-std::string Verdict(const SelfTestResult& result, const SignalPins& pins = {});
+std::string Verdict(const SelfTestResult& result, const SelfTestAdvice& advice = {});
 // Each fault found with what it explains, lines named first ("D5 hängt auf
 // 0"), then what no fault explains; after "Test abgebrochen" when cancelled.
-std::vector<std::string> Findings(const SelfTestResult& result, const SignalPins& pins = {});
+std::vector<std::string> Findings(const SelfTestResult& result, const SelfTestAdvice& advice = {});
 
 // "Controller 1", "Controller 2".
 std::string ControllerName(int index);
@@ -70,6 +75,6 @@ std::string ReportText(const ReportHeader& header, const SelfTestResult& result,
                        const ReportAdditions& additions = {});
 
 // Without read-back: what the user can do instead.
-std::string NoReadBackText();
+std::string NoReadBackText(const SelfTestAdvice& advice = {});
 
 }  // namespace lcdbench

@@ -54,7 +54,7 @@ SelfTestResult SecondUntested() {
 }
 
 const ReportHeader kHeader{"lcdbench 1.0.0", "21.12.2026 12:00:00",   "Simulierte Anzeige (0x378)",
-                           "bidirektional",  "WD-C2704M-1HNN (27x4)", SignalPinsOf(LinkSettings{})};
+                           "bidirektional",  "WD-C2704M-1HNN (27x4)", SelfTestAdvice{}};
 
 const char* const kHeaderText =
     "lcdbench 1.0.0 - Selbsttest des Displays\n"
@@ -124,23 +124,6 @@ TEST(SelfTestReportText, SaysWhatTheLinkCanCheck) {
   fellIntoFourBits.Controllers[1].Interface.FourBitOnly = true;
   EXPECT_EQ(ScopeText(fellIntoFourBits),
             "D0-D3 nicht geprüft (ein Controller arbeitet nur im 4-Bit-Modus)");
-}
-
-TEST(SelfTestReportText, PinsOfEachLink) {
-  const SignalPins lpt = SignalPinsOf(LinkSettings{});
-  EXPECT_EQ(lpt.ReadWrite, "Pin 16");
-  EXPECT_EQ(lpt.Enable1, "Pin 1");
-  EXPECT_EQ(lpt.Enable2, "Pin 17");
-  const SignalPins i2c = SignalPinsOf(SimulatedI2cLink());
-  EXPECT_EQ(i2c.ReadWrite, "P1");
-  EXPECT_EQ(i2c.Enable1, "P2");
-  EXPECT_EQ(i2c.Enable2, "P3");
-  LinkSettings gpio = SimulatedGpioLink(false);
-  gpio.Gpio.SecondEnable = kNoPin;
-  const SignalPins lines = SignalPinsOf(gpio);
-  EXPECT_EQ(lines.ReadWrite, "Leitung 1");
-  EXPECT_EQ(lines.Enable1, "Leitung 2");
-  EXPECT_EQ(lines.Enable2, "");
 }
 
 struct VerdictCase {
@@ -256,8 +239,10 @@ std::vector<VerdictCase> VerdictCases() {
            c.Answer = Presence::Floating;
          }
        }),
-       "Kein Controller antwortet (oder das Modul ist nicht angeschlossen); zu prüfen: R/W (Pin "
-       "16), E1 (Controller 1, Pin 1), E2 (Controller 2, Pin 17), Versorgung und Kontrast (V0)"},
+       "Kein Controller antwortet (oder das Modul ist nicht angeschlossen); zu prüfen: R/W an "
+       "D-Sub-Pin 16 (Modul-Pin 5) und die Richtungsumschaltung (Bidirektional?), E von "
+       "Controller 1 an D-Sub-Pin 1 (Modul-Pin 6), E von Controller 2 an D-Sub-Pin 17, "
+       "Versorgung und Kontrast (V0)"},
       {"SlowClockWithStretchedWaits", With([](SelfTestResult& r) {
          SlowClock(r, 150, ClockRating::TooSlow);
          r.Restore.WaitsStretchedForKhz = 150;
@@ -331,7 +316,7 @@ std::vector<VerdictCase> VerdictCases() {
 class SelfTestVerdict : public testing::TestWithParam<VerdictCase> {};
 
 TEST_P(SelfTestVerdict, SaysWhatIsWrong) {
-  EXPECT_EQ(Verdict(GetParam().result, kHeader.Pins), GetParam().verdict);
+  EXPECT_EQ(Verdict(GetParam().result, kHeader.Advice), GetParam().verdict);
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, SelfTestVerdict, testing::ValuesIn(VerdictCases()),
