@@ -130,11 +130,13 @@ struct ControllerResult {
   CheckOutcome BusyOutcome = CheckOutcome::NotRun;
   Presence Answer = Presence::Answers;
   // With the busy flag stuck set: whether the address counter bits still
-  // follow set-address instructions (then D7 is the line at fault).
+  // change with set-address instructions (then D7 is the line at fault,
+  // over a 4-bit wiring too, where it also carries a counter bit).
   bool CounterFollows = false;
-  // Floating: the one value every read gave. With the flag never set, a
-  // value other than 0xFF that every read of the checks gave as well: lines
-  // floating with some held low, or a controller that answers nothing.
+  // The first value the status gave. Floating: the one value every read
+  // gave. ReadsConstant: every read of the checks gave this value too
+  // (lines floating with some held low, or a controller that answers
+  // nothing in any width).
   std::uint8_t FloatingLevel = 0xFF;
   bool ReadsConstant = false;
 
