@@ -64,12 +64,12 @@ std::string Now() {
 HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
                                      const LoadedSettings& settings, const ReportHeader& header,
                                      const StopOnSignals& stop, int dataLines,
-                                     const SelfTestOptions& extras) {
+                                     const SelfTestOptions& extras, bool readWrite) {
   const DisplayChoices choices;
   const std::vector<std::string> lines(settings.Profile.Texts.begin(),
                                        settings.Profile.Texts.end());
-  const SelfTestSetup setup{
-      link, clock, {link, settings.Profile, choices, settings.UserChars}, lines, dataLines};
+  const SelfTestSetup setup{link,  clock,     {link, settings.Profile, choices, settings.UserChars},
+                            lines, dataLines, readWrite};
   Unattended observer(stop);
   const ModuleTestResult result = RunModuleTest(setup, extras.Plan, observer);
 
@@ -136,7 +136,8 @@ int SelfTestCommand(const std::filesystem::path& settingsFile, LinkInUse& link, 
   DisplayBus nowhere(unreached, clock);
   DisplayLink& tested = standIn ? static_cast<DisplayLink&>(nowhere) : link.Display();
   const HeadlessSelfTest outcome =
-      RunHeadlessSelfTest(tested, clock, settings, header, stop, described.DataLines, extras);
+      RunHeadlessSelfTest(tested, clock, settings, header, stop, described.DataLines,
+                          extras, described.ReadWriteWired);
   // The port is free for others again.
   link.EndCommand();
   // What kept the test from the module on the way is said once; what the

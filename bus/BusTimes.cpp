@@ -10,8 +10,9 @@ Clock::Duration BusTimes::LastFall() const {
 }
 
 void BusTimes::WaitUntil(Clock::Duration time) {
-  while (clock_->Now() < time) {
-  }
+  do {
+    lastCheck_ = clock_->Now();
+  } while (lastCheck_ < time);
 }
 
 void BusTimes::BeforeAddressChange() {
@@ -30,10 +31,14 @@ void BusTimes::BeforeRise(int ctrl) {
 void BusTimes::BeforeFall(int ctrl, bool writing) {
   const Clock::Duration pulse = rose_[Index(ctrl)] + times_.EnablePulse;
   WaitUntil(writing ? std::max(pulse, dataChanged_ + times_.DataSetup) : pulse);
+  if (!writing) {
+    lastRead_.To = lastCheck_;
+  }
 }
 
 void BusTimes::BeforeRead(int ctrl) {
   WaitUntil(rose_[Index(ctrl)] + times_.ReadDelay);
+  lastRead_ = {lastCheck_, lastCheck_};
 }
 
 }  // namespace lcdbench

@@ -30,7 +30,17 @@ class BusTimes {
   void AddressChanged() { addressChanged_ = clock_->Now(); }
   void DataChanged() { dataChanged_ = clock_->Now(); }
   void Rose(int ctrl) { rose_[Index(ctrl)] = clock_->Now(); }
-  void Fell(int ctrl) { fell_[Index(ctrl)] = clock_->Now(); }
+  void Fell(int ctrl) {
+    fell_[Index(ctrl)] = clock_->Now();
+    lastFall_ = {lastCheck_, fell_[Index(ctrl)]};
+  }
+  // The last fall of either enable: its access lay between the last wait
+  // and Fell(). From clock reads already made, so a fake clock that moves
+  // with every read counts nothing extra.
+  StrobeWindow LastFallWindow() const { return lastFall_; }
+  // Where the data lines were last read while E was high: between the
+  // wait before the read and the one before E fell.
+  StrobeWindow LastReadWindow() const { return lastRead_; }
 
  private:
   // Long before anything: no edge has happened.
@@ -45,6 +55,9 @@ class BusTimes {
   Clock::Duration dataChanged_ = kNever;
   std::array<Clock::Duration, 2> rose_{kNever, kNever};
   std::array<Clock::Duration, 2> fell_{kNever, kNever};
+  Clock::Duration lastCheck_ = kNever;  // the clock's last read while waiting
+  StrobeWindow lastFall_{kNever, kNever};
+  StrobeWindow lastRead_{kNever, kNever};
 };
 
 }  // namespace lcdbench

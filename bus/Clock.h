@@ -16,6 +16,13 @@ class Clock {
   virtual Duration Now() = 0;
 };
 
+// Where on the clock a strobe's enable fell: after From (the clock read
+// just before the access that dropped it) and before To (just after).
+struct StrobeWindow {
+  Clock::Duration From{};
+  Clock::Duration To{};
+};
+
 class SteadyClock final : public Clock {
  public:
   Duration Now() override {

@@ -28,8 +28,8 @@ class DisplayLink {
   virtual void SendCommand(std::uint8_t value, std::uint8_t ctrl) = 0;
   // Waits until `ctrl` is ready, then strobes the data byte.
   virtual void SendData(std::uint8_t value, std::uint8_t ctrl) = 0;
-  // Strobes a data byte into `ctrl` without waiting first: for measuring
-  // how soon a controller takes the next byte.
+  // Strobes a data byte into `ctrl` without waiting first: for those that
+  // wait themselves (the self-test, the timing reserve).
   virtual void PutData(std::uint8_t value, std::uint8_t ctrl) = 0;
   // Busy-waits `count` milliseconds, never less.
   virtual void WaitMs(std::int32_t count) = 0;
@@ -43,6 +43,18 @@ class DisplayLink {
   // Waits until `ctrl` is ready, then reads the data register: the byte at the
   // address counter, which then moves on.
   virtual std::uint8_t ReadData(std::uint8_t ctrl) = 0;
+  // One read of the data register of `ctrl` without waiting first.
+  virtual std::uint8_t ReadDataNow(std::uint8_t ctrl) = 0;
+
+  // The slowest oscillator, in kHz, whose execution times the link's waits
+  // cover as they stand: what it waits out on the clock sets the limit; a
+  // wait that ends at the busy flag covers any oscillator.
+  virtual int SlowestClockCoveredKhz() const = 0;
+  // From now on every wait covers an oscillator down to `khz` (a module
+  // measured that slow), never shorter than the link's own waits; 0 or a
+  // figure at or above what those cover brings them back. Returns the
+  // figure it replaces, to put back later.
+  virtual int CoverClockDownTo(int khz) = 0;
 
   // One user command begins: a controller that did not answer during an
   // earlier command is tried again.
@@ -70,13 +82,12 @@ class DisplayLink {
   // Why read-back does not work although it was asked for (the port reads
   // back its own latch); none while it works or nobody asked yet.
   virtual std::optional<AccessFailure> ReadBackFailure() const { return std::nullopt; }
-
-  // When, on the clock, the last strobe ended (E fell) and when the last
-  // ReadStatus took the busy flag: the link's own time apart from the
-  // controller's, for timing the controller through a slow bus. Nothing
-  // where the link's calls are short enough that their return stands for it.
-  virtual std::optional<Clock::Duration> LastStrobeTime() const { return std::nullopt; }
-  virtual std::optional<Clock::Duration> LastSampleTime() const { return std::nullopt; }
+  // Where on the clock the last strobe's enable fell, where the link knows
+  // it more closely than its call's start and end (a link whose strobe
+  // takes several accesses); none otherwise.
+  virtual std::optional<StrobeWindow> LastStrobe() const { return std::nullopt; }
+  // Where the last ReadStatus took the busy flag, likewise.
+  virtual std::optional<StrobeWindow> LastFlagSample() const { return std::nullopt; }
 };
 
 }  // namespace lcdbench

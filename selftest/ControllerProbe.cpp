@@ -2,10 +2,12 @@
 #include "selftest/ControllerProbe.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
-#include <optional>
 
 #include "bus/Hd44780Instructions.h"
+#include "selftest/ClockFigure.h"
+#include "selftest/InstructionFaults.h"
 #include "selftest/OscillatorRange.h"
 
 namespace lcdbench {
@@ -14,28 +16,39 @@ namespace {
 using namespace std::chrono_literals;
 using namespace hd44780;
 
+// Longer than any execution time down to 10 kHz (see kBusyFlagGiveUp).
 constexpr Clock::Duration kGiveUp = kBusyFlagGiveUp;
-
 // Enough for a function set down to 10 kHz.
 constexpr Clock::Duration kPreWaitLimit = 5ms;
 
-// Two DDRAM addresses whose bits differ everywhere but in bit 7, to see the
-// address counter answer while the busy flag seems stuck.
-constexpr std::uint8_t kProbeAddressA = 0x15;
-constexpr std::uint8_t kProbeAddressB = 0x2A;
+// Two DDRAM addresses of the second line, to see the address counter answer
+// where the busy flag does not. Bit 6 set in both: should D7 not reach the
+// controller, they arrive as harmless CGRAM addresses, not as a function set.
+constexpr std::uint8_t kProbeAddressA = 0x55;
+constexpr std::uint8_t kProbeAddressB = 0x62;
 
-// Clears timed for the busy check and the clock figure; where their reads
-// leave the end of the clear less sure than this (a slow bus), single reads
-// of further clears find it: first spread wide, then close around the turn.
-constexpr int kClearRepeats = 5;
-constexpr Clock::Duration kClearResolution = 20us;
-constexpr int kWideProbes = 16;
-constexpr int kCloseProbes = 12;
-constexpr int kProbeAttempts = 4;
-constexpr int kSearchRounds = 3;
+// Clean clears wanted for the clock figure, and the most tried: a busy PC
+// holds some up (which only widens their bounds).
+constexpr int kCleanClears = 3;
+constexpr int kMostClears = 12;
+// Clears without a busy flag seen before the flag counts as never set.
+constexpr int kClearsWithoutFlag = 3;
+constexpr int kCleanInstructions = 5;
+constexpr int kMostInstructions = 12;
 
-// Data writes timed for the clock figure.
-constexpr int kTimedWrites = 4;
+// The address counter takes its new value tADD (1.5 clock periods) after
+// the busy flag has cleared; a fast link reads the flag back sooner than
+// that. At the slowest clock the checks allow for, so that a slow module's
+// counter is not taken for a wrong one.
+constexpr Clock::Duration kCounterSettles = TimeAt(kAddressUpdateTime, kSlowestTestedClockKhz);
+
+// The set-address instructions the checks send.
+constexpr std::uint8_t kSomewhere = 0x10;
+
+// A read of nothing but floating lines.
+constexpr std::uint8_t kFloatingRead = 0xFF;
+// More lines held low than this in a constant read is no wiring fault.
+constexpr int kMostLinesFromAConstant = 3;
 
 // DDRAM cell i (0 ... 79) in the two-line map.
 std::uint8_t DdramAddress(int i) {
@@ -85,11 +98,31 @@ std::uint8_t CgramPattern(int pattern, int i) {
   }
 }
 
-double Micros(Clock::Duration d) {
-  return std::chrono::duration<double, std::micro>(d).count();
+// The lines a constant read holds low, as pins: on a 4-bit path both
+// nibbles come over D7-D4 and must agree.
+std::uint8_t LowPins(std::uint8_t level, DataPath path) {
+  if (path == DataPath::EightBit) {
+    return static_cast<std::uint8_t>(~level);
+  }
+  if ((level >> 4) != (level & 0x0F)) {
+    return 0;
+  }
+  return static_cast<std::uint8_t>(~level & 0xF0);
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> ControllerProbe::InstructionsSent() {
+  return {kClearDisplay,
+          kReturnHome,
+          kSetDdramAddress,
+          kSetDdramAddress | kSomewhere,
+          kSetDdramAddress | kFirstLineLastAddress,
+          kSetDdramAddress | kProbeAddressA,
+          kSetDdramAddress | kProbeAddressB,
+          kSetCgramAddress,
+          kSetCgramAddress | kCgramAddressBits};
+}
 
 void ControllerProbe::WaitFor(Clock::Duration duration) {
   const Clock::Duration end = clock_.Now() + duration;
@@ -97,231 +130,187 @@ void ControllerProbe::WaitFor(Clock::Duration duration) {
   }
 }
 
-Clock::Duration ControllerProbe::Settle(Clock::Duration nominal) {
-  const Clock::Duration start = clock_.Now();
+void ControllerProbe::Settle(Clock::Duration nominal) {
   if (!flagWorks_) {
     // Without a flag to read, the slowest part's time.
     WaitFor(SlowestTime(nominal));
-    return clock_.Now() - start;
+    return;
   }
-  // From the end of the strobe to the middle between the last read that
-  // saw the flag set and the first that saw it clear: the link's own time
-  // per read is no controller time.
-  const Clock::Duration strobe = link_.LastStrobeTime().value_or(start);
-  std::optional<Clock::Duration> lastBusy;
-  Clock::Duration called = start;
-  for (;;) {
-    const std::uint8_t status = link_.ReadStatus(ctrl_);
-    const Clock::Duration returned = clock_.Now();
-    const Clock::Duration taken = link_.LastSampleTime().value_or(called + (returned - called) / 2);
-    if ((status & kBusyFlag) == 0) {
-      return (lastBusy ? *lastBusy + (taken - *lastBusy) / 2 : taken) - strobe;
+  const Clock::Duration start = clock_.Now();
+  while ((transfers_.Status() & kBusyFlag) != 0) {
+    if (clock_.Now() - start > kGiveUp) {
+      break;
     }
-    lastBusy = taken;
-    if (returned - start > kGiveUp) {
-      return returned - start;
-    }
-    called = returned;
+  }
+}
+
+void ControllerProbe::SettleBefore() {
+  const Clock::Duration start = clock_.Now();
+  while ((transfers_.Status() & kBusyFlag) != 0 && clock_.Now() - start < kPreWaitLimit) {
   }
 }
 
 void ControllerProbe::Instruction(std::uint8_t value, Clock::Duration nominal) {
-  link_.PutCommand(value, ctrl_);
+  transfers_.Instruction(value);
   Settle(nominal);
 }
 
 void ControllerProbe::Write(std::uint8_t value) {
-  link_.SendData(value, ctrl_);
+  transfers_.Data(value);
   Settle(kExecutionTime);
 }
 
+void ControllerProbe::Saw(std::uint8_t read) {
+  result_.ReadsConstant = result_.ReadsConstant && read == result_.FloatingLevel;
+}
+
 std::uint8_t ControllerProbe::Read() {
-  const std::uint8_t value = link_.ReadData(ctrl_);
+  const std::uint8_t value = transfers_.ReadData();
+  Saw(value);
   Settle(kExecutionTime);
   return value;
 }
 
 std::uint8_t ControllerProbe::Counter() {
-  // The counter takes its new value tADD after the busy flag has cleared;
-  // on a fast link the flag is read back sooner than that.
-  WaitFor(SlowestTime(kAddressUpdateTime));
-  return static_cast<std::uint8_t>(link_.ReadStatus(ctrl_) & kAddressCounterBits);
+  WaitFor(kCounterSettles);
+  const std::uint8_t status = transfers_.Status();
+  Saw(status);
+  return static_cast<std::uint8_t>(status & kAddressCounterBits);
 }
 
-void ControllerProbe::WaitIdle() {
-  // Whatever came before (the interface's function set) must have ended, or
-  // the clear is lost: the slowest part's time, then the flag, if it clears.
-  WaitFor(SlowestTime(kExecutionTime));
-  const Clock::Duration before = clock_.Now();
-  while ((link_.ReadStatus(ctrl_) & kBusyFlag) != 0 && clock_.Now() - before < kPreWaitLimit) {
+void ControllerProbe::NothingDrives(ControllerResult& result, DataPath path) {
+  ControllerResult silent;
+  silent.Used = result.Used;
+  silent.Tested = true;
+  silent.FloatingLevel = result.FloatingLevel;
+  result = silent;
+  const std::uint8_t level = result.FloatingLevel;
+  result.BusyOutcome = CheckOutcome::Failed;
+  result.Answer = Presence::Floating;
+  const std::uint8_t low = LowPins(level, path);
+  if (low != 0 && std::popcount(low) <= kMostLinesFromAConstant) {
+    result.Lines.StuckLow = low;
   }
 }
 
-ClearBracket ControllerProbe::ClearOnce() {
-  WaitIdle();
-  return TimeClearOnce(link_, clock_, ctrl_, {}, kGiveUp);
-}
-
-Clock::Duration ControllerProbe::ProbeClear(const ClearEstimate& coarse, Clock::Duration poll,
-                                            Clock::Duration lead) {
-  // First over the whole bracket and a read's time around it (a PC that
-  // held a clear up may have misplaced it), then closely around the turn.
-  std::vector<ClearProbe> probes;
-  const auto spread = [&](Clock::Duration from, Clock::Duration to, int count) {
-    bool busy = false;
-    bool clear = false;
-    for (int i = 0; i < count; ++i) {
-      // A probe the PC held up is taken again, a few times at most.
-      // So is one whose read came far later than aimed: the PC held it up
-      // before it, and its moment says nothing about the turn.
-      const Clock::Duration aimed = from + (to - from) * i / (count - 1);
-      for (int attempt = 0; attempt < kProbeAttempts; ++attempt) {
-        WaitIdle();
-        const ClearProbe probe = ProbeClearOnce(link_, clock_, ctrl_, aimed, lead);
-        const bool late = probe.At > std::max(aimed, lead) + poll / 4 + kClearResolution;
-        if (!HeldUp(probe.Took, quickest_) && !late) {
-          probes.push_back(probe);
-          (probe.Busy ? busy : clear) = true;
-          break;
-        }
-      }
+std::vector<OperationTiming> ControllerProbe::TimedLong(std::uint8_t instruction) {
+  std::vector<OperationTiming> timings;
+  int clean = 0;
+  int withoutFlag = 0;
+  for (int i = 0; i < kMostClears && clean < kCleanClears; ++i) {
+    SettleBefore();
+    const OperationTiming t = TimeInstruction(transfers_, clock_, instruction, kGiveUp);
+    timings.push_back(t);
+    if (!t.Cleared) {
+      break;  // stuck busy: another try costs another give-up time
     }
-    return busy && clear;
-  };
-  // Where the clears disagree (the PC held some up), over all they allow.
-  const bool agreed = coarse.Agreeing >= 2 || coarse.Usable < 2;
-  Clock::Duration from =
-      std::max(Clock::Duration{}, (agreed ? coarse.Lower : coarse.Earliest) - poll);
-  Clock::Duration to = (agreed ? coarse.Upper : coarse.Latest) + poll;
-  // Reads that all saw the flag set, or all clear, missed the turn (the
-  // clears they came from were held up): earlier or later then.
-  for (int round = 0; !spread(from, to, kWideProbes) && round < kSearchRounds; ++round) {
-    const bool allClear = std::none_of(probes.begin(), probes.end(),
-                                       [](const ClearProbe& probe) { return probe.Busy; });
-    const Clock::Duration width = to - from;
-    if (allClear) {
-      to = from + poll;
-      from = Clock::Duration{};
-    } else {
-      from = to;
-      to = from + std::max(width, poll);
-    }
-    probes.clear();
-  }
-  const Clock::Duration step = (to - from) / (kWideProbes - 1);
-  // Closely around the turn; again while reads that the PC kept from it
-  // leave the turn no better known than the polls did.
-  const auto known = [&coarse](const ClearEstimate& turn) {
-    return turn.Upper != Clock::Duration::max() &&
-           turn.Upper - turn.Lower <= (coarse.Upper - coarse.Lower) / 4;
-  };
-  ClearEstimate turn = ClearBoundary(probes);
-  for (int round = 0; turn.Upper != Clock::Duration::max() && round < kSearchRounds; ++round) {
-    const Clock::Duration middle = turn.Middle();
-    spread(std::max(Clock::Duration{}, middle - 2 * step), middle + 2 * step, kCloseProbes);
-    turn = ClearBoundary(probes);
-    if (known(turn)) {
+    clean += t.Clean() ? 1 : 0;
+    if (!t.SawBusy && !t.HeldUp() && ++withoutFlag >= kClearsWithoutFlag) {
       break;
     }
   }
-  // Never found: the polls' figure stands.
-  return turn.Upper == Clock::Duration::max() ? coarse.Middle() : turn.Middle();
+  return timings;
 }
 
-bool ControllerProbe::CheckBusyFlag() {
-  const ClearBracket first = ClearOnce();
-  // A few more clears: a flag that did or did not show may also be the
-  // machine's doing (the test was held up between the clear and the reads).
-  std::vector<ClearBracket> clears = {first};
-  if (first.Cleared && !first.AllFloating) {
-    for (int i = 1; i < kClearRepeats; ++i) {
-      clears.push_back(ClearOnce());
-    }
+std::vector<OperationTiming> ControllerProbe::TimedInstructions() {
+  std::vector<OperationTiming> timings;
+  int clean = 0;
+  for (int i = 0; i < kMostInstructions && clean < kCleanInstructions; ++i) {
+    SettleBefore();
+    timings.push_back(TimeInstruction(transfers_, clock_, kSetDdramAddress, kGiveUp));
+    clean += timings.back().Clean() ? 1 : 0;
   }
-  const bool sawBusy = std::any_of(clears.begin(), clears.end(), [](const ClearBracket& clear) {
-    return clear.SawBusy && clear.Cleared;
-  });
-  CallTimes quickest{Clock::Duration::max(), Clock::Duration::max()};
-  for (const ClearBracket& clear : clears) {
-    quickest.Strobe = std::min(quickest.Strobe, clear.Took.Strobe);
-    if (clear.QuickestRead > Clock::Duration{}) {
-      quickest.Read = std::min(quickest.Read, clear.QuickestRead);
-    }
+  return timings;
+}
+
+bool ControllerProbe::Classify(const std::vector<OperationTiming>& clears,
+                               const std::vector<OperationTiming>& homes) {
+  const auto busy = [](const OperationTiming& t) { return t.SawBusy; };
+  const bool sawBusy = std::any_of(clears.begin(), clears.end(), busy) ||
+                       std::any_of(homes.begin(), homes.end(), busy);
+  const bool stuckBusy = !clears.empty() && !clears.back().Cleared;
+  // Two set addresses, each read back once the flag clears (or could have).
+  const bool blind = stuckBusy || !sawBusy;
+  if (blind) {
+    WaitFor(SlowestTime(kClearOrHomeTime));  // the last clear's end
   }
-  quickest_ = quickest;
-  const ClearEstimate coarse = CommonBracket(clears, quickest);
-  Clock::Duration took = coarse.Middle();
-  // A slow link's reads lie too far apart to time the clear by themselves,
-  // and clears that disagree need more to settle it.
-  const bool disagree = coarse.Usable >= 2 && coarse.Agreeing < 2;
-  if (sawBusy && (coarse.Upper - coarse.Lower > kClearResolution || disagree)) {
-    Clock::Duration poll = Clock::Duration::max();
-    Clock::Duration lead = Clock::Duration::max();
-    for (const ClearBracket& clear : clears) {
-      if (clear.Poll > Clock::Duration{}) {
-        poll = std::min(poll, clear.Poll);
-      }
-      lead = std::min(lead, clear.Lead);
+  const auto counterAfter = [&](std::uint8_t address) {
+    transfers_.Instruction(kSetDdramAddress | address);
+    if (blind) {
+      WaitFor(SlowestTime(kExecutionTime));
+    } else {
+      SettleBefore();
     }
-    took = ProbeClear(coarse, poll == Clock::Duration::max() ? coarse.Upper - coarse.Lower : poll,
-                      lead);
-  }
+    WaitFor(kCounterSettles);
+    return transfers_.Status();
+  };
+  const std::uint8_t a = counterAfter(kProbeAddressA);
+  const std::uint8_t b = counterAfter(kProbeAddressB);
+
+  // Every read alike, whatever was sent: no controller drives the lines.
+  const std::uint8_t level = clears.front().FirstStatus;
+  const bool constant = a == level && b == level &&
+                        std::all_of(clears.begin(), clears.end(), [&](const OperationTiming& t) {
+                          return t.StatusConstant && t.FirstStatus == level;
+                        });
   result_.Tested = true;
   result_.BusyOutcome = CheckOutcome::Failed;
-
-  if (first.AllFloating) {
+  result_.FloatingLevel = level;
+  if (constant && level == kFloatingRead) {
+    // Nothing drives the lines.
     result_.Answer = Presence::Floating;
     return false;
   }
-  if (!first.Cleared) {
+  // Any other constant may also be a controller that fell into another
+  // width: the checks go on and tell (see NothingDrives).
+  result_.ReadsConstant = constant;
+  if (stuckBusy) {
     result_.Answer = Presence::BusyNeverClears;
     flagWorks_ = false;
-    Instruction(kSetDdramAddress | kProbeAddressA, kExecutionTime);
-    const std::uint8_t a = Counter();
-    Instruction(kSetDdramAddress | kProbeAddressB, kExecutionTime);
-    const std::uint8_t b = Counter();
-    result_.CounterFollows = a == kProbeAddressA && b == kProbeAddressB;
+    result_.Clock.Outcome = CheckOutcome::NotMeasurable;
+    result_.Clock.Problem = ClockProblem::BusyFlagUnusable;
+    // The controller answers, only bit 7 never reads 0: the memories can
+    // still be checked, on the slowest part's times.
+    result_.CounterFollows = (a & kAddressCounterBits) != (b & kAddressCounterBits);
     if (result_.CounterFollows) {
-      // The controller answers, only bit 7 never reads 0.
       result_.Lines.StuckHigh |= kBusyFlag;
     }
-    return false;
+    // Over a 4-bit path the reset did not arrive either: the controller is in
+    // no known width.
+    return result_.CounterFollows && transfers_.Path() == DataPath::EightBit;
   }
   if (!sawBusy) {
     result_.Answer = Presence::BusyNeverSet;
     flagWorks_ = false;
-    WaitFor(SlowestTime(kClearOrHomeTime));
+    result_.Clock.Outcome = CheckOutcome::NotMeasurable;
+    result_.Clock.Problem = ClockProblem::BusyFlagUnusable;
     return true;
   }
   result_.Answer = Presence::Answers;
   result_.BusyOutcome = CheckOutcome::Ok;
-  result_.ClearMicros = Micros(took);
   return true;
 }
 
-void ControllerProbe::CheckClock() {
-  if (!flagWorks_ || result_.ClearMicros <= 0) {
-    return;
+bool ControllerProbe::CheckBusyFlagAndClock() {
+  const std::vector<OperationTiming> clears = TimedLong(kClearDisplay);
+  // A clear that did not arrive as one (D0 low, say) leaves return home,
+  // which takes as long, to show the flag and time the clock.
+  const std::vector<OperationTiming> homes =
+      ClearsLookShort(clears) ? TimedLong(kReturnHome) : std::vector<OperationTiming>{};
+  if (!Classify(clears, homes)) {
+    return false;
   }
-  Instruction(kSetDdramAddress, kExecutionTime);
-  std::vector<Clock::Duration> writes;
-  for (int i = 0; i < kTimedWrites; ++i) {
-    link_.SendData(' ', ctrl_);
-    writes.push_back(Settle(kExecutionTime));
+  if (flagWorks_) {
+    result_.Clock = ClockFromTimings(clears, TimedInstructions(), homes);
   }
-  std::sort(writes.begin(), writes.end());
-  // Each figure is up to one status read late; the clear, 41 times as long
-  // as a write, gives the frequency.
-  result_.WriteMicros = Micros(writes[(writes.size() - 1) / 2]);
-  result_.ClockKhz = kNominalClockKhz * Micros(kClearOrHomeTime) / result_.ClearMicros;
-  result_.ClockOutcome =
-      InOscillatorRange(result_.ClockKhz) ? CheckOutcome::Ok : CheckOutcome::Failed;
+  return true;
 }
 
-void ControllerProbe::Compare(MemoryCheck& check, std::uint8_t address, std::uint8_t expected,
-                              std::uint8_t read, std::uint8_t lines) {
+void ControllerProbe::Compare(MemoryCheck& check, std::vector<ReadBackSample>& samples,
+                              std::uint8_t address, std::uint8_t expected, std::uint8_t read,
+                              std::uint8_t lines) {
   ++check.CellsChecked;
-  samples_.push_back({expected, read, lines});
+  samples.push_back({expected, read, lines});
   if (((expected ^ read) & lines) == 0) {
     return;
   }
@@ -339,7 +328,7 @@ void ControllerProbe::CheckDdramPattern(int pattern) {
   }
   Instruction(kSetDdramAddress, kExecutionTime);
   for (int i = 0; i < kDdramSize; ++i) {
-    Compare(result_.Ddram, DdramAddress(i), DdramPattern(pattern, i), Read(), 0xFF);
+    Compare(result_.Ddram, ddramSamples_, DdramAddress(i), DdramPattern(pattern, i), Read(), 0xFF);
   }
   ++result_.Ddram.Patterns;
   result_.Ddram.Outcome = result_.Ddram.Errors == 0 ? CheckOutcome::Ok : CheckOutcome::Failed;
@@ -352,8 +341,8 @@ void ControllerProbe::CheckCgramPattern(int pattern) {
   }
   Instruction(kSetCgramAddress, kExecutionTime);
   for (int i = 0; i < kCgramSize; ++i) {
-    Compare(result_.Cgram, static_cast<std::uint8_t>(i), CgramPattern(pattern, i), Read(),
-            kCgramBits);
+    Compare(result_.Cgram, cgramSamples_, static_cast<std::uint8_t>(i), CgramPattern(pattern, i),
+            Read(), kCgramBits);
   }
   ++result_.Cgram.Patterns;
   result_.Cgram.Outcome = result_.Cgram.Errors == 0 ? CheckOutcome::Ok : CheckOutcome::Failed;
@@ -366,6 +355,9 @@ void ControllerProbe::CheckAddressCounter() {
   const auto expect = [&](Step step, std::uint8_t expected) {
     ++check.Steps;
     const std::uint8_t read = Counter();
+    if (step == Step::LineWrap) {
+      check.OneLine = read == kFirstLineLastAddress + 1;
+    }
     if (read != expected && check.Outcome == CheckOutcome::Ok) {
       check.Outcome = CheckOutcome::Failed;
       check.FailedStep = step;
@@ -373,7 +365,6 @@ void ControllerProbe::CheckAddressCounter() {
       check.Read = read;
     }
   };
-  constexpr std::uint8_t kSomewhere = 0x10;
   Instruction(kSetDdramAddress | kSomewhere, kExecutionTime);
   expect(Step::SetAddress, kSomewhere);
   Write('A');
@@ -390,10 +381,29 @@ void ControllerProbe::CheckAddressCounter() {
 }
 
 void ControllerProbe::Diagnose() {
-  const LineFindings found = DiagnoseLines(samples_, dataLines_);
-  result_.Lines.StuckLow |= found.StuckLow;
-  result_.Lines.StuckHigh |= found.StuckHigh;
-  result_.Lines.Shorts = found.Shorts;
+  const DataPath path = transfers_.Path();
+  std::vector<ReadBackSample> all = ddramSamples_;
+  all.insert(all.end(), cgramSamples_.begin(), cgramSamples_.end());
+  const LineFindings found = DiagnoseLines(all, path);
+  // Where the lines found also garble one memory's set-address instruction,
+  // that memory's cells were read from elsewhere and show nothing about the
+  // lines: the other memory alone tells, and may name more.
+  const auto without = [&](const std::vector<ReadBackSample>& trusted, std::uint8_t address) {
+    if (!found.Any() || !ArrivesChanged(found, address, path)) {
+      return false;
+    }
+    const LineFindings lines = DiagnoseLines(trusted, path);
+    LineFindings both = lines;
+    both.Merge(found);
+    if (!(both == lines)) {
+      return false;  // it must keep every finding and add to them
+    }
+    result_.Lines.Merge(lines);
+    return true;
+  };
+  if (!without(ddramSamples_, kSetCgramAddress) && !without(cgramSamples_, kSetDdramAddress)) {
+    result_.Lines.Merge(found);
+  }
 }
 
 }  // namespace lcdbench

@@ -148,14 +148,7 @@ std::uint8_t GpioLines::Pulse(std::uint8_t ctrl, bool read) {
     times_.BeforeRead(ctrl);
     const int first = EightBit() ? 0 : 4;
     for (std::size_t i = 0; i < settings_.Data.size(); ++i) {
-      // DB7, the busy flag, comes last: the middle of its read is when the
-      // controller's output was taken.
-      const bool busyFlag = i + 1 == settings_.Data.size();
-      const Clock::Duration before = busyFlag ? clock_->Now() : Clock::Duration{};
       const int level = system_->GetValue(settings_.Data[i]);
-      if (busyFlag) {
-        lastSample_ = before + (clock_->Now() - before) / 2;
-      }
       if (level < 0) {
         Fail("get_value", -level);
         return 0;
@@ -168,9 +161,6 @@ std::uint8_t GpioLines::Pulse(std::uint8_t ctrl, bool read) {
   times_.BeforeFall(ctrl, !read);
   Set(enable, false);
   times_.Fell(ctrl);
-  if (!read) {
-    lastStrobe_ = clock_->Now();
-  }
   return value;
 }
 
@@ -219,11 +209,10 @@ std::uint8_t GpioLines::ReadByte(bool dataRegister, std::uint8_t ctrl) {
     return 0x00;
   }
   std::uint8_t value = Pulse(ctrl, true);
+  // The busy flag comes with the first read (the high nibble on D4-D7).
+  flagSample_ = times_.LastReadWindow();
   if (!EightBit()) {
-    // The busy flag came with the high nibble.
-    const std::optional<Clock::Duration> flagTaken = lastSample_;
     value = static_cast<std::uint8_t>(value | (Pulse(ctrl, true) >> 4));
-    lastSample_ = flagTaken;
   }
   return open_ ? value : 0x00;
 }

@@ -43,8 +43,8 @@ class GpioLines final : public ModuleLines {
   bool Started() const override { return open_; }
   std::optional<AccessFailure> Failure() const override;
   AccessPoint Describe() const override { return {AccessBackend::Gpio, settings_.Chip, 0}; }
-  std::optional<Clock::Duration> LastStrobeTime() const override { return lastStrobe_; }
-  std::optional<Clock::Duration> LastSampleTime() const override { return lastSample_; }
+  std::optional<StrobeWindow> LastStrobe() const override { return times_.LastFallWindow(); }
+  std::optional<StrobeWindow> LastFlagSample() const override { return flagSample_; }
 
  private:
   int EnableLine(std::uint8_t ctrl) const;
@@ -64,8 +64,7 @@ class GpioLines final : public ModuleLines {
   GpioLinkSettings settings_;
   Clock* clock_;
   BusTimes times_;
-  std::optional<Clock::Duration> lastStrobe_;
-  std::optional<Clock::Duration> lastSample_;
+  std::optional<StrobeWindow> flagSample_;
   bool open_ = false;
   bool dataInput_ = false;
   std::optional<AccessFailure> failure_;

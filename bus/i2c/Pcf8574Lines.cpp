@@ -218,11 +218,6 @@ bool Pcf8574Lines::SendStrobes(const std::vector<std::uint8_t>& bytes) {
   } else {
     sent = Send(bytes);
   }
-  // The last enable fell at the last byte's acknowledge, just before the
-  // transfer ended.
-  if (sent) {
-    lastStrobe_ = clock_->Now();
-  }
   return sent;
 }
 
@@ -230,7 +225,6 @@ std::uint8_t Pcf8574Lines::Receive() {
   if (fd_ < 0) {
     return 0;
   }
-  const Clock::Duration start = clock_->Now();
   int pins = 0;
   if (smbus_) {
     pins = system_->ReceiveByte(fd_);
@@ -247,9 +241,6 @@ std::uint8_t Pcf8574Lines::Receive() {
     }
     pins = byte;
   }
-  // The expander takes its inputs at the address byte's acknowledge, about
-  // the middle of a one-byte read.
-  lastSample_ = start + (clock_->Now() - start) / 2;
   std::uint8_t nibble = 0;
   for (int i = 0; i < 4; ++i) {
     if (pins & Bit(wiring_.Map.Data[i])) {
@@ -292,13 +283,10 @@ std::uint8_t Pcf8574Lines::ReadByte(bool dataRegister, std::uint8_t ctrl) {
   if (Send({released, strobe})) {
     value = static_cast<std::uint8_t>(Receive() << 4);
   }
-  // The busy flag came with the high nibble.
-  const std::optional<Clock::Duration> flagTaken = lastSample_;
   // E falls between the nibbles: the controller moves on to the low one.
   if (Send({released, strobe})) {
     value |= Receive();
   }
-  lastSample_ = flagTaken;
   Send({released});
   return fd_ >= 0 ? value : 0x00;
 }

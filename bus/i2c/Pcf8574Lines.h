@@ -64,8 +64,6 @@ class Pcf8574Lines final : public ModuleLines {
   std::optional<AccessFailure> Failure() const override;
   // The adapter and the expander's address.
   AccessPoint Describe() const override;
-  std::optional<Clock::Duration> LastStrobeTime() const override { return lastStrobe_; }
-  std::optional<Clock::Duration> LastSampleTime() const override { return lastSample_; }
   // The first enable of a byte falls 28 bit times into its transfer (start,
   // address and two expander bytes), at the bus's speed as measured.
   Clock::Duration StrobeLead() const override;
@@ -94,8 +92,6 @@ class Pcf8574Lines final : public ModuleLines {
   int fd_ = -1;
   bool smbus_ = false;
   std::uint8_t latch_ = 0xFF;  // the expander's outputs as last written; all high at power-up
-  std::optional<Clock::Duration> lastStrobe_;
-  std::optional<Clock::Duration> lastSample_;
   static constexpr int kTrustedTransfers = 8;
   static constexpr int kMeasuredTransfers = 64;
   Clock::Duration bitTime_{};

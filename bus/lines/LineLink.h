@@ -41,6 +41,12 @@ class LineLink final : public DisplayLink {
   bool CanReadBack() const override;
   std::uint8_t ReadStatus(std::uint8_t ctrl) override;
   std::uint8_t ReadData(std::uint8_t ctrl) override;
+  std::uint8_t ReadDataNow(std::uint8_t ctrl) override;
+
+  // The waits are the execution times at 180 kHz (270 kHz with half as much
+  // again), or at the slower oscillator they were stretched for.
+  int SlowestClockCoveredKhz() const override { return coverKhz_; }
+  int CoverClockDownTo(int khz) override;
 
   void BeginCommand() override;
   void MarkSilent(std::uint8_t controllers) override { silent_.Mark(controllers); }
@@ -50,12 +56,8 @@ class LineLink final : public DisplayLink {
   // was last read (one read when it answers at once).
   void EndCommand() override;
   std::optional<AccessFailure> DeviceFailure() const override { return lines_->Failure(); }
-  std::optional<Clock::Duration> LastStrobeTime() const override {
-    return lines_->LastStrobeTime();
-  }
-  std::optional<Clock::Duration> LastSampleTime() const override {
-    return lines_->LastSampleTime();
-  }
+  std::optional<StrobeWindow> LastStrobe() const override { return lines_->LastStrobe(); }
+  std::optional<StrobeWindow> LastFlagSample() const override { return lines_->LastFlagSample(); }
 
   void WaitReady(std::uint8_t ctrl);
   ModuleLines& Lines() const { return *lines_; }
@@ -68,6 +70,13 @@ class LineLink final : public DisplayLink {
   // Polls the busy flag until it clears, at most the wait limit; a
   // controller still busy then is silent until the next command.
   void WaitForFlag(std::uint8_t ctrl);
+  // An execution time given at 270 kHz, at the oscillator the waits cover.
+  Clock::Duration Covering(Clock::Duration nominal) const;
+  Clock::Duration ShortWait() const;
+  Clock::Duration DataWait() const;
+  Clock::Duration InstructionWait(std::uint8_t instruction) const;
+  // Both controllers have finished a reset step and `at least` has passed.
+  void WaitResetStep(Clock::Duration atLeast);
 
   ModuleLines* lines_;
   Clock* clock_;
@@ -75,6 +84,7 @@ class LineLink final : public DisplayLink {
   SilentControllerRecord silent_;
   std::uint8_t answered_ = 0;
   std::uint8_t unread_ = 0;  // controllers given a byte since their flag was read
+  int coverKhz_;
   std::array<Clock::Duration, 2> readyAt_{};
 };
 

@@ -43,12 +43,12 @@ class ModuleLines {
   virtual std::optional<AccessFailure> Failure() const = 0;
   // What the bytes go through: the device and its address.
   virtual AccessPoint Describe() const { return {}; }
+  // Where the last strobe's enable fell, where the wiring knows it more
+  // closely than the call that made it.
+  virtual std::optional<StrobeWindow> LastStrobe() const { return std::nullopt; }
+  // Where the last read took DB7 (the busy flag), likewise.
+  virtual std::optional<StrobeWindow> LastFlagSample() const { return std::nullopt; }
 
-  // When, on the clock, the enable last fell after a write, and when the
-  // busy flag (DB7) was last taken by a read: the wiring's own time apart
-  // from the controller's. Nothing where the wiring does not know.
-  virtual std::optional<Clock::Duration> LastStrobeTime() const { return std::nullopt; }
-  virtual std::optional<Clock::Duration> LastSampleTime() const { return std::nullopt; }
   // The least time the wiring takes from the start of a byte to its first
   // falling enable (a bus that carries the bits): a ready wait may end that
   // much before the controller is ready.

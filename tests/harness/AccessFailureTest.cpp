@@ -96,7 +96,9 @@ TEST_F(HarnessRun, StuckControllerIsNamedWithoutAHang) {
       Run({"--port", kI2cLink, "--selftest"}, environment, std::chrono::seconds(30));
   ASSERT_FALSE(run.TimedOut);
   EXPECT_EQ(run.ExitCode, 1) << run.Out << run.Err;
-  EXPECT_NE(run.Out.find("Controller 2: Busy-Flag wird nicht gelöscht"), std::string::npos)
+  // Controller 1 is tested in full; controller 2 fails at its busy flag.
+  EXPECT_NE(run.Out.find("Controller 1:\n  Busy-Flag         OK"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("Controller 2:\n  Busy-Flag         Fehler"), std::string::npos)
       << run.Out;
   EXPECT_LT(run.Took, std::chrono::seconds(15));
 }

@@ -125,7 +125,7 @@ TEST_P(LinkTiming, SelfTestPassesWithEveryTimeKept) {
   EXPECT_TRUE(result.ModuleOk());
   for (const ControllerResult& c : result.Controllers) {
     // The link's own time per poll is no controller time.
-    EXPECT_NEAR(c.ClockKhz, 270, 270 * 0.05);
+    EXPECT_NEAR(c.Clock.Khz, 270, 270 * 0.05);
     EXPECT_EQ(c.Counter.Outcome, CheckOutcome::Ok) << "tADD waited for";
   }
   EXPECT_EQ(rig.module.Violations().Total(), 0);
