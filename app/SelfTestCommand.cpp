@@ -135,9 +135,8 @@ int SelfTestCommand(const std::filesystem::path& settingsFile, LinkInUse& link, 
   NullPortIo unreached(standIn.value_or(AccessFailure{}));
   DisplayBus nowhere(unreached, clock);
   DisplayLink& tested = standIn ? static_cast<DisplayLink&>(nowhere) : link.Display();
-  const HeadlessSelfTest outcome =
-      RunHeadlessSelfTest(tested, clock, settings, header, stop, described.DataLines,
-                          extras, described.ReadWriteWired);
+  const HeadlessSelfTest outcome = RunHeadlessSelfTest(
+      tested, clock, settings, header, stop, described.DataLines, extras, described.ReadWriteWired);
   // The port is free for others again.
   link.EndCommand();
   // What kept the test from the module on the way is said once; what the
