@@ -143,17 +143,17 @@ LinkFieldsRead ReadGpioFields(const GpioFields& fields) {
     }
   }
 
-  std::string data = fields.Data;
-  data.erase(std::remove_if(data.begin(), data.end(), [](char c) { return c == ' '; }), data.end());
+  const std::string data = Trimmed(fields.Data);
   if (data.empty()) {
     return Refused(LinkField::DataLines, Kind::Missing);
   }
-  // Item by item, to name the one that is no line.
+  // Item by item, to name the one that is no line. Blanks may stand beside
+  // a comma, but do not part two lines: "1 2 3 4" is not line 1234.
   std::vector<int> list;
   for (std::size_t start = 0; start <= data.size();) {
     const std::size_t comma = std::min(data.find(',', start), data.size());
-    const std::string item = data.substr(start, comma - start);
-    if (item.empty()) {
+    const std::string item = Trimmed(data.substr(start, comma - start));
+    if (item.empty() || item.find_first_of(" \t") != std::string::npos) {
       return Refused(LinkField::DataLines, Kind::NotLines, data);
     }
     const std::optional<int> line = Line(item);

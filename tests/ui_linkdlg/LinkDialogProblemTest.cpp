@@ -12,11 +12,13 @@
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "bus/LinkText.h"
 #include "tests/ui_linkdlg/ParsedLink.h"
 #include "tests/ui_mainwindow/MainWindowFixture.h"
 #include "ui/LinkDialog.h"
+#include "ui/LinkDialogFields.h"
 #include "ui/LinkFieldText.h"
 
 namespace lcdbench {
@@ -119,6 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "Datenleitungen: „1,,3,4“ sind keine Leitungsnummern - erlaubt sind vier "
                     "(D4-D7) oder acht (D0-D7) Leitungsnummern von 0 bis 1023, durch Kommas "
                     "getrennt."},
+        ProblemCase{"DataLinesWithoutCommas", kGpio, &TLinkDialog::DataEdit, nullptr, "1 2 3 4",
+                    "Datenleitungen: „1 2 3 4“ sind keine Leitungsnummern - erlaubt sind vier "
+                    "(D4-D7) oder acht (D0-D7) Leitungsnummern von 0 bis 1023, durch Kommas "
+                    "getrennt."},
         ProblemCase{"ThreeDataLines", kGpio, &TLinkDialog::DataEdit, nullptr, "3,4,5",
                     "Datenleitungen: „3,4,5“ sind 3 Leitungen - erlaubt sind vier (D4-D7) oder "
                     "acht (D0-D7) Leitungsnummern von 0 bis 1023, durch Kommas getrennt."},
@@ -197,6 +203,20 @@ TEST(LinkFieldText, SecondEnableOnAUsedPinNamesThePinsAllowed) {
   EXPECT_EQ(LinkFieldProblemText(read.Problem).toStdString(),
             "Zweites E: P2 trägt schon ein Signal der Pin-Belegung - erlaubt sind „keines“ und "
             "P3.");
+}
+
+// Blanks beside the commas and around the list are as typed by people,
+// not a fault.
+TEST(LinkFieldText, BlanksBesideTheCommasAreNoFault) {
+  GpioFields fields;
+  fields.Chip = "gpiochip0";
+  fields.Rs = " 25";
+  fields.Enable = "24 ";
+  fields.Data = " 23, 17 ,18,\t22 ";
+  const LinkFieldsRead read = ReadGpioFields(fields);
+  ASSERT_TRUE(read.Settings) << LinkFieldProblemText(read.Problem).toStdString();
+  EXPECT_EQ(read.Settings->Gpio.Data, (std::vector<int>{23, 17, 18, 22}));
+  EXPECT_EQ(read.Settings->Gpio.Rs, 25);
 }
 
 // The real dialog in its own modal loop, as the window runs it: bad input
