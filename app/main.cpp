@@ -24,6 +24,7 @@
 #include "ui/QtTranslations.h"
 #include "ui/SettingsPreparationText.h"
 #include "ui/Utf8Text.h"
+#include "ui/WaitCursorClock.h"
 #include "version/Version.h"
 
 namespace {
@@ -63,7 +64,10 @@ int main(int argc, char** argv) {
   const std::filesystem::path& settingsFile = settings.File;
 
   // 1. The trace file, then the link, at the port address the settings name.
-  SteadyClock clock;
+  SteadyClock steady;
+  // The links busy-wait on it: a long command in the window shows the wait
+  // cursor; without a window it only passes the time on.
+  WaitCursorClock clock(steady);
   std::unique_ptr<TraceFile> trace;
   if (options.Run->TraceFile) {
     std::error_code error;

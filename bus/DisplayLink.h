@@ -5,6 +5,7 @@
 // others carry the same bytes over other wiring (4-bit expanders, GPIO lines).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -88,6 +89,11 @@ class DisplayLink {
   virtual std::optional<StrobeWindow> LastStrobe() const { return std::nullopt; }
   // Where the last ReadStatus took the busy flag, likewise.
   virtual std::optional<StrobeWindow> LastFlagSample() const { return std::nullopt; }
+  // How long the busy flag of `ctrl` is waited for in this command: the full
+  // limit, or a short one while it has not answered since an earlier command
+  // in which it did not. After the command: how long each controller named
+  // in SilentControllers was waited for.
+  virtual std::chrono::milliseconds ReadyWaitLimit(std::uint8_t ctrl) const = 0;
 };
 
 }  // namespace lcdbench

@@ -4,6 +4,7 @@
 // interface was reset (its bytes depend on the wiring and are not counted).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "bus/DisplayLink.h"
@@ -46,6 +47,9 @@ class CountingLink final : public DisplayLink {
   std::optional<AccessFailure> ReadBackFailure() const override { return inner_.ReadBackFailure(); }
   std::optional<StrobeWindow> LastStrobe() const override { return inner_.LastStrobe(); }
   std::optional<StrobeWindow> LastFlagSample() const override { return inner_.LastFlagSample(); }
+  std::chrono::milliseconds ReadyWaitLimit(std::uint8_t ctrl) const override {
+    return inner_.ReadyWaitLimit(ctrl);
+  }
 
  private:
   DisplayLink& inner_;

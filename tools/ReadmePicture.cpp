@@ -16,6 +16,7 @@
 #include "link/LinkInUse.h"
 #include "ui/MainWindow.h"
 #include "ui/SimulatedDisplayWindow.h"
+#include "ui/WaitCursorClock.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
 
   // A settings file of its own: the built-in profile and characters.
   QTemporaryDir folder;
-  SteadyClock clock;
+  SteadyClock steady;
+  WaitCursorClock clock(steady);
   LinkStart start;
   start.Port = PortOption::Sim;
   LinkInUse link(start, LinkSystems{}, clock);

@@ -24,6 +24,7 @@
 #include "settings/StationSettings.h"
 #include "ui/MessageBox.h"
 #include "ui/StationSession.h"
+#include "ui/WaitCursorClock.h"
 
 class QAction;
 class QCheckBox;
@@ -52,8 +53,9 @@ class TForm1 : public QMainWindow {
 
  public:
   // Runs FormCreate: reads `settingsFile`, builds the display-type menu and
-  // shows the profile. `link` is the link in use, for the whole run.
-  TForm1(std::filesystem::path settingsFile, LinkInUse& link, Clock& clock,
+  // shows the profile. `link` is the link in use, for the whole run; it
+  // reads `clock`, which shows the wait cursor during a long command.
+  TForm1(std::filesystem::path settingsFile, LinkInUse& link, WaitCursorClock& clock,
          QWidget* parent = nullptr);
   ~TForm1() override;
 
@@ -219,7 +221,7 @@ class TForm1 : public QMainWindow {
   // A command has ended: the glass and the trace catch up.
   void AfterCommand();
 
-  Clock& clock_;  // times each command for the status line
+  WaitCursorClock& clock_;  // times each command for the status line
   TLinkDialog* linkDialog_ = nullptr;
   bool linkChosen_ = false;  // the user chose a link this run: saved at close
   PinMapDetection DetectPinMap(const LinkSettings& settings);

@@ -5,10 +5,13 @@
 #pragma once
 
 #include <QString>
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
 #include "bus/Clock.h"
+#include "bus/ReadyWait.h"
 #include "display/CountingLink.h"
 
 namespace lcdbench {
@@ -44,6 +47,8 @@ struct CommandOutcome {
   // The device failed during the command or another program held it: the
   // bytes (some or all) did not reach the module.
   bool NotReached = false;
+  // How long each silent controller was waited for (DisplayLink::ReadyWaitLimit).
+  std::array<std::chrono::milliseconds, 2> WaitedFor{kReadyWaitLimit, kReadyWaitLimit};
 };
 
 StatusMessage CommandStatus(const CommandOutcome& outcome);
@@ -51,5 +56,7 @@ StatusMessage CommandStatus(const CommandOutcome& outcome);
 // "0,4 ms", "4,2 ms", "312 ms", "12,3 s": German decimal comma, three figures
 // at most.
 QString DurationText(Clock::Duration duration);
+// A wait limit as a sentence names it: "5 s", "100 ms".
+QString WaitLimitText(std::chrono::milliseconds limit);
 
 }  // namespace lcdbench

@@ -89,7 +89,7 @@ void LineLink::EndCommand() {
 
 void LineLink::WaitForFlag(std::uint8_t ctrl) {
   const auto bit = static_cast<std::uint8_t>(1u << ctrl);
-  const Clock::Duration deadline = clock_->Now() + kWaitLimit;
+  const Clock::Duration deadline = clock_->Now() + silent_.WaitLimit(ctrl);
   while ((lines_->ReadByte(false, ctrl) & hd44780::kBusyFlag) != 0) {
     if (clock_->Now() > deadline) {
       // Not asked again during this command: one 5 s wait per controller.
@@ -101,6 +101,7 @@ void LineLink::WaitForFlag(std::uint8_t ctrl) {
   // A device that failed on the way reads "ready": that is no answer.
   if (lines_->Started()) {
     answered_ |= bit;
+    silent_.Answered(ctrl);
   }
 }
 

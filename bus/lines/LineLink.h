@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 
 #include "bus/Clock.h"
@@ -58,6 +59,9 @@ class LineLink final : public DisplayLink {
   std::optional<AccessFailure> DeviceFailure() const override { return lines_->Failure(); }
   std::optional<StrobeWindow> LastStrobe() const override { return lines_->LastStrobe(); }
   std::optional<StrobeWindow> LastFlagSample() const override { return lines_->LastFlagSample(); }
+  std::chrono::milliseconds ReadyWaitLimit(std::uint8_t ctrl) const override {
+    return silent_.WaitLimit(ctrl);
+  }
 
   void WaitReady(std::uint8_t ctrl);
   ModuleLines& Lines() const { return *lines_; }

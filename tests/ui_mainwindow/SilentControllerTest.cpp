@@ -39,10 +39,13 @@ class OneSilentController final : public PortIo {
 class SilentControllerTest : public MainWindowTest {
  protected:
   void CreateBidirectional(PortIo* reached = nullptr) {
-    clock.Step = 1ms;
+    // Coarse enough that the 5 s limits pass quickly, fine enough that the
+    // parallel port's bus times, which read the clock around every write,
+    // cost a quick command no more than it takes.
+    clock.Step = 100us;
     CreateOn(PpdevStart(), SystemsOnPort(reached != nullptr ? *reached : port));
     form->Bus.Apply({.LptAddress = form->Bus.LptAddress(), .LptBidir = true});
-    form->Bus.SetLoopsPerMs(1);  // as calibrated for this clock
+    form->Bus.SetLoopsPerMs(10);  // as calibrated for this clock
   }
 };
 
@@ -69,23 +72,44 @@ TEST_F(SilentControllerTest, TextTransferToADeadDisplayEndsInSecondsAndSaysSoOnc
       << messages[0].text.toStdString();
 }
 
-TEST_F(SilentControllerTest, NextCommandAsksTheBusyFlagAgainAndSaysItAgain) {
+// Known not to answer: the next command asks the busy flag again, but gives
+// up after 100 ms instead of 5 s, and says so again; once the display
+// answers, the full 5 s hold again.
+TEST_F(SilentControllerTest, NextCommandWaits100MsUntilTheDisplayAnswersAgain) {
   port.DefaultRead = 0x80;
   CreateBidirectional();
   form->CheckBox1Click();
   ASSERT_EQ(messages.size(), 1u);
-  const std::size_t firstReads = port.ReadCount();
-  port.Clear();
+  EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8(
+      "Jeder weitere Befehl wartet nur noch 100 ms auf sie, bis sie wieder antworten.")))
+      << messages[0].text.toStdString();
 
-  const auto before = clock.Current;
+  port.Clear();
+  auto before = clock.Current;
   form->CheckBox1Click();
-  // Both controllers are polled to their limit once more. (The fake clock
-  // moves on with every read of it: the bus times read it too, so the polls
-  // are counted against the first command's, not against the limit.)
-  EXPECT_GE(clock.Current - before, 10s);
-  EXPECT_GE(port.ReadCount(), firstReads);
-  EXPECT_GT(port.ReadCount(), 2u * 500u);
+  EXPECT_LT(clock.Current - before, 1s);
+  // Both controllers are still polled, to the short limit.
+  EXPECT_GT(port.ReadCount(), 2u * 20u);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_TRUE(messages[1].text.startsWith(QString::fromUtf8(
+      "Controller 1 und 2 antworten nicht: das Busy-Flag war nach 100 ms noch gesetzt.")))
+      << messages[1].text.toStdString();
+  EXPECT_TRUE(messages[1].text.contains(QString::fromUtf8("Sie antworteten schon zuvor nicht")))
+      << messages[1].text.toStdString();
+  EXPECT_TRUE(form->StatusBar1->CommandLabel()->toolTip().contains(
+      QString::fromUtf8("Busy-Flag nach 100 ms noch gesetzt")))
+      << form->StatusBar1->CommandLabel()->toolTip().toStdString();
+
+  port.DefaultRead = 0x00;  // the display answers again
+  form->CheckBox1Click();
   EXPECT_EQ(messages.size(), 2u);
+  port.DefaultRead = 0x80;
+  before = clock.Current;
+  form->CheckBox1Click();
+  EXPECT_GE(clock.Current - before, 10s);
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_TRUE(messages[2].text.contains(QString::fromUtf8("nach 5 s noch gesetzt")))
+      << messages[2].text.toStdString();
 }
 
 TEST_F(SilentControllerTest, AnsweringDisplayBringsNoMessage) {
@@ -97,20 +121,11 @@ TEST_F(SilentControllerTest, AnsweringDisplayBringsNoMessage) {
 }
 
 TEST_F(SilentControllerTest, OnlyTheSecondControllerIsNamedWhenOnlyItIsSilent) {
-  // The same text to a module that answers: what the bytes cost here.
-  OneSilentController none(0x00);
-  CreateBidirectional(&none);
-  auto before = clock.Current;
-  form->BitBtn2Click();
-  const auto answering = clock.Current - before;
-  ASSERT_TRUE(messages.empty());
-
   OneSilentController second(0x27);
   CreateBidirectional(&second);
-  before = clock.Current;
+  const auto before = clock.Current;
   form->BitBtn2Click();
-  // One 5 s limit more, not one per byte.
-  EXPECT_LT(clock.Current - before, answering + 6s);
+  EXPECT_LT(clock.Current - before, 6s);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].text.startsWith(QString::fromUtf8("Controller 2 antwortet nicht")))
       << messages[0].text.toStdString();
