@@ -43,6 +43,7 @@
 #include "ui/PortDialog.h"
 #include "ui/SendCheckText.h"
 #include "ui/SettingsFileText.h"
+#include "ui/SignalText.h"
 #include "ui/SimulatedDisplayWindow.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusLine.h"
@@ -646,6 +647,10 @@ void TForm1::AfterCommand() {
   if (const std::error_code reason = Link.TraceLoss(); reason && !traceLossReported_) {
     traceLossReported_ = true;
     ShowMessage(QMessageBox::Warning, TraceLossText(reason), QMessageBox::Ok);
+  }
+  if (const std::error_code reason = Link.VcdLoss(); reason && !vcdLossReported_) {
+    vcdLossReported_ = true;
+    ShowMessage(QMessageBox::Warning, VcdLossText(reason), QMessageBox::Ok);
   }
 }
 

@@ -231,6 +231,7 @@ class TForm1 : public QMainWindow {
   bool shown_ = false;
   bool calibrated_ = false;
   bool traceLossReported_ = false;
+  bool vcdLossReported_ = false;
   // Throws SettingsWriteError while the per-user file cannot be prepared.
   void PrepareAgain();
   SettingsChoice settingsChoice_;
