@@ -72,7 +72,6 @@ bool VcdFile::Flush() {
   return out_->Flush();
 }
 
-
 void VcdFile::EnsureHeader() {
   if (!text_.HeaderWritten()) {
     text_.Header(out_->Pending(), {}, "lcdbench: die Leitungen des Displays (keine Verbindung)");
