@@ -63,6 +63,13 @@ class StrobeRecorder final : public DisplayLink {
     Byte(value, ctrl);
     return value;
   }
+  std::uint8_t ReadDataNow(std::uint8_t ctrl) override {
+    const std::uint8_t value = inner_.ReadDataNow(ctrl);
+    Byte(value, ctrl);
+    return value;
+  }
+  int SlowestClockCoveredKhz() const override { return inner_.SlowestClockCoveredKhz(); }
+  int CoverClockDownTo(int khz) override { return inner_.CoverClockDownTo(khz); }
   void BeginCommand() override { inner_.BeginCommand(); }
   void MarkSilent(std::uint8_t controllers) override { inner_.MarkSilent(controllers); }
   std::uint8_t SilentControllers() const override { return inner_.SilentControllers(); }
