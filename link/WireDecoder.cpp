@@ -146,6 +146,18 @@ void WireDecoder::Take(const GpioChangeEvent& event) {
   if (!On(LinkKind::Gpio)) {
     return;
   }
+  // A listener attached after the lines were requested learns the levels
+  // of the others from the first change it sees.
+  for (const auto& [number, line] : pins_) {
+    if (driven_.Get(line) != LineLevel::Unknown) {
+      continue;
+    }
+    for (const GpioLineLevel& requested : event.Lines) {
+      if (requested.Line == number) {
+        driven_.Set(line, requested.Output ? LevelOf(requested.Level) : LineLevel::Released);
+      }
+    }
+  }
   for (const auto& [number, line] : pins_) {
     if (number == event.Changed.Line) {
       const GpioLineLevel& now = event.Changed;

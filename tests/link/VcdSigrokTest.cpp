@@ -141,7 +141,7 @@ TEST_P(VcdSigrokTest, DecodesToTheBytesStrobedIntoEachController) {
       EXPECT_EQ(words[i], expected[i]) << "controller " << int(ctrl) << ", pulse " << i;
     }
   }
-  // std::filesystem::remove(file);
+  std::filesystem::remove(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(
