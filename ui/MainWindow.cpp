@@ -44,6 +44,7 @@
 #include "ui/SendCheckText.h"
 #include "ui/SettingsFileText.h"
 #include "ui/SignalText.h"
+#include "ui/SignalWindow.h"
 #include "ui/SimulatedDisplayWindow.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusLine.h"
@@ -134,6 +135,11 @@ TForm1::TForm1(std::filesystem::path settingsFile, LinkInUse& link, Clock& clock
 
 TForm1::~TForm1() {
   FormDestroy();
+  // The recording goes before the window, which QWidget deletes later.
+  if (signalWindow_ != nullptr) {
+    signalWindow_->Recording = nullptr;
+  }
+  RecordSignals(false);
   // QWidget's destructor still hides the window, and a spin field that
   // loses the focus then clamps its text: no handler may run on what is
   // left of this object.
@@ -519,6 +525,7 @@ void TForm1::BuildDisplayTypeMenu() {
   }
   AddDisplayTypeCommands();
   AddLinkCommand();
+  AddSignalCommand();
   AddDisplayCheckCommand();
 }
 
@@ -642,6 +649,9 @@ void TForm1::AfterCommand() {
     SimulatedDisplay->Refresh();
   }
   Link.EndCommand();
+  if (signalWindow_ != nullptr) {
+    signalWindow_->Refresh();
+  }
   // A trace that stopped taking lines (a closed pipe, a full disk) is said
   // once; it is closed, and the display work goes on regardless.
   if (const std::error_code reason = Link.TraceLoss(); reason && !traceLossReported_) {

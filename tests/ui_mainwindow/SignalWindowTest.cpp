@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Signalverlauf...": where it sits in the menu, what the window shows of
+// the last command (its lines and the bytes under the pulses), zoom,
+// "Als VCD speichern..." and its refusals, and that it records only while
+// it is open.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "link/SignalRecording.h"
+#include "tests/fixtures/VcdReader.h"
+#include "tests/ui_mainwindow/MainWindowFixture.h"
+#include "ui/SignalView.h"
+#include "ui/SignalWindow.h"
+
+namespace lcdbench {
+namespace {
+
+class SignalWindowTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    CreateOn(LinkStart{{}, PortOption::Sim, 0x378}, LinkSystems{});
+    Show();
+  }
+
+  SignalWindow* Open() {
+    form->Signalverlauf1->trigger();
+    QApplication::processEvents();
+    return form->findChild<SignalWindow*>(QStringLiteral("SignalWindow"));
+  }
+
+  // Saved where LCDBENCH_GRAB_DIR names, for a person to look at.
+  static void Grab(QWidget& widget, const char* name) {
+    if (const char* folder = std::getenv("LCDBENCH_GRAB_DIR")) {
+      widget.grab().save(QString::fromUtf8(folder) + u'/' + QString::fromUtf8(name));
+    }
+  }
+};
+
+TEST_F(SignalWindowTest, ItsCommandFollowsTheLinkCommandWithAnAccessKeyOfItsOwn) {
+  const QList<QAction*> items = form->Displaytyp1->actions();
+  const qsizetype link = items.indexOf(form->Verbindung1);
+  ASSERT_GE(link, 0);
+  ASSERT_LT(link + 1, items.size());
+  EXPECT_EQ(items[link + 1], form->Signalverlauf1);
+  EXPECT_EQ(form->Signalverlauf1->text(), QString::fromUtf8("&Signalverlauf..."));
+  EXPECT_EQ(items.back(), form->DisplayPruefen1);
+  for (QAction* item : items) {
+    if (item != form->Signalverlauf1) {
+      EXPECT_FALSE(item->text().contains(QStringLiteral("&S"), Qt::CaseInsensitive))
+          << item->text().toStdString();
+    }
+  }
+}
+
+TEST_F(SignalWindowTest, ShowsTheLastCommandsLinesAndTheBytesUnderThePulses) {
+  SignalWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Signalverlauf"));
+  EXPECT_FALSE(window->SaveButton()->isEnabled()) << "nothing recorded yet";
+  EXPECT_TRUE(window->Note()->text().contains(QString::fromUtf8("nächsten Befehls")));
+
+  form->BitBtn1->click();  // Display initialisieren
+  EXPECT_EQ(window->View()->RowNames(),
+            QStringList({"RS", "RW", "E1", "E2", "D0", "D1", "D2", "D3", "D4", "D5", "D6", "D7",
+                         "E1 Byte", "E2 Byte"}));
+  window->resize(900, window->sizeHint().height());
+  QApplication::processEvents();
+  const QStringList init = window->View()->VisibleLabels(0);
+  ASSERT_FALSE(init.isEmpty());
+  EXPECT_EQ(init.front(), QStringLiteral("0x38 Function set"));
+  EXPECT_TRUE(window->SaveButton()->isEnabled());
+  Grab(*window, "signalverlauf-init.png");
+
+  // With the busy flag read back, the bytes follow each other closely.
+  link->ParallelPortBus().Apply({.LptBidir = true});
+  form->Memo1->setPlainText(QStringLiteral("Kavrek"));
+  form->BitBtn2->click();  // Text übertragen
+  QApplication::processEvents();
+  // The text's first byte within the first screen at some zoom.
+  bool found = false;
+  for (int step = 0; step < 12 && !found; ++step) {
+    found = window->View()->VisibleLabels(0).contains(QStringLiteral("'K'"));
+    if (!found) {
+      window->View()->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    }
+  }
+  EXPECT_TRUE(found) << window->View()->VisibleLabels(0).join(" | ").toStdString();
+  Grab(*window, "signalverlauf-text.png");
+}
+
+TEST_F(SignalWindowTest, WheelAndKeysZoomAndTheScrollRangeFollows) {
+  SignalWindow* window = Open();
+  form->BitBtn1->click();
+  window->resize(900, 400);
+  QApplication::processEvents();
+  SignalView& view = *window->View();
+  const double start = view.Scale();
+  const int range = view.horizontalScrollBar()->maximum();
+  view.setFocus();
+  QTest::keyClick(&view, Qt::Key_Plus);
+  EXPECT_DOUBLE_EQ(view.Scale(), 2 * start);
+  EXPECT_GT(view.horizontalScrollBar()->maximum(), range);
+  QTest::keyClick(&view, Qt::Key_Minus);
+  QTest::keyClick(&view, Qt::Key_Minus);
+  EXPECT_DOUBLE_EQ(view.Scale(), start / 2);
+  window->ZoomInButton()->click();
+  EXPECT_DOUBLE_EQ(view.Scale(), start);
+  // The wheel: one notch up doubles the scale about the pointer.
+  const QPointF at(view.viewport()->width() / 2.0, 20);
+  QWheelEvent wheel(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view.viewport(), &wheel);
+  EXPECT_DOUBLE_EQ(view.Scale(), 2 * start);
+  // Zoomed out far, more bytes have room than fit one screen at the start.
+  for (int i = 0; i < 3; ++i) {
+    view.ZoomOut();
+  }
+  const qsizetype far = view.VisibleLabels(0).size();
+  for (int i = 0; i < 6; ++i) {
+    view.ZoomIn();
+  }
+  EXPECT_NE(far, view.VisibleLabels(0).size());
+}
+
+TEST_F(SignalWindowTest, SavesWhatItShowsAndNeverIntoTheSettingsFile) {
+  SignalWindow* window = Open();
+  form->BitBtn1->click();
+  const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "s.vcd";
+  window->AskSaveFile = [&] { return QString::fromStdString(file.string()); };
+  window->SaveButton()->click();
+  ASSERT_TRUE(std::filesystem::exists(file));
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  const VcdRead read = ReadVcd(text.str());
+  EXPECT_TRUE(read.Problems.empty());
+  EXPECT_EQ(read.Wires.size(), 12u);
+  EXPECT_GT(read.Changes.size(), 100u);
+  EXPECT_TRUE(messages.empty());
+
+  WriteSettings("[Allgemein]\n");
+  const std::string before = ReadSettings();
+  EXPECT_FALSE(window->SaveTo(SettingsPath()));
+  EXPECT_EQ(ReadSettings(), before);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8("Einstellungsdatei")));
+
+  // A folder that does not exist: said with the reason.
+  EXPECT_FALSE(window->SaveTo(file.parent_path() / "fehlt" / "s.vcd"));
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_TRUE(messages[1].text.contains(QString::fromUtf8("kann nicht")));
+  EXPECT_TRUE(messages[1].text.contains(u'('));
+}
+
+TEST_F(SignalWindowTest, RecordsOnlyWhileOpen) {
+  SignalWindow* window = Open();
+  form->BitBtn1->click();
+  const QStringList shown = window->View()->RowNames();
+  ASSERT_FALSE(shown.isEmpty());
+  window->CloseButton()->click();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(link->Trace().Active()) << "no listener left while it is closed";
+  form->BitBtn2->click();
+  // Opened again: the command before is still what it shows.
+  ASSERT_EQ(Open(), window);
+  EXPECT_TRUE(link->Trace().Active());
+  EXPECT_EQ(window->View()->VisibleLabels(0).value(0), QStringLiteral("0x38 Function set"));
+}
+
+TEST_F(SignalWindowTest, TabOrderAndAccessKeys) {
+  SignalWindow* window = Open();
+  std::vector<QWidget*> order;
+  QWidget* widget = window->View();
+  for (int i = 0; i < 5; ++i) {
+    order.push_back(widget);
+    widget = widget->nextInFocusChain();
+    while (widget->focusPolicy() == Qt::NoFocus || !window->isAncestorOf(widget)) {
+      widget = widget->nextInFocusChain();
+    }
+  }
+  EXPECT_EQ(order,
+            (std::vector<QWidget*>{window->View(), window->ZoomInButton(), window->ZoomOutButton(),
+                                   window->SaveButton(), window->CloseButton()}));
+  QStringList keys;
+  for (QPushButton* button : window->findChildren<QPushButton*>()) {
+    const QString text = button->text();
+    const qsizetype amp = text.indexOf(u'&');
+    ASSERT_GE(amp, 0) << text.toStdString();
+    keys << text.mid(amp + 1, 1).toLower();
+  }
+  keys.removeDuplicates();
+  EXPECT_EQ(keys.size(), 4);
+}
+
+}  // namespace
+}  // namespace lcdbench
