@@ -192,8 +192,10 @@ QStringList SignalView::VisibleLabels(int ctrl) const {
 }
 
 QSize SignalView::sizeHint() const {
-  const int rows = std::max(4, static_cast<int>(RowNames().size()));
-  return {NameWidth() + 640,
+  // Room for the parallel port's twelve lines and both byte rows before
+  // the first command arrives, so that the window need not grow then.
+  const int rows = std::max(14, static_cast<int>(RowNames().size()));
+  return {NameWidth() + 800,
           AxisHeight() + rows * RowHeight() + horizontalScrollBar()->sizeHint().height() + 4};
 }
 

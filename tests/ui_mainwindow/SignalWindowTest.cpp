@@ -71,6 +71,7 @@ TEST_F(SignalWindowTest, ShowsTheLastCommandsLinesAndTheBytesUnderThePulses) {
   EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Signalverlauf"));
   EXPECT_FALSE(window->SaveButton()->isEnabled()) << "nothing recorded yet";
   EXPECT_TRUE(window->Note()->text().contains(QString::fromUtf8("nächsten Befehls")));
+  Grab(*window, "signalverlauf-empty.png");
 
   form->BitBtn1->click();  // Display initialisieren
   EXPECT_EQ(window->View()->RowNames(),
@@ -203,6 +204,33 @@ TEST_F(SignalWindowTest, TabOrderAndAccessKeys) {
   }
   keys.removeDuplicates();
   EXPECT_EQ(keys.size(), 4);
+}
+
+// The window alone, on a recording that keeps only a few changes.
+TEST(SignalWindowNote, SaysWhenTheCommandWasCutAndWhenItMovedNothing) {
+  FakeClock clock;
+  LinkInUse link(LinkStart{{}, PortOption::Sim, 0x378}, LinkSystems{}, clock);
+  SignalRecording recording(clock, 50);
+  link.Trace().Attach(recording);
+  SignalWindow window(recording, nullptr);
+  for (int i = 0; i < 40; ++i) {
+    link.Display().PutData('x', 0);
+  }
+  link.EndCommand();
+  window.Refresh();
+  const QString cut = window.Note()->text();
+  EXPECT_TRUE(cut.contains(QStringLiteral("letzten 50 Pegelwechsel"))) << cut.toStdString();
+  EXPECT_TRUE(cut.contains(
+      QStringLiteral("%1 ältere").arg(static_cast<qlonglong>(recording.Last().LeftOut))))
+      << cut.toStdString();
+  EXPECT_TRUE(window.SaveButton()->isEnabled());
+
+  link.EndCommand();  // a command that sent nothing
+  window.Refresh();
+  EXPECT_TRUE(window.Note()->text().contains(QStringLiteral("keine Leitung")))
+      << window.Note()->text().toStdString();
+  EXPECT_FALSE(window.SaveButton()->isEnabled());
+  link.Trace().Detach(recording);
 }
 
 }  // namespace
