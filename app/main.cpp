@@ -23,6 +23,7 @@
 #include "ui/QtTranslations.h"
 #include "ui/SettingsPreparationText.h"
 #include "ui/Utf8Text.h"
+#include "ui/WaitCursorClock.h"
 #include "version/Version.h"
 
 namespace {
@@ -62,7 +63,10 @@ int main(int argc, char** argv) {
   const std::filesystem::path& settingsFile = settings.File;
 
   // 1. The trace files, then the link, at the port address the settings name.
-  SteadyClock clock;
+  SteadyClock steady;
+  // The links busy-wait on it: a long command in the window shows the wait
+  // cursor; without a window it only passes the time on.
+  WaitCursorClock clock(steady);
   TraceFiles traces = OpenTraceFiles(*options.Run, clock);
   if (!traces.Error.isEmpty()) {
     Print(stderr, traces.Error);

@@ -20,6 +20,7 @@
 #include "ui/SignalView.h"
 #include "ui/SignalWindow.h"
 #include "ui/SimulatedDisplayWindow.h"
+#include "ui/WaitCursorClock.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
 
   // A settings file of its own: the built-in profile and characters.
   QTemporaryDir folder;
-  SteadyClock clock;
+  SteadyClock steady;
+  WaitCursorClock clock(steady);
   LinkStart start;
   start.Port = PortOption::Sim;
   LinkInUse link(start, LinkSystems{}, clock);

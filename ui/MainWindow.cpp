@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <utility>
@@ -75,7 +77,8 @@ Widget* Named(Widget* widget, const char* name) {
 
 }  // namespace
 
-TForm1::TForm1(std::filesystem::path settingsFile, LinkInUse& link, Clock& clock, QWidget* parent)
+TForm1::TForm1(std::filesystem::path settingsFile, LinkInUse& link, WaitCursorClock& clock,
+               QWidget* parent)
     : QMainWindow(parent),
       SettingsFile(std::move(settingsFile)),
       Link(link),
@@ -618,12 +621,17 @@ void TForm1::RunCommand(
   context.Link.BeginCommand();
   CountingLink counting(context.Link);
   const Clock::Duration start = clock_.Now();
-  operation(DisplayContext{counting, Profile, Choices, UserChars});
+  {
+    const WaitCursorClock::Command busy(clock_);
+    operation(DisplayContext{counting, Profile, Choices, UserChars});
+  }
   const Clock::Duration took = clock_.Now() - start;
   ShowPortStatus();
   const int controllers = UsesSecondController(Profile) ? 2 : 1;
-  StatusMessage status = CommandStatus(
-      {done, counting.Count(), took, readBack, context.Link.SilentControllers(), controllers});
+  const std::array<std::chrono::milliseconds, 2> waitedFor{context.Link.ReadyWaitLimit(0),
+                                                           context.Link.ReadyWaitLimit(1)};
+  StatusMessage status = CommandStatus({done, counting.Count(), took, readBack,
+                                        context.Link.SilentControllers(), controllers, waitedFor});
   // Off by default: the bytes of every command stay as they are.
   if (Station.CheckAfterSend && check && readBack) {
     status = WithSendCheck(status, check(context, context.Link.SilentControllers()));
@@ -637,7 +645,7 @@ void TForm1::RunCommand(
   // A controller that never cleared its busy flag is said once per command;
   // the link has already sent its remaining bytes without waiting for it.
   if (const QString silent =
-          SilentControllersText(context.Link.SilentControllers(), Link.Describe());
+          SilentControllersText(context.Link.SilentControllers(), Link.Describe(), waitedFor);
       !silent.isEmpty()) {
     ShowMessage(QMessageBox::Warning, silent, QMessageBox::Ok);
   }

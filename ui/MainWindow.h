@@ -25,6 +25,7 @@
 #include "settings/StationSettings.h"
 #include "ui/MessageBox.h"
 #include "ui/StationSession.h"
+#include "ui/WaitCursorClock.h"
 
 class QAction;
 class QCheckBox;
@@ -54,8 +55,9 @@ class TForm1 : public QMainWindow {
 
  public:
   // Runs FormCreate: reads `settingsFile`, builds the display-type menu and
-  // shows the profile. `link` is the link in use, for the whole run.
-  TForm1(std::filesystem::path settingsFile, LinkInUse& link, Clock& clock,
+  // shows the profile. `link` is the link in use, for the whole run; it
+  // reads `clock`, which shows the wait cursor during a long command.
+  TForm1(std::filesystem::path settingsFile, LinkInUse& link, WaitCursorClock& clock,
          QWidget* parent = nullptr);
   ~TForm1() override;
 
@@ -227,7 +229,7 @@ class TForm1 : public QMainWindow {
   // A command has ended: the glass and the trace catch up.
   void AfterCommand();
 
-  Clock& clock_;  // times each command for the status line
+  WaitCursorClock& clock_;  // times each command for the status line
   TLinkDialog* linkDialog_ = nullptr;
   bool linkChosen_ = false;  // the user chose a link this run: saved at close
   PinMapDetection DetectPinMap(const LinkSettings& settings);

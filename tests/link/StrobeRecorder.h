@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -73,6 +74,9 @@ class StrobeRecorder final : public DisplayLink {
   void BeginCommand() override { inner_.BeginCommand(); }
   void MarkSilent(std::uint8_t controllers) override { inner_.MarkSilent(controllers); }
   std::uint8_t SilentControllers() const override { return inner_.SilentControllers(); }
+  std::chrono::milliseconds ReadyWaitLimit(std::uint8_t ctrl) const override {
+    return inner_.ReadyWaitLimit(ctrl);
+  }
 
  private:
   void Byte(std::uint8_t value, std::uint8_t ctrl) {
