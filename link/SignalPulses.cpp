@@ -40,28 +40,28 @@ std::string Character(std::uint8_t value) {
 
 }  // namespace
 
-bool PulseFinder::Take(const LineSample& sample, SignalPulse& pulse) {
-  bool fell = false;
+int PulseFinder::Take(const LineSample& sample, std::array<SignalPulse, 2>& ended) {
+  int count = 0;
   for (int ctrl = 0; ctrl < 2; ++ctrl) {
     Controller& controller = controllers_[static_cast<std::size_t>(ctrl)];
     const bool high = sample.Levels.High(EnableLine(ctrl));
     if (high && !controller.High) {
       controller.Rise = sample.At;
     }
-    if (!high && controller.High && !fell) {
+    if (!high && controller.High) {
+      SignalPulse& pulse = ended[static_cast<std::size_t>(count++)];
       pulse = SignalPulse{};
       pulse.Controller = ctrl;
       pulse.Rise = controller.Rise;
       pulse.Fall = sample.At;
       Complete(controller, pulse);
-      fell = true;
     }
     if (high) {
       controller.During = sample.Levels;
     }
     controller.High = high;
   }
-  return fell;
+  return count;
 }
 
 void PulseFinder::Complete(Controller& controller, SignalPulse& pulse) const {

@@ -37,9 +37,9 @@ class PulseFinder {
  public:
   // `dataLines`: 8, or 4 (D4-D7).
   void SetDataLines(int dataLines) { fourLines_ = dataLines == 4; }
-  // The lines after the next access; true, with `pulse` set, where an
-  // enable fell.
-  bool Take(const LineSample& sample, SignalPulse& pulse);
+  // The lines after the next access; the pulses that ended with it (an
+  // enable fell), in `ended`: none, one, or both controllers' at once.
+  int Take(const LineSample& sample, std::array<SignalPulse, 2>& ended);
 
  private:
   struct Controller {

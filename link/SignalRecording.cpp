@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/SignalRecording.h"
 
+#include <array>
 #include <utility>
 
 namespace lcdbench {
@@ -27,9 +28,10 @@ void SignalRecording::Sample(const LineSample& sample) {
   }
   command.Samples.push_back(sample);
   command.End = sample.At;
-  SignalPulse pulse;
-  if (pulses_.Take(sample, pulse)) {
-    command.Pulses.push_back(pulse);
+  std::array<SignalPulse, 2> ended;
+  const int count = pulses_.Take(sample, ended);
+  for (int i = 0; i < count; ++i) {
+    command.Pulses.push_back(ended[static_cast<std::size_t>(i)]);
   }
   levels_ = sample.Levels;
   if (command.Samples.size() > limit_) {

@@ -229,6 +229,36 @@ TEST_F(SignalBoundTest, SavedAsAValueChangeDumpWithTheSameStrobes) {
   EXPECT_GT(fromFile.size(), 3u);
 }
 
+// Both enables high together (a strobe into both controllers at once):
+// each controller's pulse ends with the same change.
+TEST(PulseFinder, BothEnablesFallingTogetherAreTwoPulses) {
+  PulseFinder finder;
+  finder.SetDataLines(8);
+  LineLevels levels;
+  for (int bit = 0; bit < 8; ++bit) {
+    levels.Set(DataLine(bit), LevelOf(((0x38 >> bit) & 1) != 0));
+  }
+  levels.Set(ModuleLine::Rs, LineLevel::Low);
+  levels.Set(ModuleLine::ReadWrite, LineLevel::Low);
+  std::array<SignalPulse, 2> ended;
+  levels.Set(ModuleLine::Enable1, LineLevel::Low);
+  levels.Set(ModuleLine::Enable2, LineLevel::Low);
+  EXPECT_EQ(finder.Take({std::chrono::microseconds(1), levels, false}, ended), 0);
+  levels.Set(ModuleLine::Enable1, LineLevel::High);
+  levels.Set(ModuleLine::Enable2, LineLevel::High);
+  EXPECT_EQ(finder.Take({std::chrono::microseconds(2), levels, false}, ended), 0);
+  levels.Set(ModuleLine::Enable1, LineLevel::Low);
+  levels.Set(ModuleLine::Enable2, LineLevel::Low);
+  ASSERT_EQ(finder.Take({std::chrono::microseconds(3), levels, false}, ended), 2);
+  for (int ctrl = 0; ctrl < 2; ++ctrl) {
+    const SignalPulse& pulse = ended[static_cast<std::size_t>(ctrl)];
+    EXPECT_EQ(pulse.Controller, ctrl);
+    EXPECT_EQ(PulseLabel(pulse), "0x38 Function set");
+    EXPECT_EQ(pulse.Rise, std::chrono::microseconds(2));
+    EXPECT_EQ(pulse.Fall, std::chrono::microseconds(3));
+  }
+}
+
 TEST(SignalRecordingEmpty, NothingBeforeTheFirstCommand) {
   FakeClock clock;
   SignalRecording recording(clock);
