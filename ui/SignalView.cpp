@@ -61,6 +61,8 @@ void SignalView::SetCommand(const SignalCommand* command) {
   if (command_ != nullptr && command_->Wiring) {
     lines_ = WiredLines(command_->Wiring->Pins);
   }
+  // A scale chosen for a short command may be too fine for a long one.
+  scale_ = std::min(scale_, std::max(kMinScale, kMaxWidth / std::max(1.0, Duration())));
   horizontalScrollBar()->setValue(0);
   UpdateScrollRange();
   updateGeometry();
@@ -93,7 +95,7 @@ double SignalView::XOf(double us) const {
 }
 
 void SignalView::UpdateScrollRange() {
-  const double content = Duration() * scale_ + kRightMargin;
+  const double content = std::min(Duration() * scale_, kMaxWidth) + kRightMargin;
   const int visible = std::max(1, viewport()->width() - NameWidth());
   QScrollBar* bar = horizontalScrollBar();
   bar->setPageStep(visible);

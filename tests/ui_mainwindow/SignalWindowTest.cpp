@@ -233,5 +233,34 @@ TEST(SignalWindowNote, SaysWhenTheCommandWasCutAndWhenItMovedNothing) {
   link.Trace().Detach(recording);
 }
 
+// Zoomed in as far as it goes on a short command, then a command of
+// several seconds: the scale gives way, so that the scroll range holds it.
+TEST(SignalViewScale, ALongCommandAfterTheFinestZoomStillScrollsToItsEnd) {
+  FakeClock clock;
+  LinkInUse link(LinkStart{{}, PortOption::Sim, 0x378}, LinkSystems{}, clock);
+  SignalRecording recording(clock);
+  link.Trace().Attach(recording);
+  SignalView view;
+  view.resize(600, 400);
+  link.Display().PutCommand(0x38, 0);
+  link.EndCommand();
+  view.SetCommand(&recording.Last());
+  for (int i = 0; i < 30; ++i) {
+    view.ZoomIn();
+  }
+  const double finest = view.Scale();
+  link.Display().PutCommand(0x38, 0);
+  clock.Advance(std::chrono::seconds(5));
+  link.Display().PutCommand(0x0C, 0);
+  link.EndCommand();
+  view.SetCommand(&recording.Last());
+  EXPECT_LT(view.Scale(), finest);
+  const double duration_us = 5e6;
+  EXPECT_GE(view.horizontalScrollBar()->maximum(),
+            static_cast<int>(duration_us * view.Scale()) - view.viewport()->width());
+  EXPECT_GT(view.horizontalScrollBar()->maximum(), 0);
+  link.Trace().Detach(recording);
+}
+
 }  // namespace
 }  // namespace lcdbench
