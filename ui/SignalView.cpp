@@ -47,11 +47,14 @@ QString MicrosecondsText(double us) {
 
 SignalView::SignalView(QWidget* parent) : QAbstractScrollArea(parent) {
   setFocusPolicy(Qt::StrongFocus);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Rows that do not fit a small window scroll up and down under the axis.
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, viewport(),
+          [this] { viewport()->update(); });
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(),
           [this] { viewport()->update(); });
 }
 
@@ -101,6 +104,11 @@ void SignalView::UpdateScrollRange() {
   bar->setPageStep(visible);
   bar->setSingleStep(std::max(1, visible / 10));
   bar->setRange(0, std::max(0, static_cast<int>(content) - visible));
+  const int rows = static_cast<int>(RowNames().size()) * RowHeight();
+  const int room = std::max(1, viewport()->height() - AxisHeight());
+  verticalScrollBar()->setPageStep(room);
+  verticalScrollBar()->setSingleStep(RowHeight());
+  verticalScrollBar()->setRange(0, std::max(0, rows - room));
 }
 
 void SignalView::ZoomAbout(double factor, int x) {
@@ -197,8 +205,8 @@ QSize SignalView::sizeHint() const {
   // Room for the parallel port's twelve lines and both byte rows before
   // the first command arrives, so that the window need not grow then.
   const int rows = std::max(14, static_cast<int>(RowNames().size()));
-  return {NameWidth() + 800,
-          AxisHeight() + rows * RowHeight() + horizontalScrollBar()->sizeHint().height() + 4};
+  return {NameWidth() + 800, AxisHeight() + rows * RowHeight() +
+                                 horizontalScrollBar()->sizeHint().height() + 2 * frameWidth() + 4};
 }
 
 QSize SignalView::minimumSizeHint() const {
@@ -238,6 +246,12 @@ void SignalView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Right:
       horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
       return;
+    case Qt::Key_Up:
+      verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+      return;
+    case Qt::Key_Down:
+      verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+      return;
     case Qt::Key_Home:
       horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
       return;
@@ -254,10 +268,14 @@ void SignalView::paintEvent(QPaintEvent* /*event*/) {
   if (command_ == nullptr) {
     return;
   }
+  const int firstTop = AxisHeight() - verticalScrollBar()->value();
   painter.save();
   painter.setClipRect(NameWidth(), 0, viewport()->width() - NameWidth(), viewport()->height());
   PaintAxis(painter);
-  int top = AxisHeight();
+  // The rows scroll under the axis, which stays.
+  painter.setClipRect(NameWidth(), AxisHeight(), viewport()->width() - NameWidth(),
+                      viewport()->height() - AxisHeight());
+  int top = firstTop;
   for (ModuleLine line : lines_) {
     PaintLine(painter, line, top);
     top += RowHeight();
@@ -269,12 +287,14 @@ void SignalView::paintEvent(QPaintEvent* /*event*/) {
   painter.restore();
   // The names stay at the left whatever is scrolled.
   painter.setPen(palette().color(QPalette::Text));
-  top = AxisHeight();
+  painter.setClipRect(0, AxisHeight(), NameWidth(), viewport()->height() - AxisHeight());
+  top = firstTop;
   for (const QString& name : RowNames()) {
     painter.drawText(QRect(4, top, NameWidth() - 8, RowHeight()), Qt::AlignVCenter | Qt::AlignLeft,
                      name);
     top += RowHeight();
   }
+  painter.setClipping(false);
   painter.setPen(palette().color(QPalette::Mid));
   painter.drawLine(NameWidth() - 1, 0, NameWidth() - 1, viewport()->height());
 }

@@ -3,9 +3,9 @@
 // link wires (RS, RW, E1, E2, D0-D7, BL), and under them per enable the
 // byte each pulse carried. Time runs to the right in microseconds from the
 // command's first change kept; the mouse wheel and + / - zoom (the wheel
-// about the time under the pointer), the scroll bar, the arrow keys and a
-// sideways wheel scroll. Only what is in view is painted, so that the
-// 200 000 changes of a long command stay quick.
+// about the time under the pointer), the scroll bars, the arrow keys and a
+// sideways wheel scroll (rows that do not fit scroll under the axis). Only what is in view is
+// painted, so that the 200 000 changes of a long command stay quick.
 #pragma once
 
 #include <QAbstractScrollArea>

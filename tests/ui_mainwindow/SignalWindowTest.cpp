@@ -21,6 +21,7 @@
 #include "link/SignalRecording.h"
 #include "tests/fixtures/VcdReader.h"
 #include "tests/ui_mainwindow/MainWindowFixture.h"
+#include "ui/FittingFont.h"
 #include "ui/SignalView.h"
 #include "ui/SignalWindow.h"
 
@@ -83,7 +84,24 @@ TEST_F(SignalWindowTest, ShowsTheLastCommandsLinesAndTheBytesUnderThePulses) {
   ASSERT_FALSE(init.isEmpty());
   EXPECT_EQ(init.front(), QStringLiteral("0x38 Function set"));
   EXPECT_TRUE(window->SaveButton()->isEnabled());
+  EXPECT_TRUE(TextsFit(*window));
   Grab(*window, "signalverlauf-init.png");
+  // As small as the layout lets it be: every text still whole.
+  window->resize(1, 1);
+  QApplication::processEvents();
+  EXPECT_TRUE(TextsFit(*window));
+  Grab(*window, "signalverlauf-small.png");
+  // The rows that have no room scroll under the axis.
+  SignalView& small = *window->View();
+  ASSERT_GT(small.verticalScrollBar()->maximum(), 0);
+  small.setFocus();
+  for (int row = 0; row < 14; ++row) {
+    QTest::keyClick(&small, Qt::Key_Down);
+  }
+  EXPECT_EQ(small.verticalScrollBar()->value(), small.verticalScrollBar()->maximum());
+  Grab(*window, "signalverlauf-small-scrolled.png");
+  window->resize(900, window->sizeHint().height());
+  QApplication::processEvents();
 
   // With the busy flag read back, the bytes follow each other closely.
   link->ParallelPortBus().Apply({.LptBidir = true});
