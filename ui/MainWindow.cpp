@@ -577,6 +577,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
   if (event->isAccepted() && SimulatedDisplay != nullptr) {
     SimulatedDisplay->CloseWithProgram();
   }
+  if (event->isAccepted() && signalWindow_ != nullptr) {
+    signalWindow_->close();
+  }
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {

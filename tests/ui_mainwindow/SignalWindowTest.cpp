@@ -199,6 +199,14 @@ TEST_F(SignalWindowTest, RecordsOnlyWhileOpen) {
   EXPECT_EQ(window->View()->VisibleLabels(0).value(0), QStringLiteral("0x38 Function set"));
 }
 
+TEST_F(SignalWindowTest, ClosesWithTheProgram) {
+  SignalWindow* window = Open();
+  ASSERT_TRUE(window->isVisible());
+  form->close();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(link->Trace().Active());
+}
+
 TEST_F(SignalWindowTest, TabOrderAndAccessKeys) {
   SignalWindow* window = Open();
   std::vector<QWidget*> order;
