@@ -22,6 +22,7 @@
 #include "ui/MemoText.h"
 #include "ui/ModuleReportJson.h"
 #include "ui/ModuleTestText.h"
+#include "ui/SignalText.h"
 #include "version/Version.h"
 
 namespace lcdbench {
@@ -148,6 +149,9 @@ int SelfTestCommand(const std::filesystem::path& settingsFile, LinkInUse& link, 
   }
   if (const std::error_code lost = link.TraceLoss()) {
     std::fprintf(stderr, "lcdbench: %s\n", TraceLossText(lost).toLocal8Bit().constData());
+  }
+  if (const std::error_code lost = link.VcdLoss()) {
+    std::fprintf(stderr, "lcdbench: %s\n", VcdLossText(lost).toLocal8Bit().constData());
   }
   if (extras.ReportFile) {
     std::error_code error;

@@ -10,9 +10,18 @@ Clock::Duration BusTimes::LastFall() const {
 }
 
 void BusTimes::WaitUntil(Clock::Duration time) {
-  do {
-    lastCheck_ = clock_->Now();
-  } while (lastCheck_ < time);
+  // A clock that stands still (a coarse one between its ticks, or a test's)
+  // is not waited on for ever: this many reads of one value take far longer
+  // than any bus time on any PC.
+  constexpr int kStillReads = 1 << 16;
+  Clock::Duration last = clock_->Now();
+  int still = 0;
+  while (last < time && still < kStillReads) {
+    const Clock::Duration now = clock_->Now();
+    still = now == last ? still + 1 : 0;
+    last = now;
+  }
+  lastCheck_ = last;
 }
 
 void BusTimes::BeforeAddressChange() {

@@ -19,6 +19,8 @@ packages=(
   fontconfig
   # scripts/package.sh and its checks: CPack's dependency scan, validators.
   dpkg-dev file appstream desktop-file-utils
+  # The --vcd file is decoded with sigrok-cli's parallel decoder in a test.
+  sigrok-cli
 )
 packages+=("$@")
 

@@ -12,9 +12,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A step between two clock reads this much longer than the quickest poll
-// was no work of the link: the PC did something else meanwhile.
-constexpr int kHoldUpFactor = 4;
+// A step between two clock reads a quarter longer than the quickest poll,
+// and a little besides for the clock's grain, was no work of the link: the
+// PC did something else meanwhile. Over a slow bus (I2C at 100 kHz, 0.7 ms
+// a poll) a hold-up of a few polls' length would otherwise pass as
+// controller time.
 constexpr Clock::Duration kHoldUpSlack = 20us;
 
 double Micros(Clock::Duration d) {
@@ -24,7 +26,7 @@ double Micros(Clock::Duration d) {
 }  // namespace
 
 bool OperationTiming::HeldUp() const {
-  return LongestStep > kHoldUpFactor * ShortestPoll + kHoldUpSlack;
+  return LongestStep > ShortestPoll + ShortestPoll / 4 + kHoldUpSlack;
 }
 
 double OperationTiming::ShortestMicros(Clock::Duration linkTimePerPoll) const {

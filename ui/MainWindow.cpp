@@ -45,6 +45,8 @@
 #include "ui/PortDialog.h"
 #include "ui/SendCheckText.h"
 #include "ui/SettingsFileText.h"
+#include "ui/SignalText.h"
+#include "ui/SignalWindow.h"
 #include "ui/SimulatedDisplayWindow.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusLine.h"
@@ -136,6 +138,11 @@ TForm1::TForm1(std::filesystem::path settingsFile, LinkInUse& link, WaitCursorCl
 
 TForm1::~TForm1() {
   FormDestroy();
+  // The recording goes before the window, which QWidget deletes later.
+  if (signalWindow_ != nullptr) {
+    signalWindow_->Recording = nullptr;
+  }
+  RecordSignals(false);
   // QWidget's destructor still hides the window, and a spin field that
   // loses the focus then clamps its text: no handler may run on what is
   // left of this object.
@@ -521,6 +528,7 @@ void TForm1::BuildDisplayTypeMenu() {
   }
   AddDisplayTypeCommands();
   AddLinkCommand();
+  AddSignalCommand();
   AddDisplayCheckCommand();
 }
 
@@ -568,6 +576,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
   FormClose(event);
   if (event->isAccepted() && SimulatedDisplay != nullptr) {
     SimulatedDisplay->CloseWithProgram();
+  }
+  if (event->isAccepted() && signalWindow_ != nullptr) {
+    signalWindow_->close();
   }
 }
 
@@ -671,11 +682,18 @@ void TForm1::AfterCommand() {
     SimulatedDisplay->Refresh();
   }
   Link.EndCommand();
+  if (signalWindow_ != nullptr) {
+    signalWindow_->Refresh();
+  }
   // A trace that stopped taking lines (a closed pipe, a full disk) is said
   // once; it is closed, and the display work goes on regardless.
   if (const std::error_code reason = Link.TraceLoss(); reason && !traceLossReported_) {
     traceLossReported_ = true;
     ShowMessage(QMessageBox::Warning, TraceLossText(reason), QMessageBox::Ok);
+  }
+  if (const std::error_code reason = Link.VcdLoss(); reason && !vcdLossReported_) {
+    vcdLossReported_ = true;
+    ShowMessage(QMessageBox::Warning, VcdLossText(reason), QMessageBox::Ok);
   }
 }
 

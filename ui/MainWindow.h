@@ -20,6 +20,7 @@
 #include "display/SendCheck.h"
 #include "display/UserChars.h"
 #include "link/LinkInUse.h"
+#include "link/SignalRecording.h"
 #include "settings/SettingsLocation.h"
 #include "settings/StationSettings.h"
 #include "ui/MessageBox.h"
@@ -38,6 +39,7 @@ class QPushButton;
 namespace lcdbench {
 
 class SimulatedDisplayWindow;
+class SignalWindow;
 class MemoGuide;
 class SpinEdit;
 class StatusLine;
@@ -113,6 +115,8 @@ class TForm1 : public QMainWindow {
   QAction* Beenden1 = nullptr;
   // Last under the display types (ui/MainWindowDisplayCheck.cpp).
   QAction* DisplayPruefen1 = nullptr;
+  // After the link command, before "Display prüfen" (ui/MainWindowSignals.cpp).
+  QAction* Signalverlauf1 = nullptr;
   // Under the display types (ui/MainWindowDisplayTypes.cpp).
   QAction* NeuerDisplaytyp1 = nullptr;
   QAction* DisplaytypBearbeiten1 = nullptr;
@@ -164,6 +168,7 @@ class TForm1 : public QMainWindow {
   void DisplaytypBearbeiten1Click();
   void DisplaytypLoeschen1Click();
   void DisplayPruefen1Click();
+  void Signalverlauf1Click();
 
   // --- window operations ---
   void BuildDisplayTypeMenu();
@@ -202,6 +207,9 @@ class TForm1 : public QMainWindow {
   // The display-type commands (ui/MainWindowDisplayTypes.cpp).
   void AddDisplayTypeCommands();
   void AddDisplayCheckCommand();
+  void AddSignalCommand();
+  // The "Signalverlauf" window records while it is open.
+  void RecordSignals(bool on);
   void EditDisplayType(const DisplayProfile& start, bool isNew);
   void ShowPositionsPattern(const DisplayProfile& edited);
   void MakeCurrentDisplayType(const std::string& name);
@@ -234,6 +242,12 @@ class TForm1 : public QMainWindow {
   bool calibrated_ = false;
   bool traceLossReported_ = false;
   bool readBackProblemReported_ = false;
+  bool vcdLossReported_ = false;
+  // The last command's lines for the "Signalverlauf" window, made when it
+  // first opens.
+  std::unique_ptr<SignalRecording> signals_;
+  SignalWindow* signalWindow_ = nullptr;
+  bool recordingSignals_ = false;
   // Throws SettingsWriteError while the per-user file cannot be prepared.
   void PrepareAgain();
   SettingsChoice settingsChoice_;

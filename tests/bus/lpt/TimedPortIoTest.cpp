@@ -73,6 +73,22 @@ TEST(TimedPortIo, WritesTheBusBytesUnchangedInTheirOrder) {
   EXPECT_EQ(recorded.Only(), plain.Accesses);
 }
 
+// A clock that stands still cannot time a wait: the bytes still go out, in
+// their order, instead of the program hanging.
+TEST(TimedPortIo, AClockThatStandsStillHangsNothing) {
+  FakeClock clock;
+  clock.Step = 0ns;
+  RecordingPortIo plain;
+  TimedPortIo timed(plain, clock, 0x378);
+  DisplayBus bus(timed, clock);
+  for (std::uint8_t value : {0x38, 0x0C, 0x06}) {
+    bus.PutCommand(value, 0);
+  }
+  const std::vector<RecordedAccess> data = plain.WritesTo(0x378);
+  ASSERT_EQ(data.size(), 3u);
+  EXPECT_EQ(data[2].value, 0x06);
+}
+
 TEST(TimedPortIo, WaitsTheDatasheetTimesBetweenTheWrites) {
   FakeClock clock;
   clock.Step = 1ns;  // an access costs nothing
