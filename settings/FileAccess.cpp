@@ -85,14 +85,19 @@ unsigned NextSerial() {
 // The new file takes the old one's owner and group (a save as root must not
 // take a user's file from them) before its permission bits, since a change
 // of owner clears set-user-ID bits. A process that may not give the file
-// away keeps at least the group where it can; either way the save goes on.
+// away keeps at least the group where it can; either way the save goes on,
+// but a set-ID bit stays only with the owner or group it was meant for.
 bool TakeOver(int fd, const struct stat& old) {
+  mode_t mode = old.st_mode & 07777;
   if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
     if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-      (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+      mode &= ~static_cast<mode_t>(S_ISUID);
+      if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        mode &= ~static_cast<mode_t>(S_ISGID);
+      }
     }
   }
-  return ::fchmod(fd, old.st_mode & 07777) == 0;
+  return ::fchmod(fd, mode) == 0;
 }
 
 // The file written and flushed; the old file's attributes taken over.
