@@ -3,6 +3,7 @@
 // nothing to do, one line when there is, the whole output when a step fails.
 // cmake, dpkg-query and apt-get are stand-ins on PATH that print noise.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -11,7 +12,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include "tests/settings/TempFolder.h"
 
@@ -19,6 +19,14 @@ namespace lcdbench {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What nproc, which the scripts ask, counts: the processors this process may
+// run on (taskset, a container's cpuset), not all the machine has.
+int UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
 
 struct ScriptRun {
   int status;
@@ -113,7 +121,7 @@ TEST_F(QuietScriptsTest, AnotherPresetBuildsInItsOwnFolder) {
   std::ifstream file(calls());
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "--preset werror\n--build --preset werror --parallel " +
-                      std::to_string(std::thread::hardware_concurrency()) + "\n");
+                      std::to_string(UsableProcessors()) + "\n");
   EXPECT_TRUE(fs::exists(project() / "build-werror" / ".test-built"));
   EXPECT_FALSE(fs::exists(project() / "build" / ".test-built"));
 }
