@@ -99,32 +99,38 @@ TEST(DebianFolder, ControlNamesWhatTheProgramAndItsBuildNeed) {
   EXPECT_TRUE(Has(Names(binary.at("Recommends")), "i2c-tools"));
 }
 
-// The override silences lintian about the placeholder address only, and only
-// while the address is that placeholder.
-TEST(DebianFolder, TheOnlyLintianOverrideIsForThePlaceholderAddress) {
+// The overrides silence lintian about the placeholder address only, and
+// only while the address is that placeholder.
+TEST(DebianFolder, TheOnlyLintianOverridesAreForThePlaceholderAddress) {
   const std::vector<Paragraph> control = Paragraphs(ReadBytes(kSource / "debian" / "control"));
   const bool placeholder = control.at(0).at("Maintainer").ends_with("@localhost>");
-  const fs::path overrides = kSource / "debian" / "lcdbench.lintian-overrides";
-  ASSERT_EQ(fs::exists(overrides), placeholder)
-      << "with a real maintainer address, delete " << overrides;
-  if (!placeholder) {
-    return;
-  }
-  std::istringstream in(ReadBytes(overrides));
-  std::string line;
   int tags = 0;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') {
+  for (const char* name : {"lcdbench.lintian-overrides", "source/lintian-overrides"}) {
+    const fs::path overrides = kSource / "debian" / name;
+    ASSERT_EQ(fs::exists(overrides), placeholder)
+        << "with a real maintainer address, delete " << overrides;
+    if (!placeholder) {
       continue;
     }
-    ++tags;
-    EXPECT_TRUE(std::regex_match(
-        line, std::regex(R"(lcdbench: bogus-mail-host(-in-debian-changelog)? .*@localhost.*)")))
-        << line;
+    std::istringstream in(ReadBytes(overrides));
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#') {
+        continue;
+      }
+      ++tags;
+      EXPECT_TRUE(std::regex_match(
+          line,
+          std::regex(
+              R"(lcdbench( source)?: bogus-mail-host(-in-debian-changelog)? .*@localhost.*)")))
+          << name << ": " << line;
+    }
   }
-  EXPECT_EQ(tags, 2);
-  EXPECT_NE(ReadBytes(kSource / "debian" / "changelog").find("<lcdbench@localhost>"),
-            std::string::npos);
+  if (placeholder) {
+    EXPECT_EQ(tags, 3);
+    EXPECT_NE(ReadBytes(kSource / "debian" / "changelog").find("<lcdbench@localhost>"),
+              std::string::npos);
+  }
 }
 
 // DEP-5: every file under a licence, every licence named once with its text,
