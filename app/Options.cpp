@@ -39,8 +39,12 @@ QString SimFaultProblem(SimFaultError::Problem problem) {
       return QStringLiteral("der Takt muss zwischen %1 und %2 khz liegen")
           .arg(kMinSimClockKhz)
           .arg(kMaxSimClockKhz);
+    case Problem::FlakyRate:
+      return Text("die Ausfallrate ist eine Wahrscheinlichkeit über 0 bis 1, z. B. flaky=1e-4");
+    case Problem::SeedValue:
+      return Text("der Startwert ist eine ganze Zahl ab 0, z. B. seed=7");
     case Problem::UnknownName:
-      return Text("unbekannter Fehler; erlaubt sind d0 ... d7, e1, e2, rw und clock");
+      return Text("unbekannter Fehler; erlaubt sind d0 ... d7, e1, e2, rw, clock, flaky und seed");
   }
   return {};
 }
@@ -94,7 +98,9 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
            "(Datenleitung N, 0-7, hängt auf 0 bzw. 1), d<N>=d<M> (zwei Datenleitungen "
            "verbunden), e1=none, e2=none (Enable von Controller 1 bzw. 2 nicht angeschlossen), "
            "rw=none (R/W nicht angeschlossen, das Modul schreibt immer), clock=<kHz>khz "
-           "(Oszillatortakt, z. B. clock=150khz)."),
+           "(Oszillatortakt, z. B. clock=150khz), flaky=<Rate> (Wackelkontakt: jeder "
+           "Enable-Impuls geht mit dieser Wahrscheinlichkeit verloren, z. B. flaky=1e-4), "
+           "seed=<n> (Startwert dafür, macht den Lauf wiederholbar)."),
       QStringLiteral("liste"));
   const QCommandLineOption settings(
       QStringLiteral("settings"),
@@ -104,12 +110,16 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
       QStringLiteral("selftest"),
       Text("Prüft das Display ohne Fenster (liest es zurück, braucht „Bidirektional“), "
            "schreibt den Bericht auf die Standardausgabe und endet mit 0, wenn das Modul in "
-           "Ordnung ist, 1, wenn nicht, 3, wenn die Schnittstelle nicht zurücklesen kann."));
+           "Ordnung ist, 1, wenn nicht, 3, wenn die Schnittstelle nicht zurücklesen kann, 4, "
+           "wenn ein Signal (Strg+C, kill) den Test abbricht."));
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                 Text("Zeigt diese Hilfe."));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    Text("Zeigt die Versionsnummer."));
-  QList<QCommandLineOption> known = {port, trace, settings, simFault, selfTest, help, version};
+  const SelfTestOptionSet station = MakeSelfTestOptions();
+  QList<QCommandLineOption> known = {port, trace, settings, simFault, selfTest};
+  known.append(station.All());
+  known.append({help, version});
   parser.addOptions(known);
   // The options are read before the application object exists, so that
   // --help and a bad value need no display; Qt's own options are let
@@ -224,6 +234,10 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
     options.SettingsFile = std::filesystem::path(EncodeArgument(file));
   }
   options.SelfTest = parser.isSet(selfTest);
+  if (const QString wrong = ReadSelfTestOptions(parser, station, options.SelfTest, options.Station);
+      !wrong.isEmpty()) {
+    return usageError(wrong);
+  }
   outcome.Run = options;
   return outcome;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/PortAccess.h"
+#include "app/SelfTestOptions.h"
 #include "bus/LinkSettings.h"
 #include "sim/SimFaults.h"
 
@@ -27,9 +28,13 @@ struct Options {
   std::optional<std::filesystem::path> SettingsFile;  // --settings; else chosen at start
   // --selftest: the self-test without a window, then exit.
   bool SelfTest = false;
+  // --repeat, --for, --reserve, --report, --report-format (with --selftest).
+  SelfTestOptions Station;
 };
 
 inline constexpr int kExitUsage = 2;
+// The window closed by a signal, and the settings could not be saved.
+inline constexpr int kExitSettingsLost = 1;
 
 // Either options to run with, or an exit: its code and what to print.
 struct OptionsOutcome {

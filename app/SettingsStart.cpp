@@ -17,7 +17,7 @@ QString Shown(const std::filesystem::path& file) {
 
 SettingsStart StartSettings(const Options& options, const SettingsPlaces& places) {
   const SettingsChoice choice = ChooseSettingsFile(places, options.SettingsFile);
-  SettingsStart start{choice.File, {}};
+  SettingsStart start{choice.File, {}, choice, std::nullopt};
   if (choice.File.empty()) {
     // Installed, so never beside the program, and no home to go to.
     start.Error = QString::fromUtf8(
@@ -36,7 +36,7 @@ SettingsStart StartSettings(const Options& options, const SettingsPlaces& places
                       .arg(Shown(choice.File));
     return start;
   }
-  PrepareSettingsFile(choice);
+  start.Preparation = PrepareSettingsFile(choice);
   return start;
 }
 

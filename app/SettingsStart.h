@@ -15,6 +15,10 @@ namespace lcdbench {
 struct SettingsStart {
   std::filesystem::path File;
   QString Error;  // for standard error; the program then ends with kExitUsage
+  // The choice, and why its per-user file could not be prepared, for the
+  // window to say and to try again before it writes.
+  SettingsChoice Choice;
+  std::optional<SettingsPreparationProblem> Preparation;
 };
 
 // The file of ChooseSettingsFile for the options; refused when --settings

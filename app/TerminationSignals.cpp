@@ -56,30 +56,39 @@ TerminationSignals::TerminationSignals(std::function<void(int)> onSignal) {
                        onSignal(byte);
                      }
                    });
-  struct sigaction action {};
-  action.sa_handler = &OnSignal;
-  sigemptyset(&action.sa_mask);
-  // SA_RESTART: no system call of the program is cut short. A signal that
-  // comes again is handled again, not by the default: a closed terminal,
-  // timeout(1) and kill of a process group deliver the same signal twice
-  // in a row, and the second must not end the save the first began.
-  action.sa_flags = SA_RESTART;
-  for (std::size_t i = 0; i < kTerminationSignals.size(); ++i) {
-    ::sigaction(kTerminationSignals[i], &action, &formerActions_[i]);
-  }
+  formerActions_ = HandleTerminationSignals(&OnSignal);
 }
 
 TerminationSignals::~TerminationSignals() {
   if (readEnd_ < 0) {
     return;
   }
-  for (std::size_t i = 0; i < kTerminationSignals.size(); ++i) {
-    ::sigaction(kTerminationSignals[i], &formerActions_[i], nullptr);
-  }
+  RestoreTerminationSignals(formerActions_);
   handlerPipe.store(-1);
   notifier_.reset();
   ::close(readEnd_);
   ::close(writeEnd_);
+}
+
+TerminationActions HandleTerminationSignals(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // SA_RESTART: no system call of the program is cut short. Without
+  // SA_RESETHAND a signal that comes again is handled again, not by the
+  // default.
+  action.sa_flags = SA_RESTART;
+  TerminationActions former{};
+  for (std::size_t i = 0; i < kTerminationSignals.size(); ++i) {
+    ::sigaction(kTerminationSignals[i], &action, &former[i]);
+  }
+  return former;
+}
+
+void RestoreTerminationSignals(const TerminationActions& former) {
+  for (std::size_t i = 0; i < kTerminationSignals.size(); ++i) {
+    ::sigaction(kTerminationSignals[i], &former[i], nullptr);
+  }
 }
 
 void IgnoreFileSizeSignal() {

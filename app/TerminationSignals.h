@@ -13,6 +13,14 @@
 namespace lcdbench {
 
 inline constexpr std::array<int, 3> kTerminationSignals = {SIGTERM, SIGHUP, SIGINT};
+using TerminationActions = std::array<struct sigaction, kTerminationSignals.size()>;
+
+// `handler` for the three signals, for each time one comes (a closed
+// terminal, timeout(1) and kill of a process group send it twice in a row,
+// and the second must not end what the first began), with no system call
+// of the program cut short. Returns the handling they had before.
+TerminationActions HandleTerminationSignals(void (*handler)(int));
+void RestoreTerminationSignals(const TerminationActions& former);
 
 // While it lives, each of the three signals runs `onSignal` (with the
 // signal's number) from the event loop. The handler itself only writes the
@@ -29,7 +37,7 @@ class TerminationSignals {
   int readEnd_ = -1;
   int writeEnd_ = -1;
   std::unique_ptr<QSocketNotifier> notifier_;
-  std::array<struct sigaction, kTerminationSignals.size()> formerActions_{};
+  TerminationActions formerActions_{};
 };
 
 // Without this the kernel kills a process that writes past `ulimit -f`

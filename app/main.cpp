@@ -25,6 +25,7 @@
 #include "ui/MainWindow.h"
 #include "ui/PortDialog.h"
 #include "ui/QtTranslations.h"
+#include "ui/SettingsPreparationText.h"
 #include "version/Version.h"
 
 namespace {
@@ -95,8 +96,13 @@ int main(int argc, char** argv) {
 
   // Incoming inspection: no window, no display server.
   if (options.Run->SelfTest) {
+    if (settings.Preparation) {
+      Print(stderr, QStringLiteral("lcdbench: ") + SettingsPreparationText(*settings.Preparation) +
+                        QString::fromUtf8("; der Selbsttest nimmt die Vorgaben.\n"));
+    }
     return SelfTestCommand(settingsFile, port.get(), link.get(),
-                           options.Run->Link ? &*options.Run->Link : nullptr, clock);
+                           options.Run->Link ? &*options.Run->Link : nullptr, clock,
+                           options.Run->Station);
   }
 
   // 2. The application. Its title is the message boxes' title and the name
@@ -132,6 +138,7 @@ int main(int argc, char** argv) {
       return ScanPcf8574(*system);
     };
     TForm1 form(settingsFile, connection, clock);
+    form.SetSettingsPreparation(settings.Choice, settings.Preparation);
     auto* charDefForm = new TCharDefForm(&form);
     auto* portDialog = new TForm3(&form);
     form.SetDialogs(charDefForm, portDialog);
@@ -142,6 +149,9 @@ int main(int argc, char** argv) {
     form.show();
     // 5. The event loop, until the main window has closed (FormClose).
     result = QApplication::exec();
+    if (result == 0 && form.SettingsLost()) {
+      result = kExitSettingsLost;
+    }
   }  // FormDestroy; the dialogs go with the window.
 
   // 6. Port access stops: the ppdev device is released.

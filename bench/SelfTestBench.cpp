@@ -46,6 +46,10 @@ class NeededTime final : public DisplayLink {
     Needed += Short();
     inner_.SendData(value, ctrl);
   }
+  void PutData(std::uint8_t value, std::uint8_t ctrl) override {
+    Needed += Short();
+    inner_.PutData(value, ctrl);
+  }
   void WaitMs(std::int32_t count) override {
     Needed += count * 1e-3;
     inner_.WaitMs(count);

@@ -57,7 +57,7 @@ std::string HugeLine() {
 void Load(benchmark::State& state, const std::string& bytes) {
   const BenchFile file(bytes);
   for (auto _ : state) {
-    LoadedSettings settings = LoadSettings(file.path);
+    LoadedSettings settings = LoadSettings(file.path, &Utf8ToCp1252);
     benchmark::DoNotOptimize(settings);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));

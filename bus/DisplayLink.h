@@ -24,6 +24,9 @@ class DisplayLink {
   virtual void SendCommand(std::uint8_t value, std::uint8_t ctrl) = 0;
   // Waits until `ctrl` is ready, then strobes the data byte.
   virtual void SendData(std::uint8_t value, std::uint8_t ctrl) = 0;
+  // Strobes a data byte into `ctrl` without waiting first: for measuring
+  // how soon a controller takes the next byte.
+  virtual void PutData(std::uint8_t value, std::uint8_t ctrl) = 0;
   // Busy-waits `count` milliseconds, never less.
   virtual void WaitMs(std::int32_t count) = 0;
 

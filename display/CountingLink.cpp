@@ -32,4 +32,9 @@ void CountingLink::SendData(std::uint8_t value, std::uint8_t ctrl) {
   inner_.SendData(value, ctrl);
 }
 
+void CountingLink::PutData(std::uint8_t value, std::uint8_t ctrl) {
+  count_.DataBytes += Reaches(ctrl) ? 1 : 0;
+  inner_.PutData(value, ctrl);
+}
+
 }  // namespace lcdbench

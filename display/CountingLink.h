@@ -28,6 +28,7 @@ class CountingLink final : public DisplayLink {
   void PutCommand(std::uint8_t value, std::uint8_t ctrl) override;
   void SendCommand(std::uint8_t value, std::uint8_t ctrl) override;
   void SendData(std::uint8_t value, std::uint8_t ctrl) override;
+  void PutData(std::uint8_t value, std::uint8_t ctrl) override;
   void WaitMs(std::int32_t count) override { inner_.WaitMs(count); }
   bool CanReadBack() const override { return inner_.CanReadBack(); }
   std::uint8_t ReadStatus(std::uint8_t ctrl) override { return inner_.ReadStatus(ctrl); }

@@ -80,12 +80,17 @@ void InitialiseDisplay(const DisplayContext& context) {
   UploadUserCharsAndPlaceCursor(context);
 }
 
-void SendText(const DisplayContext& context, const std::vector<std::string>& lines) {
-  const std::string buffer = BuildTextBuffer(context.Profile, lines);
+std::vector<std::uint8_t> SentTextCodes(const DisplayProfile& profile,
+                                        const std::vector<std::string>& lines) {
+  const std::string buffer = BuildTextBuffer(profile, lines);
   std::vector<std::uint8_t> codes(buffer.size());
   std::transform(buffer.begin(), buffer.end(), codes.begin(),
                  [](char ch) { return TranslateChar(static_cast<std::uint8_t>(ch)); });
-  SendCodes(context, codes);
+  return codes;
+}
+
+void SendText(const DisplayContext& context, const std::vector<std::string>& lines) {
+  SendCodes(context, SentTextCodes(context.Profile, lines));
 }
 
 void SendCodes(const DisplayContext& context, const std::vector<std::uint8_t>& codes) {

@@ -36,6 +36,10 @@ struct DisplayContext {
 void InitialiseDisplay(const DisplayContext& context);
 // lines: the memo's lines as 8-bit Windows-1252 text.
 void SendText(const DisplayContext& context, const std::vector<std::string>& lines);
+// The codes SendText sends, one per text position from position 0: the
+// lines expanded, padded, cut and translated.
+std::vector<std::uint8_t> SentTextCodes(const DisplayProfile& profile,
+                                        const std::vector<std::string>& lines);
 // Character codes as they stand, one per text position from position 0 (at
 // most 160), then the cursor address: SendText after its translation.
 void SendCodes(const DisplayContext& context, const std::vector<std::uint8_t>& codes);

@@ -148,6 +148,37 @@ Utf8Sequence ScanUtf8(std::string_view s, std::size_t i) {
   return {length, true};
 }
 
+std::size_t CountCharacters(std::string_view utf8) {
+  return static_cast<std::size_t>(
+      std::count_if(utf8.begin(), utf8.end(), [](char byte) { return !IsContinuationByte(byte); }));
+}
+
+// A well-formed run of UTF-8 as iconv converts it, appended to `out`;
+// returns the bytes consumed. Windows-1252 has one byte per character, so a
+// run that gives fewer bytes than it has characters lost some: iconv may
+// drop a character silently instead of refusing it (glibc does so with the
+// tag characters, U+E0000 ... U+E007F). That run is done again character by
+// character, and a character that gives nothing becomes "?", as every other
+// character without a code does.
+std::size_t ConvertCharacters(IconvHandle& converter, std::string_view utf8, std::string& out) {
+  const std::size_t before = out.size();
+  const std::size_t consumed = converter.Convert(utf8, out);
+  if (out.size() - before == CountCharacters(utf8.substr(0, consumed))) {
+    return consumed;
+  }
+  out.resize(before);
+  for (std::size_t i = 0; i < consumed;) {
+    const std::size_t length = ScanUtf8(utf8, i).length;
+    const std::size_t size = out.size();
+    if (converter.Convert(utf8.substr(i, length), out) != length || out.size() != size + 1) {
+      out.resize(size);
+      out.push_back(kUnknownCp1252);
+    }
+    i += length;
+  }
+  return consumed;
+}
+
 }  // namespace
 
 std::string Utf8ToCp1252(std::string_view utf8) {
@@ -157,11 +188,12 @@ std::string Utf8ToCp1252(std::string_view utf8) {
   std::size_t i = 0;
   while (i < utf8.size()) {
     // Only well-formed runs reach iconv, so that ill-formed input becomes "?"
-    // by our rule, whatever iconv would make of it.
+    // by our rule, whatever iconv would make of it. Nor do characters beyond
+    // U+FFFF (four bytes): Windows-1252 has none of them.
     std::size_t end = i;
     while (end < utf8.size()) {
       const Utf8Sequence sequence = ScanUtf8(utf8, end);
-      if (!sequence.valid) {
+      if (!sequence.valid || sequence.length == 4) {
         break;
       }
       end += sequence.length;
@@ -172,7 +204,7 @@ std::string Utf8ToCp1252(std::string_view utf8) {
       while (stop < end && IsContinuationByte(utf8[stop])) {
         --stop;  // whole sequences only
       }
-      i += converter.Convert(utf8.substr(i, stop - i), out);
+      i += ConvertCharacters(converter, utf8.substr(i, stop - i), out);
       if (i < stop) {
         // A character without a Windows-1252 code, or one of the C1
         // controls that stand for its undefined bytes.
@@ -186,6 +218,7 @@ std::string Utf8ToCp1252(std::string_view utf8) {
       }
     }
     if (end < utf8.size()) {
+      // An ill-formed sequence, or a character beyond U+FFFF.
       out.push_back(kUnknownCp1252);
       i = end + ScanUtf8(utf8, end).length;
     }

@@ -9,7 +9,9 @@
 namespace lcdbench {
 
 // A character without a Windows-1252 code, and any invalid UTF-8 sequence,
-// becomes "?".
+// becomes "?": one for each, also for the characters that show nothing of
+// their own (tag characters, variation selectors, joiners), whatever iconv
+// does with them: a character counted as one position takes one.
 std::string Utf8ToCp1252(std::string_view utf8);
 // Bytes that Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D)
 // become the C1 controls of the same number, as on Windows, and come back

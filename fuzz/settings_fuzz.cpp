@@ -23,6 +23,7 @@
 #include "fuzz/Check.h"
 #include "fuzz/IniLines.h"
 #include "settings/Settings.h"
+#include "settings/SettingsLock.h"
 
 namespace {
 
@@ -171,14 +172,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WriteFile(original, bytes);
   WriteFile(copy, bytes);
 
-  lcdbench::LoadedSettings loaded = lcdbench::LoadSettings(original);
+  lcdbench::LoadedSettings loaded = lcdbench::LoadSettings(original, &lcdbench::Utf8ToCp1252);
   lcdbench::PortSettings port = loaded.Port;
   lcdbench::UserCharSet chars = loaded.UserChars;
   const std::vector<std::string> types = loaded.DisplayTypes;
   const lcdbench::DisplayProfile current = loaded.Profile;
   std::vector<lcdbench::DisplayProfile> profiles;
   for (const std::string& name : types) {
-    profiles.push_back(lcdbench::LoadDisplayType(original, name));
+    profiles.push_back(lcdbench::LoadDisplayType(original, name, &lcdbench::Utf8ToCp1252));
     CheckProfile(profiles.back(), name);
   }
 
@@ -196,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string saved = ReadFile(copy);
   CheckSurvivors(bytes, saved);
 
-  const lcdbench::LoadedSettings reread = lcdbench::LoadSettings(copy);
+  const lcdbench::LoadedSettings reread = lcdbench::LoadSettings(copy, &lcdbench::Utf8ToCp1252);
   LCDBENCH_FUZZ_CHECK(reread.Port.LptAddress == port.LptAddress, "LPTADDRESS reads back");
   LCDBENCH_FUZZ_CHECK(reread.Port.LptBidir == port.LptBidir, "LPTBIDIR reads back");
   LCDBENCH_FUZZ_CHECK(reread.UserChars == chars, "the user characters read back");
@@ -205,13 +206,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Each reading parses the whole file again: the first profiles stand for
   // the rest, which the display types and the current profile cover too.
   for (std::size_t i = 0; i < types.size() && i < kProfilesReread; ++i) {
-    LCDBENCH_FUZZ_CHECK(SameProfile(lcdbench::LoadDisplayType(copy, types[i]), profiles[i]),
-                        ("profile " + Printable(types[i]) + " reads back").c_str());
+    LCDBENCH_FUZZ_CHECK(
+        SameProfile(lcdbench::LoadDisplayType(copy, types[i], &lcdbench::Utf8ToCp1252),
+                    profiles[i]),
+        ("profile " + Printable(types[i]) + " reads back").c_str());
   }
 
+  // The two files, and the save's lock file, which stays.
   std::size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(WorkFolder())) {
-    ++files;
+  for (const auto& entry : std::filesystem::directory_iterator(WorkFolder())) {
+    files += entry.path() == lcdbench::LockFileFor(copy) ? 0 : 1;
   }
   LCDBENCH_FUZZ_CHECK(files == 2, "a temporary file left behind");
   return 0;

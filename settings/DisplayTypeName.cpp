@@ -4,6 +4,15 @@
 #include "settings/IniDocument.h"
 
 namespace lcdbench {
+
+bool IsReservedSection(std::string_view name) {
+  return EqualNoCase(name, kCommonSection) || EqualNoCase(name, kUserdefCharsSection);
+}
+
+bool SameDisplayTypeName(std::string_view a, std::string_view b) {
+  return EqualNoCase(a, b);
+}
+
 DisplayTypeNameProblem CheckDisplayTypeName(std::string_view name,
                                             const std::vector<std::string>& displayTypes,
                                             std::optional<std::string_view> ownName) {
@@ -20,14 +29,14 @@ DisplayTypeNameProblem CheckDisplayTypeName(std::string_view name,
   if (HasOuterBlanks(name)) {
     return DisplayTypeNameProblem::OuterBlank;
   }
-  if (EqualNoCase(name, "COMMON") || EqualNoCase(name, "UserdefChars")) {
+  if (IsReservedSection(name)) {
     return DisplayTypeNameProblem::Reserved;
   }
   for (const std::string& other : displayTypes) {
-    if (ownName && EqualNoCase(other, *ownName)) {
+    if (ownName && SameDisplayTypeName(other, *ownName)) {
       continue;
     }
-    if (EqualNoCase(other, name)) {
+    if (SameDisplayTypeName(other, name)) {
       return DisplayTypeNameProblem::Taken;
     }
   }

@@ -10,6 +10,18 @@
 
 namespace lcdbench {
 
+// The sections the program writes itself. None of them is ever a display
+// type, in any letter case: not listed, not loaded, renamed or removed as
+// one.
+inline constexpr std::string_view kCommonSection = "COMMON";
+inline constexpr std::string_view kUserdefCharsSection = "UserdefChars";
+bool IsReservedSection(std::string_view name);
+
+// The one comparison of display-type names, as 8-bit text (the names of a
+// UTF-8 file converted with the composing conversion the window uses):
+// without regard to letter case, as the file's sections are matched.
+bool SameDisplayTypeName(std::string_view a, std::string_view b);
+
 enum class DisplayTypeNameProblem {
   None,
   Missing,             // empty

@@ -23,13 +23,13 @@ namespace lcdbench {
 // Names are matched as LoadDisplayType matches them, with `convert` for
 // the names of a UTF-8 file (see TextConversion).
 void SaveDisplayType(const std::filesystem::path& file, const DisplayProfile& profile,
-                     std::string_view previousName, TextConversion convert = &Utf8ToCp1252);
+                     std::string_view previousName, TextConversion convert);
 
 // Removes the lines of display type `name`'s section (the section that
 // LoadDisplayType reads). False when the file has none; nothing is written
 // then. Throws SettingsWriteError as the save at close does.
 bool DeleteDisplayType(const std::filesystem::path& file, std::string_view name,
-                       TextConversion convert = &Utf8ToCp1252);
+                       TextConversion convert);
 
 // Entries first ... first + count - 1 of `table` as a comma-separated list
 // of decimal numbers, each at least `digits` digits wide ("00,01,64").

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/FileAccess.h"
 
+#include <acl/libacl.h>
+#include <attr/libattr.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +29,8 @@ class FileErrorCategoryImpl final : public std::error_category {
         return "not a regular file";
       case FileError::TooLargeToRead:
         return "file too large to read";
+      case FileError::ShippedFileUnreadable:
+        return "the shipped settings file cannot be read";
     }
     return "unknown";
   }
@@ -82,26 +86,49 @@ unsigned NextSerial() {
   return counter++;
 }
 
+// The file that is replaced: what the new one takes over from it.
+struct OldFile {
+  struct stat Info {};
+  std::filesystem::path Path;
+  int Fd = -1;  // open for reading, for its ACL and extended attributes; or -1
+};
+
 // The new file takes the old one's owner and group (a save as root must not
 // take a user's file from them) before its permission bits, since a change
 // of owner clears set-user-ID bits. A process that may not give the file
 // away keeps at least the group where it can; either way the save goes on,
 // but a set-ID bit stays only with the owner or group it was meant for.
-bool TakeOver(int fd, const struct stat& old) {
-  mode_t mode = old.st_mode & 07777;
-  if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+// Then its access control list: with one, the group bits of the mode are
+// the ACL's mask, and the mode alone would give the owning group the rights
+// of the named users and drop their entries. Last the extended attributes
+// (user.*, and security.* as far as the process may set them), which a
+// save must not lose either; one that cannot be set does not stop it.
+bool TakeOver(int fd, const OldFile& old) {
+  mode_t mode = old.Info.st_mode & 07777;
+  if (old.Info.st_uid != ::geteuid() || old.Info.st_gid != ::getegid()) {
+    if (::fchown(fd, old.Info.st_uid, old.Info.st_gid) != 0) {
       mode &= ~static_cast<mode_t>(S_ISUID);
-      if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+      if (::fchown(fd, static_cast<uid_t>(-1), old.Info.st_gid) != 0) {
         mode &= ~static_cast<mode_t>(S_ISGID);
       }
     }
   }
-  return ::fchmod(fd, mode) == 0;
+  if (::fchmod(fd, mode) != 0) {
+    return false;
+  }
+  if (old.Fd < 0) {
+    return true;  // the mode is all there is to take
+  }
+  // No error context: the save reports errno, in the user's words.
+  if (::perm_copy_fd(old.Path.c_str(), old.Fd, old.Path.c_str(), fd, nullptr) != 0) {
+    return false;
+  }
+  (void)::attr_copy_fd(old.Path.c_str(), old.Fd, old.Path.c_str(), fd, nullptr, nullptr);
+  return true;
 }
 
 // The file written and flushed; the old file's attributes taken over.
-std::error_code Fill(int fd, std::string_view bytes, const struct stat* old) {
+std::error_code Fill(int fd, std::string_view bytes, const OldFile* old) {
   if ((old != nullptr && !TakeOver(fd, *old)) || !WriteAll(fd, bytes) || ::fsync(fd) != 0) {
     return LastError();
   }
@@ -157,7 +184,7 @@ int OpenNamed(const std::filesystem::path& target, std::filesystem::path& tempor
 // Writes the new content under a temporary name beside `target`; on
 // failure nothing of it is left.
 std::error_code WriteTemporary(const std::filesystem::path& target, std::string_view bytes,
-                               const struct stat* old, TemporaryKind kind,
+                               const OldFile* old, TemporaryKind kind,
                                std::filesystem::path& temporary) {
   if (kind == TemporaryKind::Unnamed) {
     FileDescriptor fd(OpenUnnamed(FolderOf(target)));
@@ -283,16 +310,17 @@ namespace {
 std::error_code Replace(const std::filesystem::path& file, std::string_view bytes,
                         TemporaryKind kind) {
   const std::filesystem::path target = FollowLinks(file);
-  struct stat old {};
-  const bool hasOld = ::stat(target.c_str(), &old) == 0;
+  OldFile old;
+  old.Path = target;
+  const bool hasOld = ::stat(target.c_str(), &old.Info) == 0;
   if (!hasOld && errno != ENOENT) {
     return LastError();
   }
   if (hasOld) {
-    if (S_ISDIR(old.st_mode)) {
+    if (S_ISDIR(old.Info.st_mode)) {
       return {EISDIR, std::generic_category()};
     }
-    if (!S_ISREG(old.st_mode)) {
+    if (!S_ISREG(old.Info.st_mode)) {
       return FileError::NotARegularFile;
     }
     // rename() asks only for a writable folder: without this a file the
@@ -304,6 +332,12 @@ std::error_code Replace(const std::filesystem::path& file, std::string_view byte
       return LastError();
     }
   }
+  // Read for its ACL and extended attributes; O_NONBLOCK, so that a file
+  // swapped for a pipe meanwhile cannot hold the save. Without it (a file
+  // the user may write but not read) the mode is taken over alone.
+  const FileDescriptor oldFd(
+      hasOld ? ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY) : -1);
+  old.Fd = oldFd.Get();
   RemoveStaleTemporaries(target);
 
   std::filesystem::path temporary;

@@ -18,6 +18,9 @@ enum class FileError {
   FolderNotWritable,  // no new file may be made in its folder
   NotARegularFile,    // a folder, a pipe, a device
   TooLargeToRead,     // larger than kMaxReadableFileSize
+  // A new per-user settings file is not written while the shipped file it
+  // is to start from cannot be read (see PrepareSettingsFile).
+  ShippedFileUnreadable,
 };
 
 const std::error_category& FileErrorCategory();
@@ -49,12 +52,12 @@ enum class TemporaryKind {
 
 // Replaces the content of `file` by `bytes` atomically: a temporary file in
 // the same folder is written, flushed to disk and renamed over the old one,
-// which keeps its permission bits and, where the process may set them, its
-// owner and group. Symbolic links are followed, also to a target that does
-// not exist yet, so that the link stays. An existing file that the user may
-// not write is refused. Temporary files of earlier saves whose process has
-// ended are removed. On failure (false, with `error` set) the temporary file
-// is gone and the old file is untouched.
+// whose permission bits, access control list and extended attributes it
+// takes over, and, where the process may set them, its owner and group. Symbolic links are
+// followed, also to a target that does not exist yet, so that the link stays. An existing file that
+// the user may not write is refused. Temporary files of earlier saves whose process has ended are
+// removed. On failure (false, with `error` set) the temporary file is gone and the old file is
+// untouched.
 bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                            std::error_code& error, TemporaryKind kind = TemporaryKind::Unnamed);
 // The same, for callers that need no reason.

@@ -6,6 +6,7 @@
 
 #include "bus/HexText.h"
 #include "bus/i2c/Pcf8574Lines.h"
+#include "settings/DisplayTypeName.h"
 #include "settings/FileAccess.h"
 #include "settings/IniDocument.h"
 #include "settings/IntegerConversion.h"
@@ -14,7 +15,7 @@
 namespace lcdbench {
 namespace {
 
-constexpr std::string_view kCommon = "COMMON";
+constexpr std::string_view kCommon = kCommonSection;
 
 class LinkKeys {
  public:

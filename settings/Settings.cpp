@@ -8,17 +8,19 @@
 
 #include "bus/ParallelPortWiring.h"
 #include "display/TextCodec.h"
+#include "settings/DisplayTypeName.h"
 #include "settings/FileAccess.h"
 #include "settings/IniDocument.h"
 #include "settings/IntegerConversion.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsLock.h"
 
 namespace lcdbench {
 
 namespace {
 
-constexpr std::string_view kCommon = "COMMON";
-constexpr std::string_view kUserdefChars = "UserdefChars";
+constexpr std::string_view kCommon = kCommonSection;
+constexpr std::string_view kUserdefChars = kUserdefCharsSection;
 constexpr std::int32_t kDefaultLptAddress = lpt::kDefaultBase;
 // The longest value the profile functions hand out.
 constexpr std::size_t kMaxValueLength = 2047;
@@ -94,7 +96,7 @@ class SettingsReader {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < document_.SectionCount(); ++i) {
       const std::string_view name = document_.SectionName(i);
-      if (!EqualNoCase(name, kCommon) && !EqualNoCase(name, kUserdefChars)) {
+      if (!IsReservedSection(name)) {
         names.push_back(AsText(name));
       }
     }
@@ -203,7 +205,9 @@ std::string TextForFile(std::string_view text, bool utf8) {
 std::optional<std::size_t> FindDisplayTypeSection(const IniDocument& document, bool utf8,
                                                   std::string_view name, TextConversion convert) {
   for (std::size_t i = 0; i < document.SectionCount(); ++i) {
-    if (EqualNoCase(TextFromFile(document.SectionName(i), utf8, convert), name)) {
+    const std::string_view section = document.SectionName(i);
+    if (!IsReservedSection(section) &&
+        SameDisplayTypeName(TextFromFile(section, utf8, convert), name)) {
       return i;
     }
   }
@@ -267,6 +271,11 @@ std::vector<std::string> ListDisplayTypes(const std::filesystem::path& file,
 
 void RewriteSettingsFile(const std::filesystem::path& file,
                          const std::function<bool(IniDocument&)>& edit) {
+  // Another instance's save in between would be undone by this one.
+  const SettingsLock lock(file);
+  if (lock.Problem()) {
+    throw SettingsWriteError(file, lock.Problem());
+  }
   // A file that exists but cannot be read (or is too large to be) is not
   // replaced: its profiles would be lost.
   std::error_code error;

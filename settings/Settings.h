@@ -40,7 +40,9 @@ std::filesystem::path IniFileNameFor(const std::filesystem::path& executable);
 // user interface passes the conversion it uses for typed text, which first
 // composes a letter and its combining mark into one character (Qt knows the
 // Unicode tables; this library does not use Qt), so that both give the same
-// bytes. Without one, a combining mark becomes "?".
+// bytes. There is no default: every reader of names passes the same
+// conversion, so that a name compares alike wherever it is looked up
+// (&Utf8ToCp1252, where nothing composes, makes a combining mark "?").
 using TextConversion = std::string (*)(std::string_view utf8);
 
 // What the settings file holds for the main window.
@@ -55,15 +57,15 @@ struct LoadedSettings {
 // The port settings, the user characters, the list of display types and the
 // profile that DISPLAYTYPE names. Never fails: a missing or unreadable file
 // reads as empty.
-LoadedSettings LoadSettings(const std::filesystem::path& file,
-                            TextConversion convert = &Utf8ToCp1252);
+LoadedSettings LoadSettings(const std::filesystem::path& file, TextConversion convert);
 // The port settings alone, for start-up before any window.
 PortSettings LoadPortSettings(const std::filesystem::path& file);
 
-// The profile of section `name` (matched without regard to case), every
-// value the file does not give taken from the built-in profile.
+// The profile of section `name` (matched without regard to case; never
+// COMMON or UserdefChars), every value the file does not give taken from
+// the built-in profile.
 DisplayProfile LoadDisplayType(const std::filesystem::path& file, const std::string& name,
-                               TextConversion convert = &Utf8ToCp1252);
+                               TextConversion convert);
 
 // Why the file cannot be read (it is then taken as empty and never replaced
 // by a save); no error for a readable or a missing file.
@@ -72,7 +74,7 @@ std::error_code SettingsReadProblem(const std::filesystem::path& file);
 // Section names in file order, exactly as written, without COMMON and
 // USERDEFCHARS in any letter case.
 std::vector<std::string> ListDisplayTypes(const std::filesystem::path& file,
-                                          TextConversion convert = &Utf8ToCp1252);
+                                          TextConversion convert);
 
 // Writes LPTADDRESS, LPTBIDIR and the 64 user-character keys in one atomic
 // replacement of the file; every other byte stays. Throws SettingsWriteError.

@@ -19,6 +19,8 @@ namespace lcdbench {
 
 // Reads the file, lets `edit` change it and replaces the file by the result
 // in one atomic step; `edit` returns false when there is nothing to write.
+// Another instance's read-edit-replace of the same file waits meanwhile
+// (SettingsLock).
 // Throws SettingsWriteError ("nach <file> kann nicht geschrieben werden",
 // with the reason) when the file exists but cannot be read (its profiles
 // would be lost, also for a file too large to read) or cannot be replaced;
@@ -33,13 +35,13 @@ bool TextValuesAreUtf8(const IniDocument& document);
 // A name or text of the file as the program reads it (8-bit Windows-1252),
 // and the bytes that write it back in the file's encoding.
 // `convert` is the caller's conversion of UTF-8 text (see TextConversion).
-std::string TextFromFile(std::string_view bytes, bool utf8, TextConversion convert = &Utf8ToCp1252);
+std::string TextFromFile(std::string_view bytes, bool utf8, TextConversion convert);
 std::string TextForFile(std::string_view text, bool utf8);
 
 // The section of display type `name` as LoadDisplayType finds it: the first
-// whose name, read as text, matches without regard to case.
+// whose name, read as text, is the same display-type name
+// (SameDisplayTypeName); a section the program keeps for itself never is.
 std::optional<std::size_t> FindDisplayTypeSection(const IniDocument& document, bool utf8,
-                                                  std::string_view name,
-                                                  TextConversion convert = &Utf8ToCp1252);
+                                                  std::string_view name, TextConversion convert);
 
 }  // namespace lcdbench

@@ -74,36 +74,49 @@ bool IsInstalled(const SettingsPlaces& places) {
   return false;
 }
 
+using Problem = SettingsPreparationProblem;
+
 // Every missing folder on the way is created for the user alone.
-void CreateFolders(const std::filesystem::path& folder) {
+std::optional<Problem> CreateFolders(const std::filesystem::path& folder) {
   std::filesystem::path partial;
   for (const std::filesystem::path& part : folder) {
     partial /= part;
     if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
-      return;
+      // Said of the folder above, in whose place the new one would be.
+      std::error_code reason{errno, std::generic_category()};
+      if (errno == EACCES || errno == EPERM) {
+        reason = FileError::FolderNotWritable;
+      }
+      return Problem{Problem::Step::MakeFolder, partial, reason};
     }
   }
+  return std::nullopt;
 }
 
 // Writes `bytes` to `file` only if it does not exist, and never as a partial
 // copy: a complete temporary file is linked to the name, which fails when a
 // file came first (another instance, the user).
-void CreateOnce(const std::filesystem::path& file, std::string_view bytes) {
+std::error_code CreateOnce(const std::filesystem::path& file, std::string_view bytes) {
   const std::filesystem::path temporary =
       file.parent_path() / ("." + file.filename().string() + ".seed-" + std::to_string(::getpid()));
-  if (!ReplaceFileAtomically(temporary, bytes)) {
-    return;
+  std::error_code error;
+  if (!ReplaceFileAtomically(temporary, bytes, error)) {
+    return error;
   }
   if (::link(temporary.c_str(), file.c_str()) != 0 && errno != EEXIST) {
+    error = {errno, std::generic_category()};
     // A file system without hard links: the name is still free, so a
-    // rename is as good.
+    // rename is as good (and clears the error when it succeeds).
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
-      std::filesystem::rename(temporary, file, ec);
+      std::filesystem::rename(temporary, file, error);
+    } else {
+      error.clear();  // another instance came first
     }
   }
   std::error_code ec;
   std::filesystem::remove(temporary, ec);
+  return error;
 }
 
 }  // namespace
@@ -171,24 +184,36 @@ SettingsChoice ChooseSettingsFile(const SettingsPlaces& places,
   return SettingsChoice{folder / kFileName, folder, {beside, places.SystemFile}};
 }
 
-void PrepareSettingsFile(const SettingsChoice& choice) {
+std::optional<SettingsPreparationProblem> PrepareSettingsFile(const SettingsChoice& choice) {
   if (choice.Folder.empty()) {
-    return;
+    return std::nullopt;
   }
-  CreateFolders(choice.Folder);
+  if (std::optional<Problem> problem = CreateFolders(choice.Folder)) {
+    return problem;
+  }
   std::error_code ec;
   if (std::filesystem::exists(std::filesystem::symlink_status(choice.File, ec))) {
-    return;
+    return std::nullopt;
   }
   for (const std::filesystem::path& shipped : choice.SeedFrom) {
-    if (!std::filesystem::is_regular_file(shipped, ec)) {
+    // A folder or a device is no shipped file; one whose folder the user
+    // may not look into may be one.
+    struct stat info {};
+    if (::stat(shipped.c_str(), &info) != 0 ? errno == ENOENT || errno == ENOTDIR
+                                            : !S_ISREG(info.st_mode)) {
       continue;
     }
-    if (const std::optional<std::string> bytes = ReadWholeFile(shipped)) {
-      CreateOnce(choice.File, *bytes);
-      return;
+    std::error_code error;
+    const std::optional<std::string> bytes = ReadWholeFile(shipped, error);
+    if (!bytes) {
+      return Problem{Problem::Step::ReadSeed, shipped, error};
     }
+    if (const std::error_code written = CreateOnce(choice.File, *bytes)) {
+      return Problem{Problem::Step::WriteCopy, choice.File, written};
+    }
+    return std::nullopt;
   }
+  return std::nullopt;
 }
 
 }  // namespace lcdbench

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace lcdbench {
@@ -58,9 +59,26 @@ struct SettingsChoice {
 SettingsChoice ChooseSettingsFile(const SettingsPlaces& places,
                                   const std::optional<std::filesystem::path>& chosen);
 
-// Creates the per-user folder and copies the first existing shipped file to
-// a per-user file that does not exist yet. A failure leaves the file missing,
-// which reads as the defaults; the save at close then says it cannot write.
-void PrepareSettingsFile(const SettingsChoice& choice);
+// Why the per-user file could not be prepared; it then stays missing, and
+// the program reads the defaults.
+struct SettingsPreparationProblem {
+  enum class Step {
+    MakeFolder,  // Where: the folder that could not be made
+    ReadSeed,    // Where: the shipped file, which is there but cannot be read
+    WriteCopy,   // Where: the per-user file, which the copy could not become
+  };
+  Step What = Step::MakeFolder;
+  std::filesystem::path Where;
+  // An errno value; FolderNotWritable for a folder the user may not write.
+  std::error_code Reason;
+};
+
+// Creates the per-user folder and copies the first shipped file there is
+// to a per-user file that does not exist yet. A shipped file that cannot be
+// read is not passed over for the next one: the per-user file would never
+// take its profiles. Whatever fails leaves the file missing and is said; a
+// per-user file must then not be written until this succeeds, which the
+// caller tries again before it writes.
+std::optional<SettingsPreparationProblem> PrepareSettingsFile(const SettingsChoice& choice);
 
 }  // namespace lcdbench

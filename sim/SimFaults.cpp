@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <string>
 
 namespace lcdbench {
 namespace {
@@ -87,6 +88,25 @@ std::optional<Problem> ParseEntry(std::string_view entry, SimFaults& faults) {
     faults.ClockKhz = *khz;
     return std::nullopt;
   }
+  if (name == "flaky") {
+    // Read the same whatever the locale's decimal point.
+    double rate = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), rate);
+    if (ec != std::errc() || end != value.data() + value.size() || !(rate > 0 && rate <= 1)) {
+      return Problem::FlakyRate;
+    }
+    faults.FlakyRate = rate;
+    return std::nullopt;
+  }
+  if (name == "seed") {
+    std::uint64_t seed = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+    if (value.empty() || ec != std::errc() || end != value.data() + value.size()) {
+      return Problem::SeedValue;
+    }
+    faults.Seed = seed;
+    return std::nullopt;
+  }
   return Problem::UnknownName;
 }
 
@@ -163,6 +183,14 @@ std::string FormatSimFaults(const SimFaults& faults) {
   }
   if (faults.ClockKhz != hd44780::kNominalClockKhz) {
     entries.push_back("clock=" + std::to_string(faults.ClockKhz) + "khz");
+  }
+  if (faults.FlakyRate > 0) {
+    char rate[32];
+    const auto written = std::to_chars(rate, rate + sizeof rate, faults.FlakyRate);
+    entries.push_back("flaky=" + std::string(rate, written.ptr));
+  }
+  if (faults.Seed) {
+    entries.push_back("seed=" + std::to_string(*faults.Seed));
   }
   std::string text;
   for (const std::string& entry : entries) {

@@ -27,6 +27,11 @@ struct SimFaults {
   bool ReadWriteMissing = false;
   // Oscillator frequency; it sets every execution time.
   int ClockKhz = hd44780::kNominalClockKhz;
+  // A loose contact: each enable strobe is lost with this probability (the
+  // controller sees neither its edge nor drives the lines), drawn from a
+  // generator seeded with Seed, or at random without one.
+  double FlakyRate = 0;
+  std::optional<std::uint64_t> Seed;
 
   bool Any() const;
   // The levels on the data lines when `driven` is put on them.
@@ -47,6 +52,8 @@ struct SimFaultError {
     OnlyNone,       // e1, e2, rw take only "none"
     ClockUnit,      // clock= without khz
     ClockRange,
+    FlakyRate,  // flaky= not a probability above 0 and at most 1
+    SeedValue,  // seed= not a whole number
     UnknownName,
   };
   Problem What = Problem::EmptyList;
@@ -57,7 +64,8 @@ inline constexpr int kMinSimClockKhz = 10;
 inline constexpr int kMaxSimClockKhz = 2000;
 
 // The forms, each as spelled here: d<N>=0, d<N>=1 (N 0-7), d<N>=d<M>,
-// e1=none, e2=none, rw=none, clock=<kHz>khz (10-2000). Entries are
+// e1=none, e2=none, rw=none, clock=<kHz>khz (10-2000), flaky=<rate>
+// (0 < rate <= 1, e.g. 1e-4), seed=<n>. Entries are
 // separated by commas; blanks around them are allowed. On bad text, nothing
 // is returned and `error` says which entry and what is wrong.
 std::optional<SimFaults> ParseSimFaults(std::string_view text, SimFaultError& error);

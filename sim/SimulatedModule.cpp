@@ -27,6 +27,8 @@ std::uint16_t SimulatedModule::BaseAddress() const {
 
 void SimulatedModule::SetFaults(const SimFaults& faults) {
   faults_ = faults;
+  random_.seed(faults.Seed ? *faults.Seed : std::random_device{}());
+  strobeLost_ = {};
   for (Hd44780& controller : controllers_) {
     controller.SetClockKhz(faults.ClockKhz);
   }
@@ -69,8 +71,12 @@ void SimulatedModule::WriteControl(std::uint8_t value) {
   const bool portDrives = (previous & lpt::kInputDirectionBit) == 0;
   const std::uint8_t lines = faults_.AtPins(portDrives ? dataLatch_ : kFloating);
   for (std::uint8_t i = 0; i < 2; ++i) {
-    if (lpt::EnableHigh(previous, i) && !lpt::EnableHigh(control_, i) &&
-        !faults_.EnableMissing[i]) {
+    const bool rising = !lpt::EnableHigh(previous, i) && lpt::EnableHigh(control_, i);
+    if (rising && faults_.FlakyRate > 0) {
+      strobeLost_[i] = std::generate_canonical<double, 53>(random_) < faults_.FlakyRate;
+      lostStrobes_[i] += strobeLost_[i] ? 1 : 0;
+    }
+    if (lpt::EnableHigh(previous, i) && !lpt::EnableHigh(control_, i) && Reached(i)) {
       controllers_[i].FallingEdge(instruction, read, lines);
     }
   }
@@ -92,7 +98,7 @@ std::uint8_t SimulatedModule::ReadData() {
   for (std::uint8_t i = 0; i < 2; ++i) {
     if (lpt::EnableHigh(control_, i)) {
       selected = true;
-      if (!faults_.EnableMissing[i] && !faults_.ReadWriteMissing) {
+      if (Reached(i) && !faults_.ReadWriteMissing) {
         value &= controllers_[i].Output(instruction);
       }
     }

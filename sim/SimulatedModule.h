@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <random>
 #include <string>
 
 #include "bus/Clock.h"
@@ -38,6 +39,9 @@ class SimulatedModule final : public PortIo {
   // index 0 or 1; any other index gives controller 0.
   const Hd44780& Controller(int index) const;
 
+  // Enable strobes lost to the flaky fault, per controller.
+  long LostStrobes(int index) const { return lostStrobes_[index == 1 ? 1 : 0]; }
+
   // The register file as the program left it.
   std::uint8_t DataLatch() const { return dataLatch_; }
   std::uint8_t ControlRegister() const { return control_; }
@@ -46,6 +50,8 @@ class SimulatedModule final : public PortIo {
  private:
   void WriteControl(std::uint8_t value);
   std::uint8_t ReadData();
+  // Whether controller `i` sees its enable: not while a lost strobe lasts.
+  bool Reached(std::uint8_t i) const { return !faults_.EnableMissing[i] && !strobeLost_[i]; }
 
   std::uint16_t base_;
   std::uint8_t dataLatch_ = 0;
@@ -56,6 +62,9 @@ class SimulatedModule final : public PortIo {
   std::uint8_t extendedControl_ = 0x15;
   std::array<Hd44780, 2> controllers_;
   SimFaults faults_;
+  std::mt19937_64 random_;
+  std::array<bool, 2> strobeLost_{};
+  std::array<long, 2> lostStrobes_{};
 };
 
 }  // namespace lcdbench

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,12 +16,19 @@
 #include "bus/Clock.h"
 #include "display/DisplayOperations.h"
 #include "display/TestPatterns.h"
+#include "selftest/ModuleTest.h"
 #include "selftest/SelfTestResult.h"
 #include "ui/SelfTestReportText.h"
+#include "ui/StationSession.h"
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
+class QSpinBox;
 class QTableWidget;
 
 namespace lcdbench {
@@ -33,6 +41,11 @@ struct DisplayCheckSetup {
   // After anything reached the display: the simulated glass catches up.
   std::function<void()> DisplayChanged;
   int DataLines = 8;  // 4 on a wiring that carries D4-D7 only
+  // The window's session; the dialog keeps its own when there is none.
+  StationSession* Session = nullptr;
+  std::string Version{};  // for the series log: "1.0.0"
+  // The choice of a log folder; the program asks with a file dialog.
+  std::function<QString(const QString& start)> ChooseFolder{};
 };
 
 class DisplayCheckDialog : public QDialog {
@@ -62,10 +75,22 @@ class DisplayCheckDialog : public QDialog {
   void CopyReport() const;
 
   const std::optional<SelfTestResult>& Result() const { return result_; }
+  const std::optional<ModuleTestResult>& ModuleResult() const { return moduleResult_; }
+  StationSession& Session() const { return *session_; }
+
+  // "Nächstes Modul": the serial number counted up, then the test.
+  void NextModule();
+  // Where the last finished test was logged, or why not.
+  QString LogState() const;
   // Called after every step of a run (tests cancel through it).
   std::function<void(int done)> AfterStep;
+  // Called after every slice of the timing reserve and the endurance test.
+  std::function<void(const ModuleTestResult& sofar)> AfterSlice;
 
-  QLabel* VerdictLabel = nullptr;
+  QLabel* VerdictIcon = nullptr;
+  QLabel* VerdictLabel = nullptr;  // the headline, large
+  QScrollArea* VerdictArea = nullptr;
+  QLabel* VerdictDetail = nullptr;  // the findings, below it, scrolling
   QLabel* ReadBackLabel = nullptr;  // only on a link that cannot read back
   QPushButton* StartButton = nullptr;
   QPushButton* CancelButton = nullptr;
@@ -79,6 +104,18 @@ class DisplayCheckDialog : public QDialog {
   QLabel* PageLabel = nullptr;
   QPushButton* EndPatternButton = nullptr;
   QPushButton* CloseButton = nullptr;
+  QPushButton* NextModuleButton = nullptr;
+  QLineEdit* SerialEdit = nullptr;
+  QLineEdit* TesterEdit = nullptr;
+  QLabel* CountsLabel = nullptr;
+  QLabel* LogFolderLabel = nullptr;
+  QPushButton* LogFolderButton = nullptr;
+  QLabel* LogStateLabel = nullptr;
+  QCheckBox* ReserveBox = nullptr;
+  QCheckBox* EnduranceBox = nullptr;
+  QComboBox* EnduranceLimit = nullptr;  // Runden, Minuten, bis zum Abbruch
+  QSpinBox* EnduranceAmount = nullptr;
+  QLabel* EnduranceLabel = nullptr;  // the running figures
 
  public slots:
   void done(int result) override;
@@ -87,6 +124,13 @@ class DisplayCheckDialog : public QDialog {
   void CreateControls();
   void UpdateControls();
   void ShowResult();
+  void ShowVerdict(const QString& headline, const QString& detail, int state);
+  void ShowCounts();
+  void ShowEndurance(const EnduranceResult& endurance);
+  void ReadPlan();
+  ModuleTestPlan Plan() const;
+  void LogFinished(const ReportHeader& header);
+  void ChooseLogFolder();
   void SaveReportClicked();
   void Changed() const;
 
@@ -97,7 +141,13 @@ class DisplayCheckDialog : public QDialog {
   TestPattern pattern_ = TestPattern::AllDotsOn;
   int page_ = 0;
   std::optional<SelfTestResult> result_;
+  std::optional<ModuleTestResult> moduleResult_;
   std::string report_;
+  std::string json_;
+  std::string reportStem_;  // "<serial>-<time>" of the last run
+  StationSession ownSession_;
+  StationSession* session_;
+  QString logState_;
 };
 
 }  // namespace lcdbench

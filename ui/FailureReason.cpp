@@ -19,6 +19,8 @@ const char* ProgramReason(FileError error) {
       return "keine gewöhnliche Datei";
     case FileError::TooLargeToRead:
       return "Datei ist größer als 256 MiB";
+    case FileError::ShippedFileUnreadable:
+      return "die mitgelieferte Einstellungsdatei kann nicht gelesen werden";
   }
   return nullptr;
 }

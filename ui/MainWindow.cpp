@@ -41,6 +41,7 @@
 #include "ui/MenuHints.h"
 #include "ui/MessageBox.h"
 #include "ui/PortDialog.h"
+#include "ui/SendCheckText.h"
 #include "ui/SettingsFileText.h"
 #include "ui/SilentControllers.h"
 #include "ui/SimulatedDisplayWindow.h"
@@ -270,6 +271,7 @@ void TForm1::FormCreate() {
   UserChars = settings.UserChars;
   DisplayTypes = std::move(settings.DisplayTypes);
   Profile = std::move(settings.Profile);
+  Station = loadedStation_ = LoadStationSettings(SettingsFile);
   // Said once, after the window is up; the save at close refuses the same
   // file, so nothing of it is lost.
   if (const std::error_code problem = SettingsReadProblem(SettingsFile)) {
@@ -322,11 +324,14 @@ void TForm1::EnsureCalibrated() {
 void TForm1::FormClose(QCloseEvent* event) {
   QString text;
   try {
+    PrepareAgain();
     SaveSettings(SettingsFile, Bus.Settings(), UserChars);
     // Only a link the user chose here: a parallel-port file stays as it was.
     if (linkChosen_) {
       SaveLinkSettings(SettingsFile, connection_.LinkInUse);
     }
+    SaveStationSettings(SettingsFile, Station, loadedStation_);
+    loadedStation_ = Station;
     event->accept();
     return;
   } catch (const SettingsWriteError& error) {
@@ -353,6 +358,7 @@ void TForm1::FormClose(QCloseEvent* event) {
   if (unattended_) {
     // Nobody may be there to answer: the program ends and says so.
     ReportUnattended(text + Text("; das Programm endet ohne zu speichern."));
+    settingsLost_ = true;
   }
   event->accept();
 }
@@ -382,13 +388,19 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::BitBtn1Click() {
-  RunCommand(InitialiseDisplay, Text("Display initialisiert"));
+  RunCommand(InitialiseDisplay, Text("Display initialisiert"),
+             [](const DisplayContext& context, std::uint8_t skip) {
+               return CheckUserChars(context, skip);
+             });
 }
 
 void TForm1::BitBtn2Click() {
   const std::vector<std::string> lines = DisplayLinesFromMemo(Memo1->document()->toRawText());
   RunCommand([&lines](const DisplayContext& context) { SendText(context, lines); },
-             Text("Text übertragen"));
+             Text("Text übertragen"),
+             [&lines](const DisplayContext& context, std::uint8_t skip) {
+               return CheckSentText(context, lines, skip);
+             });
 }
 
 void TForm1::CheckBox1Click() {
@@ -424,9 +436,11 @@ void TForm1::Druckerschnittstelle1Click() {
   }
   const PortSettings before = Bus.Settings();
   portDialog_->Fill(before);
+  portDialog_->CheckBox2->setChecked(Station.CheckAfterSend);
   if (!RunPortDialog(*portDialog_)) {
     return;
   }
+  Station.CheckAfterSend = portDialog_->CheckBox2->isChecked();
   const bool wasStarted = Bus.Port().PortDriverStarted();
   const PortDialogResult chosen = portDialog_->Chosen(before);
   if (chosen.Error) {
@@ -475,7 +489,10 @@ bool TForm1::SwitchToRealPort() {
 
 void TForm1::BenutzerdefinierteZeichen1Click() {
   if (RunCharDefForm(UserChars)) {
-    RunCommand(UploadUserCharsAndPlaceCursor, Text("Benutzerdefinierte Zeichen geladen"));
+    RunCommand(UploadUserCharsAndPlaceCursor, Text("Benutzerdefinierte Zeichen geladen"),
+               [](const DisplayContext& context, std::uint8_t skip) {
+                 return CheckUserChars(context, skip);
+               });
   }
 }
 
@@ -578,8 +595,9 @@ void TForm1::ReadChoices() {
   Choices.BlinkingCursor = CheckBox2->isChecked();
 }
 
-void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operation,
-                        const QString& done) {
+void TForm1::RunCommand(
+    const std::function<void(const DisplayContext&)>& operation, const QString& done,
+    const std::function<SendCheck(const DisplayContext&, std::uint8_t)>& check) {
   EnsureCalibrated();
   ReadChoices();
   const bool wasStarted = AccessStarted();
@@ -591,8 +609,13 @@ void TForm1::RunCommand(const std::function<void(const DisplayContext&)>& operat
   operation(DisplayContext{counting, Profile, Choices, UserChars});
   const Clock::Duration took = clock_.Now() - start;
   ShowPortStatus();
-  StatusBar1->ShowCommand(
-      CommandStatus({done, counting.Count(), took, readBack, context.Link.SilentControllers()}));
+  StatusMessage status =
+      CommandStatus({done, counting.Count(), took, readBack, context.Link.SilentControllers()});
+  // Off by default: the bytes of every command stay as they are.
+  if (Station.CheckAfterSend && check && readBack) {
+    status = WithSendCheck(status, check(context, context.Link.SilentControllers()));
+  }
+  StatusBar1->ShowCommand(status);
   // A device that went away during the command (unplugged, driver gone)
   // is said once, when it happens.
   if (wasStarted && !AccessStarted()) {

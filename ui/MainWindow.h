@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,13 @@
 #include "bus/lpt/DisplayBus.h"
 #include "display/DisplayOperations.h"
 #include "display/DisplayProfile.h"
+#include "display/SendCheck.h"
 #include "display/UserChars.h"
+#include "settings/SettingsLocation.h"
+#include "settings/StationSettings.h"
 #include "ui/MessageBox.h"
 #include "ui/PortConnection.h"
+#include "ui/StationSession.h"
 
 class QAction;
 class QCheckBox;
@@ -58,6 +63,13 @@ class TForm1 : public QMainWindow {
 
   // The two dialogs, created after this window and reused for the whole run.
   void SetDialogs(TCharDefForm* charDefForm, TForm3* portDialog);
+  // How the settings file was chosen and, for a per-user file, what kept
+  // it from being prepared (its folder, the copy of the shipped file). That
+  // is said once after the window is up, and tried again before anything
+  // writes the file, which is not written while it fails: written from the
+  // defaults, it would never take the shipped profiles.
+  void SetSettingsPreparation(const SettingsChoice& choice,
+                              std::optional<SettingsPreparationProblem> problem);
 
   // --- state ---
   const std::filesystem::path SettingsFile;
@@ -66,6 +78,12 @@ class TForm1 : public QMainWindow {
   UserCharSet UserChars{};
   std::vector<std::string> DisplayTypes;
   DisplayChoices Choices;  // read from the controls before each operation
+  // The check after sending, the series log's folder, tester and serial.
+  StationSettings Station;
+  // "Display prüfen" from one time to the next: serial, tester, counts.
+  StationSession Session;
+  // Where the series log goes unless the settings name a folder.
+  std::function<std::filesystem::path()> DefaultLogFolder = SystemLogFolder;
 
   // --- seams: the program uses the defaults; tests replace them, since a
   // test never runs a modal dialog ---
@@ -127,6 +145,9 @@ class TForm1 : public QMainWindow {
   // Closes as the user would, for a signal: open dialogs and message boxes
   // are closed first, and a failing save ends the program without asking.
   void CloseUnattended();
+  // Whether such a close ended without saving: the program then exits
+  // non-zero, so that a script or service manager learns of it.
+  bool SettingsLost() const { return settingsLost_; }
   void Druckerschnittstelle1Click();
   // "&Verbindung einstellen..." (in the display-type menu): the link
   // dialog; after OK the chosen link is used at once and kept in the
@@ -158,8 +179,12 @@ class TForm1 : public QMainWindow {
   void ReadChoices();
   // Runs a display operation, then lets the simulated glass and the trace
   // catch up; the status line says what went out (`done`: what happened).
-  void RunCommand(const std::function<void(const DisplayContext&)>& operation,
-                  const QString& done = QString::fromUtf8("Befehl ausgeführt"));
+  // `check`: what "Nach dem Senden prüfen" reads back afterwards, skipping
+  // the controllers that did not answer.
+  void RunCommand(
+      const std::function<void(const DisplayContext&)>& operation,
+      const QString& done = QString::fromUtf8("Befehl ausgeführt"),
+      const std::function<SendCheck(const DisplayContext&, std::uint8_t skip)>& check = {});
   void ShowPortStatus();
   // The framework's last resort: an exception's message in a box.
   void Guarded(const std::function<void()>& handler);
@@ -205,14 +230,20 @@ class TForm1 : public QMainWindow {
   PinMapDetection DetectPinMap(const I2cLinkSettings& settings);
   TracingPortIo* trace_;
   QString portWarning_;
-  QString settingsWarning_;  // why the settings file was not read; shown once
+  QString settingsWarning_;        // why the settings file was not read; shown once
+  StationSettings loadedStation_;  // as read: only changes are saved
   TCharDefForm* charDefForm_ = nullptr;
   TForm3* portDialog_ = nullptr;
   bool shown_ = false;
   bool calibrated_ = false;
   bool traceLossReported_ = false;
+  // Throws SettingsWriteError while the per-user file cannot be prepared.
+  void PrepareAgain();
+  SettingsChoice settingsChoice_;
+  std::optional<SettingsPreparationProblem> preparation_;
   bool unattended_ = false;
   bool inFormClose_ = false;
+  bool settingsLost_ = false;
 };
 
 }  // namespace lcdbench

@@ -12,7 +12,9 @@
 #include "ui/DisplayCheckDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/MemoText.h"
+#include "ui/ModuleTestText.h"
 #include "ui/SimulatedDisplayWindow.h"
+#include "ui/StatusLine.h"
 
 namespace lcdbench {
 
@@ -49,10 +51,41 @@ void TForm1::DisplayPruefen1Click() {
                             }
                           }};
   setup.DataLines = link_ != nullptr && !link_->Lines().EightBit() ? 4 : 8;
+  // The station's state of this session, first from the settings.
+  const std::filesystem::path defaultFolder = DefaultLogFolder();
+  if (Session.Tested == 0 && Session.Serial.empty() && Session.Tester.empty()) {
+    Session.Serial = Station.Serial;
+    Session.Tester = Station.Tester;
+  }
+  if (Session.LogFolder.empty()) {
+    Session.LogFolder =
+        Station.LogFolder.empty() ? defaultFolder : std::filesystem::path(Station.LogFolder);
+  }
+  setup.Session = &Session;
+  setup.Version = QApplication::applicationVersion().toStdString();
+  const int before = Session.Tested;
   DisplayCheckDialog dialog(std::move(setup), this);
   RunDisplayCheckDialog(dialog);
+  Station.Serial = Session.Serial;
+  Station.Tester = Session.Tester;
+  Station.LogFolder = Session.LogFolder == defaultFolder ? "" : Session.LogFolder.string();
 
   ShowPortStatus();
+  // The verdict stays in sight after the dialog has gone.
+  if (Session.Tested > before && Session.Last) {
+    StatusMessage verdict;
+    const ModuleTestResult& last = *Session.Last;
+    const QString headline = QString::fromStdString(VerdictHeadline(last));
+    const QString detail = QString::fromStdString(ModuleVerdict(last));
+    const QString serial = Session.LastSerial.empty()
+                               ? QString()
+                               : QStringLiteral(", ") + QString::fromStdString(Session.LastSerial);
+    verdict.Text = headline + (last.ModuleOk() ? QString() : QStringLiteral(": ") + detail) +
+                   QString::fromUtf8(" - Display geprüft") + serial;
+    verdict.Details = detail;
+    verdict.Warning = !last.ModuleOk();
+    StatusBar1->ShowCommand(verdict);
+  }
   if (SimulatedDisplay != nullptr) {
     SimulatedDisplay->Refresh();
   }

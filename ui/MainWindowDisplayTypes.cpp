@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "display/TestPatterns.h"
+#include "settings/DisplayTypeName.h"
 #include "settings/DisplayTypeSection.h"
-#include "settings/IniDocument.h"
 #include "settings/Settings.h"
 #include "ui/DisplayTypeForm.h"
 #include "ui/FailureReason.h"
@@ -53,14 +53,16 @@ void TForm1::EditDisplayType(const DisplayProfile& start, bool isNew) {
   TDisplayTypeForm form(this);
   form.ShowMessage = ShowMessage;
   form.ShowOnDisplay = [this](const DisplayProfile& edited) { ShowPositionsPattern(edited); };
-  // The names as the file has them now: one added by hand since the start
-  // must not be overwritten by a new type of that name.
-  form.Fill(start, ListDisplayTypes(SettingsFile), isNew);
+  // The names as the file has them now, read as the save finds them: one
+  // added by hand since the start, or one stored decomposed, must not be
+  // overwritten by a new type of that name.
+  form.Fill(start, ListDisplayTypes(SettingsFile, &Utf8ToComposedCp1252), isNew);
   // A save that fails leaves the file as it was and the dialog with the
   // user's edits, to try again or to cancel.
   while (RunDisplayTypeForm(form)) {
     const DisplayProfile edited = form.Result();
     try {
+      PrepareAgain();
       SaveDisplayType(SettingsFile, edited, isNew ? std::string() : start.DisplayType,
                       &Utf8ToComposedCp1252);
     } catch (const SettingsWriteError& error) {
@@ -83,7 +85,7 @@ void TForm1::DisplaytypLoeschen1Click() {
   const QString shown = FromCp1252(name);
   const bool listed =
       std::any_of(DisplayTypes.begin(), DisplayTypes.end(),
-                  [&name](const std::string& type) { return EqualNoCase(type, name); });
+                  [&name](const std::string& type) { return SameDisplayTypeName(type, name); });
   if (!listed) {
     ShowMessage(QMessageBox::Information,
                 QString::fromUtf8("Der Displaytyp „%1“ steht nicht in der Einstellungsdatei; "

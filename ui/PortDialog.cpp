@@ -69,7 +69,8 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TForm3"));
   setWindowTitle(QStringLiteral("Schnittstelle einstellen"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setFixedSize(239, 117);
+  // One row more than drawn for the check box "Nach dem Senden prüfen".
+  setFixedSize(239, 141);
 
   Label1 = Place<QLabel>(this, "Label1", 8, 8, QStringLiteral("&Druckerschnittstelle"));
   ComboBox1 = Place<QComboBox>(this, "ComboBox1", 8, 24);
@@ -104,6 +105,14 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
       QStringLiteral("Auswählen, wenn Sie eine ECP/EPP oder PS/2 bidirektionale "
                      "Druckerschnittstelle haben. Kann zu Problemen führen, dann abschalten."));
 
+  CheckBox2 =
+      Place<QCheckBox>(this, "CheckBox2", 8, 118, QStringLiteral("Nach dem Senden &prüfen"));
+  CheckBox2->resize(225, 17);
+  CheckBox2->setToolTip(QStringLiteral(
+      "Liest nach „Text übertragen“, „Display initialisieren“ und dem Laden der eigenen Zeichen "
+      "zurück, was gesendet wurde, und sagt in der Statuszeile, ob alles angekommen ist. Gilt "
+      "für jede Verbindung, die zurücklesen kann („Bidirektional“, oder R/W angeschlossen)."));
+
   BitBtn1 = Place<QPushButton>(this, "BitBtn1", 152, 56, QStringLiteral("OK"));
   BitBtn1->resize(81, 25);
   BitBtn1->setIcon(OkButtonIcon(*style()));
@@ -120,6 +129,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
   setTabOrder(Edit1, CheckBox1);
   setTabOrder(CheckBox1, BitBtn1);
   setTabOrder(BitBtn1, BitBtn2);
+  setTabOrder(BitBtn2, CheckBox2);
 
   connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm3::ComboBox1Change);
   Fill(PortSettings{});

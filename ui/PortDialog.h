@@ -66,6 +66,8 @@ class TForm3 : public QDialog {
   QLabel* Label3 = nullptr;
   QLineEdit* Edit1 = nullptr;
   QCheckBox* CheckBox1 = nullptr;
+  // "Nach dem Senden prüfen": below the others, last in the tab order.
+  QCheckBox* CheckBox2 = nullptr;
   QPushButton* BitBtn1 = nullptr;
   QPushButton* BitBtn2 = nullptr;
 

@@ -235,23 +235,29 @@ std::vector<CheckRow> CheckRows(const ControllerResult& c) {
   return rows;
 }
 
-std::string ReportText(const ReportHeader& header, const SelfTestResult& result) {
+std::string ReportText(const ReportHeader& header, const SelfTestResult& result,
+                       const ReportAdditions& additions) {
   std::string text = header.Program + " - Selbsttest des Displays\n\n";
   text += Padded("Datum:", 15) + header.Date + "\n";
   text += Padded("Schnittstelle:", 15) + header.Port + "\n";
   text += Padded("Modus:", 15) + header.Mode + "\n";
   text += Padded("Displaytyp:", 15) + header.Profile + "\n\n";
-  text += "Ergebnis: " + Verdict(result) + "\n";
+  text += "Ergebnis: " + (additions.Verdict.empty() ? Verdict(result) : additions.Verdict) + "\n";
   if (!result.ReadBack) {
     return text + "\n" + NoReadBackText() + "\n";
   }
   for (int i = 0; i < 2; ++i) {
     text += "\n" + ControllerName(i) + ":\n";
-    for (const CheckRow& row : CheckRows(result.Controllers[i])) {
+    std::vector<CheckRow> rows = CheckRows(result.Controllers[i]);
+    rows.insert(rows.end(), additions.Rows[i].begin(), additions.Rows[i].end());
+    for (const CheckRow& row : rows) {
       text += "  " + Padded(row.Check, 18) + Padded(row.Outcome, 16) + row.Figures + "\n";
     }
   }
-  text += "\nDauer: " + Whole(result.Milliseconds) + " ms\n";
+  text += additions.Sections;
+  const double milliseconds =
+      additions.Milliseconds >= 0 ? additions.Milliseconds : result.Milliseconds;
+  text += "\nDauer: " + Whole(milliseconds) + " ms\n";
   return text;
 }
 

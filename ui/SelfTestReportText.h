@@ -5,6 +5,7 @@
 // so that --selftest runs without a display server.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,16 @@ struct CheckRow {
 };
 std::vector<CheckRow> CheckRows(const ControllerResult& controller);
 
-std::string ReportText(const ReportHeader& header, const SelfTestResult& result);
+// What a whole module test adds to the self-test's report.
+struct ReportAdditions {
+  std::string Verdict;                        // instead of the self-test's, when not empty
+  std::array<std::vector<CheckRow>, 2> Rows;  // after each controller's rows
+  std::string Sections;                       // after the controllers, before the duration
+  double Milliseconds = -1;                   // instead of the self-test's, when not negative
+};
+
+std::string ReportText(const ReportHeader& header, const SelfTestResult& result,
+                       const ReportAdditions& additions = {});
 
 // Without read-back: what the user can do instead.
 std::string NoReadBackText();

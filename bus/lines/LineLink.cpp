@@ -147,6 +147,10 @@ void LineLink::SendCommand(std::uint8_t value, std::uint8_t ctrl) {
 
 void LineLink::SendData(std::uint8_t value, std::uint8_t ctrl) {
   WaitReady(ctrl);
+  PutData(value, ctrl);
+}
+
+void LineLink::PutData(std::uint8_t value, std::uint8_t ctrl) {
   if (ctrl > 1 || !lines_->HasEnable(ctrl)) {
     return;
   }

@@ -28,6 +28,7 @@ class LineLink final : public DisplayLink {
   void PutCommand(std::uint8_t value, std::uint8_t ctrl) override;
   void SendCommand(std::uint8_t value, std::uint8_t ctrl) override;
   void SendData(std::uint8_t value, std::uint8_t ctrl) override;
+  void PutData(std::uint8_t value, std::uint8_t ctrl) override;
   // Busy-waits on the clock, at most 5 s per call.
   void WaitMs(std::int32_t count) override;
 

@@ -177,6 +177,10 @@ void DisplayBus::SendCommand(std::uint8_t value, std::uint8_t ctrl) {
 
 void DisplayBus::SendData(std::uint8_t value, std::uint8_t ctrl) {
   WaitReady(ctrl);
+  PutData(value, ctrl);
+}
+
+void DisplayBus::PutData(std::uint8_t value, std::uint8_t ctrl) {
   if (ctrl > 1) {
     return;
   }

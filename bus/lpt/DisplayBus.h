@@ -51,6 +51,7 @@ class DisplayBus final : public DisplayLink {
   void PutCommand(std::uint8_t value, std::uint8_t ctrl) override;
   void SendCommand(std::uint8_t value, std::uint8_t ctrl) override;
   void SendData(std::uint8_t value, std::uint8_t ctrl) override;
+  void PutData(std::uint8_t value, std::uint8_t ctrl) override;
 
   // Read-back needs the bidirectional mode and a port that can be reached.
   bool CanReadBack() const override { return lpt_bidir_ && port_->PortDriverStarted(); }

@@ -16,21 +16,13 @@
 #include "app/PortAccess.h"
 #include "app/Startup.h"
 #include "sim/SimulatedModule.h"
+#include "tests/app/DdramText.h"
 #include "tests/app/NoPortHardware.h"
 #include "tests/fixtures/FakeClock.h"
 #include "ui/MainWindow.h"
 
 namespace lcdbench {
 namespace {
-
-std::string Shown(const Hd44780& controller, std::uint8_t address, int length) {
-  std::string text;
-  for (int i = 0; i < length; ++i) {
-    text += static_cast<char>(
-        controller.Ddram()[controller.DdramIndex(static_cast<std::uint8_t>(address + i))]);
-  }
-  return text;
-}
 
 class EndToEndTest : public ::testing::Test {
  protected:
@@ -64,10 +56,11 @@ TEST_F(EndToEndTest, InitialiseAndTextLeaveTheMemoInTheControllers) {
 
   const SimulatedModule& module = *access->Module();
   const std::string blanks(27, ' ');
-  EXPECT_EQ(Shown(module.Controller(0), 0, 27), ("Hallo Welt" + blanks).substr(0, 27));
-  EXPECT_EQ(Shown(module.Controller(0), 64, 27), ("Zeile 2" + blanks).substr(0, 27));
-  EXPECT_EQ(Shown(module.Controller(1), 0, 27), ("Dritte" + blanks).substr(0, 27));
-  EXPECT_EQ(Shown(module.Controller(1), 64, 27), ("Vierte \xE1\xEF\xF5" + blanks).substr(0, 27));
+  EXPECT_EQ(DdramText(module.Controller(0), 0, 27), ("Hallo Welt" + blanks).substr(0, 27));
+  EXPECT_EQ(DdramText(module.Controller(0), 64, 27), ("Zeile 2" + blanks).substr(0, 27));
+  EXPECT_EQ(DdramText(module.Controller(1), 0, 27), ("Dritte" + blanks).substr(0, 27));
+  EXPECT_EQ(DdramText(module.Controller(1), 64, 27),
+            ("Vierte \xE1\xEF\xF5" + blanks).substr(0, 27));
   EXPECT_EQ(module.Controller(0).LostBytes(), 0);
   EXPECT_EQ(module.Controller(1).LostBytes(), 0);
   EXPECT_TRUE(module.Controller(0).DisplayOn());

@@ -18,21 +18,13 @@
 #include "bus/i2c/I2cSystem.h"
 #include "bus/lines/LineLink.h"
 #include "sim/SimulatedModule.h"
+#include "tests/app/DdramText.h"
 #include "tests/bus/i2c/FakeI2cSystem.h"
 #include "tests/fixtures/FakeClock.h"
 #include "ui/MainWindow.h"
 
 namespace lcdbench {
 namespace {
-
-std::string Shown(const Hd44780& controller, std::uint8_t address, int length) {
-  std::string text;
-  for (int i = 0; i < length; ++i) {
-    text += static_cast<char>(
-        controller.Ddram()[controller.DdramIndex(static_cast<std::uint8_t>(address + i))]);
-  }
-  return text;
-}
 
 LinkSettings Parsed(const char* port) {
   const OptionsOutcome options =
@@ -77,8 +69,8 @@ TEST_P(LinkEndToEnd, InitialiseAndTextReachBothControllers) {
 
   const SimulatedModule& module = *access.Module();
   const std::string blanks(27, ' ');
-  EXPECT_EQ(Shown(module.Controller(0), 0, 27), ("Hallo Welt" + blanks).substr(0, 27));
-  EXPECT_EQ(Shown(module.Controller(1), 64, 27), ("Vierte" + blanks).substr(0, 27));
+  EXPECT_EQ(DdramText(module.Controller(0), 0, 27), ("Hallo Welt" + blanks).substr(0, 27));
+  EXPECT_EQ(DdramText(module.Controller(1), 64, 27), ("Vierte" + blanks).substr(0, 27));
   for (int c = 0; c < 2; ++c) {
     EXPECT_EQ(module.Controller(c).LostBytes(), 0);
     EXPECT_TRUE(module.Controller(c).DisplayOn());

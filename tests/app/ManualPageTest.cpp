@@ -127,9 +127,9 @@ TEST(ManualPage, TheSelfTestExamplesWorkOnDefaultSettings) {
 
 TEST(ManualPage, NamesTheExitCodesTheFilesAndTheGroupLp) {
   const QString page = ManualPage();
-  for (const char* part : {".SH EXIT\\-STATUS\n.TP\n.B 0\n", "\n.B 1\n", "\n.B 2\n", ".SH DATEIEN",
-                           "$XDG_CONFIG_HOME/lcdbench/lcdbench.INI", "/etc/lcdbench/lcdbench.INI",
-                           "Gruppe\n.B lp\n"}) {
+  for (const char* part : {".SH EXIT\\-STATUS\n.TP\n.B 0\n", "\n.B 1\n", "\n.B 2\n", "\n.B 4\n",
+                           ".SH DATEIEN", "$XDG_CONFIG_HOME/lcdbench/lcdbench.INI",
+                           "/etc/lcdbench/lcdbench.INI", "Gruppe\n.B lp\n"}) {
     EXPECT_TRUE(page.contains(QString::fromUtf8(part))) << part;
   }
 }

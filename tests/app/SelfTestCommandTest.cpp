@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "app/LinkAccess.h"
 #include "app/Options.h"
 #include "app/PortAccess.h"
 #include "app/SelfTestCommand.h"
 #include "sim/SimulatedModule.h"
+#include "tests/app/DdramText.h"
 #include "tests/app/NoPortHardware.h"
+#include "tests/fixtures/ChildProcess.h"
 #include "tests/fixtures/FakeClock.h"
 
 namespace lcdbench {
@@ -30,7 +35,7 @@ void PrintTo(const HeadlessCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class HeadlessSelfTestCommand : public testing::TestWithParam<HeadlessCase> {};
+class HeadlessSelfTestCommand : public ::testing::TestWithParam<HeadlessCase> {};
 
 TEST_P(HeadlessSelfTestCommand, PrintsTheReportAndExitsWithTheVerdict) {
   const HeadlessCase& c = GetParam();
@@ -52,9 +57,9 @@ TEST_P(HeadlessSelfTestCommand, PrintsTheReportAndExitsWithTheVerdict) {
   ASSERT_NE(port.Module(), nullptr);
   port.Module()->SetFaults(options.Run->SimFault);
 
-  testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStdout();
   const int exitCode = SelfTestCommand(settings, &port, nullptr, nullptr, clock);
-  const std::string report = testing::internal::GetCapturedStdout();
+  const std::string report = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(exitCode, c.exitCode);
   EXPECT_NE(report.find(std::string("Ergebnis: ") + c.verdictLine + "\n"), std::string::npos)
       << report;
@@ -64,14 +69,16 @@ TEST_P(HeadlessSelfTestCommand, PrintsTheReportAndExitsWithTheVerdict) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HeadlessSelfTestCommand,
-    testing::Values(HeadlessCase{"Healthy", "[COMMON]\nLPTBIDIR=1\n", "", 0, "Modul in Ordnung"},
-                    HeadlessCase{"StuckLine", "[COMMON]\nLPTBIDIR=1\n", "d5=0", 1,
-                                 "D5 hängt auf 0"},
-                    HeadlessCase{"MissingEnable", "[COMMON]\nLPTBIDIR=1\n", "e2=none", 1,
-                                 "E2 (Controller 2) fehlt"},
-                    HeadlessCase{"NotBidirectional", "[COMMON]\nLPTBIDIR=0\n", "", 3,
-                                 "Zurücklesen nicht möglich (keine bidirektionale Schnittstelle)"}),
-    [](const testing::TestParamInfo<HeadlessCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(
+        HeadlessCase{"Healthy", "[COMMON]\nLPTBIDIR=1\n", "", 0, "Modul in Ordnung"},
+        HeadlessCase{"StuckLine", "[COMMON]\nLPTBIDIR=1\n", "d5=0", 1, "D5 hängt auf 0"},
+        HeadlessCase{"MissingEnable", "[COMMON]\nLPTBIDIR=1\n", "e2=none", 1,
+                     "E2 (Controller 2) fehlt"},
+        HeadlessCase{"NotBidirectional", "[COMMON]\nLPTBIDIR=0\n", "", 3,
+                     "Zurücklesen nicht möglich (keine bidirektionale Schnittstelle)"}),
+    [](const ::testing::TestParamInfo<HeadlessCase>& info) {
+      return std::string(info.param.name);
+    });
 
 struct LinkFaultCase {
   const char* name;
@@ -85,7 +92,7 @@ void PrintTo(const LinkFaultCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class SelfTestOverLinks : public testing::TestWithParam<LinkFaultCase> {};
+class SelfTestOverLinks : public ::testing::TestWithParam<LinkFaultCase> {};
 
 // The same test over the other links; on a 4-bit wiring a fault is named by
 // its pin, not by the two bits of the byte it spoils.
@@ -106,23 +113,25 @@ TEST_P(SelfTestOverLinks, NamesTheFaultyPin) {
 
   QTemporaryDir dir;
   const std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
-  testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStdout();
   const int exitCode = SelfTestCommand(settings, nullptr, &link, &*options.Run->Link, clock);
-  const std::string report = testing::internal::GetCapturedStdout();
+  const std::string report = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(exitCode, c.exitCode);
   EXPECT_NE(report.find(std::string("Ergebnis: ") + c.verdict + "\n"), std::string::npos) << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Links, SelfTestOverLinks,
-    testing::Values(LinkFaultCase{"Gpio4Healthy", "sim:gpio4", "", 0, "Modul in Ordnung"},
-                    LinkFaultCase{"Gpio4StuckD5", "sim:gpio4", "d5=0", 1, "D5 hängt auf 0"},
-                    LinkFaultCase{"Gpio4D6ShortedToD7", "sim:gpio4", "d6=d7", 1,
-                                  "D6 und D7 verbunden"},
-                    LinkFaultCase{"I2cHealthy", "sim:i2c", "", 0, "Modul in Ordnung"},
-                    LinkFaultCase{"I2cStuckD4", "sim:i2c", "d4=1", 1, "D4 hängt auf 1"},
-                    LinkFaultCase{"Gpio8StuckD1", "sim:gpio8", "d1=0", 1, "D1 hängt auf 0"}),
-    [](const testing::TestParamInfo<LinkFaultCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(LinkFaultCase{"Gpio4Healthy", "sim:gpio4", "", 0, "Modul in Ordnung"},
+                      LinkFaultCase{"Gpio4StuckD5", "sim:gpio4", "d5=0", 1, "D5 hängt auf 0"},
+                      LinkFaultCase{"Gpio4D6ShortedToD7", "sim:gpio4", "d6=d7", 1,
+                                    "D6 und D7 verbunden"},
+                      LinkFaultCase{"I2cHealthy", "sim:i2c", "", 0, "Modul in Ordnung"},
+                      LinkFaultCase{"I2cStuckD4", "sim:i2c", "d4=1", 1, "D4 hängt auf 1"},
+                      LinkFaultCase{"Gpio8StuckD1", "sim:gpio8", "d1=0", 1, "D1 hängt auf 0"}),
+    [](const ::testing::TestParamInfo<LinkFaultCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST(SelfTestOverLinks, SaysWhyALinkThatDoesNotOpenCannotBeRead) {
   const OptionsOutcome options = ParseOptions(
@@ -136,13 +145,140 @@ TEST(SelfTestOverLinks, SaysWhyALinkThatDoesNotOpenCannotBeRead) {
 
   QTemporaryDir dir;
   const std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
   const int exitCode = SelfTestCommand(settings, nullptr, &link, &*options.Run->Link, clock);
-  const std::string errors = testing::internal::GetCapturedStderr();
-  testing::internal::GetCapturedStdout();
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(exitCode, kSelfTestNoReadBack);
   EXPECT_NE(errors.find("Kein Zugriff auf die GPIO-Leitungen."), std::string::npos) << errors;
+}
+
+// The profile's name and texts read as the window reads them: a name
+// stored decomposed is the one the menu shows, in the UTF-8 report, and the
+// restored text has the display's "ä".
+TEST(HeadlessSelfTest, ReadsTheProfileAsTheWindowDoes) {
+  QTemporaryDir dir;
+  const std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
+  std::ofstream(settings) << "[COMMON]\nLPTBIDIR=1\nDISPLAYTYPE=A\xCC\x88rger\n"
+                             "[A\xCC\x88rger]\nTxtResX=16\nTxtResY=2\nText1=a\xCC\x88\n";
+  FakeClock clock;
+  PortAccess port(PortOption::Sim, 0x378, clock, NoPortHardware());
+  ASSERT_NE(port.Module(), nullptr);
+  ::testing::internal::CaptureStdout();
+  const int exitCode = SelfTestCommand(settings, &port, nullptr, nullptr, clock);
+  const std::string report = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(exitCode, kSelfTestModuleOk) << report;
+  EXPECT_NE(report.find("Displaytyp:    \xC3\x84rger (16x2)\n"), std::string::npos) << report;
+  EXPECT_EQ(DdramText(port.Module()->Controller(0), 0, 1), "\xE1");
+}
+
+// Fake time that sends the process a signal at the first reading from
+// `raiseAt` on: in the middle of whatever waits then, as a kill would.
+class SignallingClock final : public Clock {
+ public:
+  SignallingClock(Duration raiseAt, int signal) : raiseAt_(raiseAt), signal_(signal) {}
+  Duration Now() override {
+    const Duration now = time_.Now();
+    if (signal_ != 0 && now >= raiseAt_) {
+      std::raise(std::exchange(signal_, 0));
+    }
+    return now;
+  }
+  Duration Current() const { return time_.Current; }
+
+ private:
+  FakeClock time_;
+  Duration raiseAt_;
+  int signal_;
+};
+
+// The self-test's own time, from "Dauer: 27 ms".
+Clock::Duration TestDuration(const std::string& report) {
+  const std::size_t at = report.find("Dauer: ");
+  return at == std::string::npos ? Clock::Duration{}
+                                 : std::chrono::milliseconds(std::stoi(report.substr(at + 7)));
+}
+
+struct StopSignal {
+  int number;
+  const char* name;
+};
+
+void PrintTo(const StopSignal& s, std::ostream* out) {
+  *out << s.name;
+}
+
+class HeadlessSelfTestSignal : public ::testing::TestWithParam<StopSignal> {
+ protected:
+  // The command on the simulated module with `clock`: its exit code, the
+  // start of the first line on the glass, the report.
+  static std::string Run(const std::filesystem::path& settings, Clock& clock) {
+    PortAccess port(PortOption::Sim, 0x378, clock, NoPortHardware());
+    ::testing::internal::CaptureStdout();
+    const int exitCode = SelfTestCommand(settings, &port, nullptr, nullptr, clock);
+    const std::string report = ::testing::internal::GetCapturedStdout();
+    return std::to_string(exitCode) + "\n" + DdramText(port.Module()->Controller(0), 0, 10) + "\n" +
+           report;
+  }
+};
+
+// A kill, a closed terminal or Ctrl+C in the middle of the test: it stops
+// after the step under way, the display shows the profile's text again,
+// and the report of the steps done says it was cancelled.
+TEST_P(HeadlessSelfTestSignal, StopsAfterTheStepRestoresAndReportsCancelled) {
+  QTemporaryDir dir;
+  const std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
+  std::ofstream(settings) << "[COMMON]\nLPTBIDIR=1\n[WD-C2704M-1HNN]\nText1=Guten Tag\n";
+  SignallingClock whole(Clock::Duration{}, 0);
+  const std::string healthy = Run(settings, whole);
+  ASSERT_TRUE(healthy.starts_with("0\nGuten Tag \n")) << healthy;
+
+  // A third into the self-test's time (which ends with the restore): in the
+  // middle of its steps, after the calibration before it.
+  const Clock::Duration test = TestDuration(healthy);
+  ASSERT_GT(test, std::chrono::milliseconds(3));
+  const auto outcome = testing::RunInChild(
+      [&] {
+        SignallingClock clock(whole.Current() - test + test / 3, GetParam().number);
+        return Run(settings, clock);
+      },
+      false);
+  ASSERT_TRUE(outcome);
+  ASSERT_EQ(outcome->Signal, 0) << "ended by the signal itself";
+  EXPECT_TRUE(outcome->Report.starts_with("4\nGuten Tag \n")) << outcome->Report;
+  EXPECT_NE(outcome->Report.find("Ergebnis: Test abgebrochen\n"), std::string::npos)
+      << outcome->Report;
+  // Stopped in the middle: steps done, and steps left out.
+  EXPECT_NE(outcome->Report.find("  Busy-Flag         OK"), std::string::npos);
+  EXPECT_NE(outcome->Report.find("nicht gepr\xC3\xBC"
+                                 "ft"),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, HeadlessSelfTestSignal,
+                         ::testing::Values(StopSignal{SIGTERM, "SIGTERM"},
+                                           StopSignal{SIGHUP, "SIGHUP"},
+                                           StopSignal{SIGINT, "SIGINT"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// After the command the signals are as they were: the window installs its
+// own handling later, and a caller's choice stays.
+TEST(HeadlessSelfTest, LeavesTheSignalsAsTheyWere) {
+  QTemporaryDir dir;
+  const std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction before {};
+  ASSERT_EQ(::sigaction(SIGHUP, &ignore, &before), 0);
+  FakeClock clock;
+  PortAccess port(PortOption::Sim, 0x378, clock, NoPortHardware());
+  ::testing::internal::CaptureStdout();
+  SelfTestCommand(settings, &port, nullptr, nullptr, clock);
+  ::testing::internal::GetCapturedStdout();
+  struct sigaction after {};
+  ::sigaction(SIGHUP, &before, &after);
+  EXPECT_EQ(after.sa_handler, SIG_IGN);
 }
 
 TEST(Options, SelfTestIsAFlagAndABadCommandLineStaysExitTwo) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/SettingsStart.h"
+#include "settings/FileAccess.h"
 
 namespace lcdbench {
 namespace {
@@ -60,6 +61,22 @@ TEST_F(SettingsStartTest, AnInstalledProgramWithoutAnyHomeIsToldToChooseAFile) {
       << start.Error.toStdString();
   EXPECT_TRUE(start.Error.contains(QStringLiteral("--settings")));
   EXPECT_FALSE(fs::exists(folder / "usr")) << "nothing is created";
+}
+
+// What kept the per-user file from being made goes to the window with the
+// choice, for the window to say and to try again.
+TEST_F(SettingsStartTest, AShippedFileThatCannotBeReadIsHandedOn) {
+  fs::create_directories(folder / "etc");
+  std::ofstream(folder / "etc" / "lcdbench.INI") << "[16x2]\n";
+  fs::resize_file(folder / "etc" / "lcdbench.INI", kMaxReadableFileSize + 1);
+  const SettingsStart start = StartSettings(Options{}, Installed());
+  EXPECT_TRUE(start.Error.isEmpty());
+  ASSERT_TRUE(start.Preparation);
+  EXPECT_EQ(start.Preparation->What, SettingsPreparationProblem::Step::ReadSeed);
+  EXPECT_EQ(start.Preparation->Where, folder / "etc" / "lcdbench.INI");
+  EXPECT_EQ(start.Preparation->Reason, make_error_code(FileError::TooLargeToRead));
+  EXPECT_EQ(start.Choice.File, start.File);
+  EXPECT_FALSE(fs::exists(start.File));
 }
 
 TEST_F(SettingsStartTest, AChosenFileIsTakenAsItStandsAndNothingIsCopied) {

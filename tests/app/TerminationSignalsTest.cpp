@@ -81,6 +81,30 @@ TEST_P(TerminationSignalsTest, TheSignalClosesTheWindowAndTheSettingsAreSaved) {
   EXPECT_EQ(received, GetParam().number);
   EXPECT_FALSE(form.isVisible());
   EXPECT_NE(ReadSettings().find("LPTADDRESS=632"), std::string::npos) << ReadSettings();
+  EXPECT_FALSE(form.SettingsLost());
+}
+
+// A save that fails on a signal ends the program all the same, says so, and
+// the program's exit status says so too.
+TEST_P(TerminationSignalsTest, ASaveThatFailsIsReportedAndLost) {
+  const fs::path unreachable = Settings().parent_path() / "fehlt" / "lcdbench.INI";
+  PortConnection connection;
+  connection.Port = &port;
+  TForm1 form(unreachable, connection, clock);
+  QStringList reports;
+  form.ReportUnattended = [&reports](const QString& text) { reports.append(text); };
+  form.show();
+  QApplication::processEvents();
+  {
+    const TerminationSignals handling([&](int) { form.CloseUnattended(); });
+    ASSERT_EQ(std::raise(GetParam().number), 0);
+    RunUntil([&] { return !form.isVisible(); });
+  }
+  EXPECT_FALSE(form.isVisible());
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_TRUE(reports[0].endsWith(QString::fromUtf8("; das Programm endet ohne zu speichern.")))
+      << reports[0].toStdString();
+  EXPECT_TRUE(form.SettingsLost());
 }
 
 // After the handling ends, the signal is as it was before.

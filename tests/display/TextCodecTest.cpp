@@ -106,8 +106,35 @@ INSTANTIATE_TEST_SUITE_P(
                     QuestionMarkCase{"overlong three-byte", "\xE0\x80\xAF", "???"},
                     QuestionMarkCase{"surrogate", "\xED\xA0\x80", "???"},
                     QuestionMarkCase{"above U+10FFFF", "\xF4\x90\x80\x80", "????"},
-                    QuestionMarkCase{"invalid between valid", "\xC3\xA4\xFE\xC3\xBC",
-                                     "\xE4?\xFC"}));
+                    QuestionMarkCase{"invalid between valid", "\xC3\xA4\xFE\xC3\xBC", "\xE4?\xFC"},
+                    // Characters that show nothing of their own are characters all
+                    // the same: each is one "?", also where iconv drops them (glibc
+                    // drops the tag characters, U+E0000 ... U+E007F, silently).
+                    QuestionMarkCase{"tag A U+E0041", "\xF3\xA0\x81\x81", "?"},
+                    QuestionMarkCase{"ill-formed, then U+E0000", "\x80\x80\xF3\xA0\x80\x80", "???"},
+                    QuestionMarkCase{"cancel tag U+E007F",
+                                     "a\xF3\xA0\x81\xBF"
+                                     "b",
+                                     "a?b"},
+                    QuestionMarkCase{"flag with tags",
+                                     "\xF0\x9F\x8F\xB4\xF3\xA0\x81\xA7\xF3\xA0\x81\xA2"
+                                     "\xF3\xA0\x81\xBF",
+                                     "????"},
+                    QuestionMarkCase{"variation selector 16", "\xE2\x9D\xA4\xEF\xB8\x8F", "??"},
+                    QuestionMarkCase{"variation selector 17 U+E0100", "x\xF3\xA0\x84\x80", "x?"},
+                    QuestionMarkCase{"zero width joiner",
+                                     "a\xE2\x80\x8D"
+                                     "b",
+                                     "a?b"},
+                    QuestionMarkCase{"byte order mark",
+                                     "\xEF\xBB\xBF"
+                                     "ok",
+                                     "?ok"}));
+
+// A soft hyphen shows nothing either, but has a code: 0xAD.
+TEST(TextCodec, TheSoftHyphenKeepsItsCode) {
+  EXPECT_EQ(Utf8ToCp1252("Dis\xC2\xADplay"), "Dis\xADplay");
+}
 
 TEST(IsValidUtf8, AcceptsWellFormedOnly) {
   EXPECT_TRUE(IsValidUtf8(""));

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "display/DisplayProfile.h"
+#include "display/TextCodec.h"
 #include "settings/DisplayTypeSection.h"
 #include "settings/LinkSettingsFile.h"
 #include "settings/Settings.h"
@@ -77,7 +78,7 @@ Values ProgramDefaults() {
     link.Kind = kind;
     SaveLinkSettings(file, link);
   }
-  SaveDisplayType(file, BuiltInProfile(), "");
+  SaveDisplayType(file, BuiltInProfile(), "", &Utf8ToCp1252);
   Values values = ValuesOf(ReadBytes(file));
   // Read, never written by the program.
   values["COMMON"]["DISPLAYTYPE"] = kBuiltInDisplayType;
@@ -87,8 +88,8 @@ Values ProgramDefaults() {
 TEST(ShippedSettings, AsShippedChangeNothing) {
   TempFolder folder;
   const std::filesystem::path none = folder / "none.INI";
-  const LoadedSettings shipped = LoadSettings(kShipped);
-  const LoadedSettings defaults = LoadSettings(none);
+  const LoadedSettings shipped = LoadSettings(kShipped, &Utf8ToCp1252);
+  const LoadedSettings defaults = LoadSettings(none, &Utf8ToCp1252);
   EXPECT_EQ(shipped.Port, defaults.Port);
   EXPECT_EQ(shipped.UserChars, defaults.UserChars);
   EXPECT_TRUE(shipped.DisplayTypes.empty()) << "a display type the user did not ask for";
@@ -127,7 +128,7 @@ TEST(ShippedSettings, UncommentedReadAsTheBuiltInProfile) {
   TempFolder folder;
   const std::filesystem::path file = folder / "lcdbench.INI";
   WriteBytes(file, Uncommented(ReadBytes(kShipped)));
-  const LoadedSettings loaded = LoadSettings(file);
+  const LoadedSettings loaded = LoadSettings(file, &Utf8ToCp1252);
   EXPECT_EQ(loaded.DisplayTypes, std::vector<std::string>{kBuiltInDisplayType});
   const DisplayProfile builtIn = BuiltInProfile();
   EXPECT_EQ(loaded.Profile.TxtResX, builtIn.TxtResX);

@@ -44,6 +44,7 @@ class StallAfterFirstClear final : public DisplayLink {
   }
   void SendCommand(std::uint8_t v, std::uint8_t c) override { inner_.SendCommand(v, c); }
   void SendData(std::uint8_t v, std::uint8_t c) override { inner_.SendData(v, c); }
+  void PutData(std::uint8_t v, std::uint8_t c) override { inner_.PutData(v, c); }
   void WaitMs(std::int32_t n) override { inner_.WaitMs(n); }
   bool CanReadBack() const override { return inner_.CanReadBack(); }
   std::uint8_t ReadStatus(std::uint8_t c) override {

@@ -78,7 +78,7 @@ TEST_F(DisplayTypeSectionTest, NewSectionGoesAtTheEndWithEveryKey) {
   WriteBytes(file_, "[COMMON]\nLPTADDRESS=888\n");
   DisplayProfile profile = BuiltInProfile();
   profile.DisplayType = "Neu";
-  SaveDisplayType(file_, profile, "");
+  SaveDisplayType(file_, profile, "", &Utf8ToCp1252);
   EXPECT_EQ(ReadBytes(file_), "[COMMON]\nLPTADDRESS=888\n\n[Neu]\n" + SectionKeys(profile, "\n"));
   // The built-in texts: the first keeps its leading blank in quotes.
   EXPECT_NE(ReadBytes(file_).find("Text1=\" #3#1 Kavrek RERIVAZERO\"\n"), std::string::npos);
@@ -89,9 +89,9 @@ TEST_F(DisplayTypeSectionTest, NewSectionGoesAtTheEndWithEveryKey) {
 
 TEST_F(DisplayTypeSectionTest, NoFileYetGetsJustTheSection) {
   const DisplayProfile profile = Profile16x2("16x2");
-  SaveDisplayType(file_, profile, "");
+  SaveDisplayType(file_, profile, "", &Utf8ToCp1252);
   EXPECT_EQ(ReadBytes(file_), "[16x2]\n" + SectionKeys(profile, "\n"));
-  EXPECT_EQ(ListDisplayTypes(file_), std::vector<std::string>{"16x2"});
+  EXPECT_EQ(ListDisplayTypes(file_, &Utf8ToCp1252), std::vector<std::string>{"16x2"});
 }
 
 struct RoundTripCase {
@@ -144,25 +144,25 @@ TEST_P(DisplayTypeRoundTripTest, SaveThenLoadGivesTheSameProfile) {
     WriteBytes(file_, GetParam().file);
   }
   const DisplayProfile& profile = GetParam().profile;
-  const std::vector<std::string> before = ListDisplayTypes(file_);
+  const std::vector<std::string> before = ListDisplayTypes(file_, &Utf8ToCp1252);
   std::vector<DisplayProfile> others;
   for (const std::string& name : before) {
-    others.push_back(LoadDisplayType(file_, name));
+    others.push_back(LoadDisplayType(file_, name, &Utf8ToCp1252));
   }
-  SaveDisplayType(file_, profile, "");
-  ExpectSameProfile(LoadDisplayType(file_, profile.DisplayType), profile);
+  SaveDisplayType(file_, profile, "", &Utf8ToCp1252);
+  ExpectSameProfile(LoadDisplayType(file_, profile.DisplayType, &Utf8ToCp1252), profile);
   std::vector<std::string> expected = before;
   expected.push_back(profile.DisplayType);
-  EXPECT_EQ(ListDisplayTypes(file_), expected);
+  EXPECT_EQ(ListDisplayTypes(file_, &Utf8ToCp1252), expected);
 
   // The other sections read as before: saving did not change the file's
   // encoding.
   for (const DisplayProfile& other : others) {
-    ExpectSameProfile(LoadDisplayType(file_, other.DisplayType), other);
+    ExpectSameProfile(LoadDisplayType(file_, other.DisplayType, &Utf8ToCp1252), other);
   }
   // Saving again changes no byte.
   const std::string once = ReadBytes(file_);
-  SaveDisplayType(file_, profile, profile.DisplayType);
+  SaveDisplayType(file_, profile, profile.DisplayType, &Utf8ToCp1252);
   EXPECT_EQ(ReadBytes(file_), once);
 }
 
@@ -195,7 +195,7 @@ const std::string kHandWritten =
 TEST_F(DisplayTypeSectionTest, WritingASectionKeepsEveryOtherByte) {
   WriteBytes(file_, kHandWritten);
   DisplayProfile profile = Profile16x2("Tisch");
-  SaveDisplayType(file_, profile, "Tisch");
+  SaveDisplayType(file_, profile, "Tisch", &Utf8ToCp1252);
 
   // Existing keys keep their line and spelling; missing ones follow the
   // section's last key.
@@ -208,14 +208,14 @@ TEST_F(DisplayTypeSectionTest, WritingASectionKeepsEveryOtherByte) {
   const std::string expected = kHandWritten.substr(0, oldText) + "Text1=Hallo\r\n" + expectedTail +
                                kHandWritten.substr(oldText + 11);
   EXPECT_EQ(ReadBytes(file_), expected);
-  ExpectSameProfile(LoadDisplayType(file_, "Tisch"), profile);
+  ExpectSameProfile(LoadDisplayType(file_, "Tisch", &Utf8ToCp1252), profile);
 }
 
 TEST_F(DisplayTypeSectionTest, RenamingKeepsTheSectionInItsPlace) {
   WriteBytes(file_, kHandWritten);
-  DisplayProfile profile = LoadDisplayType(file_, "Erster");
+  DisplayProfile profile = LoadDisplayType(file_, "Erster", &Utf8ToCp1252);
   profile.DisplayType = "ERSTER neu";
-  SaveDisplayType(file_, profile, "erster");  // found without regard to case
+  SaveDisplayType(file_, profile, "erster", &Utf8ToCp1252);  // found without regard to case
   const std::string bytes = ReadBytes(file_);
   EXPECT_TRUE(
       bytes.starts_with("; lcdbench\r\n[COMMON]\r\nLPTADDRESS=$378\r\n\r\n; der erste\r\n[ERSTER "
@@ -223,23 +223,24 @@ TEST_F(DisplayTypeSectionTest, RenamingKeepsTheSectionInItsPlace) {
                         "TxtResY=4\r\n"));
   EXPECT_NE(bytes.find("\r\n\r\n; das Modul auf dem Tisch\r\n[Tisch]\r\ntxtresx = 16\r\n"),
             std::string::npos);
-  EXPECT_EQ(ListDisplayTypes(file_), (std::vector<std::string>{"ERSTER neu", "Tisch", "Letzter"}));
-  ExpectSameProfile(LoadDisplayType(file_, "ERSTER neu"), profile);
+  EXPECT_EQ(ListDisplayTypes(file_, &Utf8ToCp1252),
+            (std::vector<std::string>{"ERSTER neu", "Tisch", "Letzter"}));
+  ExpectSameProfile(LoadDisplayType(file_, "ERSTER neu", &Utf8ToCp1252), profile);
 }
 
 // DISPLAYTYPE=GROSS loads [Gross]: saving that type unchanged keeps the
 // header as written.
 TEST_F(DisplayTypeSectionTest, AnUnchangedNameKeepsTheHeadersLetterCase) {
   WriteBytes(file_, "[Gross]\nTxtResX=40\n");
-  DisplayProfile profile = LoadDisplayType(file_, "GROSS");
+  DisplayProfile profile = LoadDisplayType(file_, "GROSS", &Utf8ToCp1252);
   profile.TxtResY = 2;
-  SaveDisplayType(file_, profile, "GROSS");
+  SaveDisplayType(file_, profile, "GROSS", &Utf8ToCp1252);
   EXPECT_TRUE(ReadBytes(file_).starts_with("[Gross]\nTxtResX=40\nTxtResY=2\n"));
-  EXPECT_EQ(ListDisplayTypes(file_), std::vector<std::string>{"Gross"});
+  EXPECT_EQ(ListDisplayTypes(file_, &Utf8ToCp1252), std::vector<std::string>{"Gross"});
   // Changed by the user, if only in letter case, it is written.
   profile.DisplayType = "GrOSS";
-  SaveDisplayType(file_, profile, "GROSS");
-  EXPECT_EQ(ListDisplayTypes(file_), std::vector<std::string>{"GrOSS"});
+  SaveDisplayType(file_, profile, "GROSS", &Utf8ToCp1252);
+  EXPECT_EQ(ListDisplayTypes(file_, &Utf8ToCp1252), std::vector<std::string>{"GrOSS"});
 }
 
 struct DeleteCase {
@@ -261,7 +262,7 @@ class DeleteDisplayTypeTest : public ::testing::TestWithParam<DeleteCase> {
 
 TEST_P(DeleteDisplayTypeTest, RemovesExactlyThatSectionsLines) {
   WriteBytes(file_, GetParam().before);
-  EXPECT_TRUE(DeleteDisplayType(file_, GetParam().name));
+  EXPECT_TRUE(DeleteDisplayType(file_, GetParam().name, &Utf8ToCp1252));
   EXPECT_EQ(ReadBytes(file_), GetParam().after);
 }
 
@@ -288,8 +289,8 @@ TEST_F(DisplayTypeSectionTest, DeletingANameTheFileLacksWritesNothing) {
   WriteBytes(file_, "[A]\nx=1\n");
   std::filesystem::permissions(file_, std::filesystem::perms(0640));
   const auto before = std::filesystem::last_write_time(file_);
-  EXPECT_FALSE(DeleteDisplayType(file_, "B"));
-  EXPECT_FALSE(DeleteDisplayType(file_, "COMMON"));
+  EXPECT_FALSE(DeleteDisplayType(file_, "B", &Utf8ToCp1252));
+  EXPECT_FALSE(DeleteDisplayType(file_, "COMMON", &Utf8ToCp1252));
   EXPECT_EQ(ReadBytes(file_), "[A]\nx=1\n");
   EXPECT_EQ(std::filesystem::last_write_time(file_), before);
 }
@@ -316,26 +317,28 @@ std::string MessageWithSmallFileLimit(const std::function<void()>& save) {
 
 TEST_F(DisplayTypeSectionTest, AFailingSaveLeavesTheFileAsItWas) {
   WriteBytes(file_, kHandWritten);
-  const std::string message =
-      MessageWithSmallFileLimit([this] { SaveDisplayType(file_, Profile16x2("Neu"), ""); });
+  const std::string message = MessageWithSmallFileLimit(
+      [this] { SaveDisplayType(file_, Profile16x2("Neu"), "", &Utf8ToCp1252); });
   EXPECT_EQ(message, "nach " + file_.string() + " kann nicht geschrieben werden");
   EXPECT_EQ(ReadBytes(file_), kHandWritten);
+  // The file and the save's lock file, no temporary file.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()),
                           std::filesystem::directory_iterator()),
-            1);
+            2);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / ".lcdbench.INI.lock"));
 }
 
 TEST_F(DisplayTypeSectionTest, AFileThatCannotBeReadIsNotReplaced) {
   std::filesystem::create_directory(file_);
   const std::string expected = "nach " + file_.string() + " kann nicht geschrieben werden";
   try {
-    SaveDisplayType(file_, Profile16x2("Neu"), "");
+    SaveDisplayType(file_, Profile16x2("Neu"), "", &Utf8ToCp1252);
     ADD_FAILURE() << "saved";
   } catch (const SettingsWriteError& error) {
     EXPECT_EQ(error.what(), expected);
   }
   try {
-    DeleteDisplayType(file_, "Neu");
+    DeleteDisplayType(file_, "Neu", &Utf8ToCp1252);
     ADD_FAILURE() << "deleted";
   } catch (const SettingsWriteError& error) {
     EXPECT_EQ(error.what(), expected);

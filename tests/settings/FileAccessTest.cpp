@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and replacing the settings file where users and file systems make
 // it hard: permissions, owners, links, crashes, long names, huge files.
+#include <acl/libacl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/acl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,6 +47,44 @@ std::string Errno(int value) {
 std::string Ours(FileError value) {
   return Describe(make_error_code(value));
 }
+
+// The file's access control list in short text with numeric ids
+// ("u::rw-,u:1:rw-,g::r--,m::rw-,o::---"), or why there is none.
+std::string AccessList(const fs::path& file) {
+  acl_t acl = ::acl_get_file(file.c_str(), ACL_TYPE_ACCESS);
+  if (acl == nullptr) {
+    return Errno(errno);
+  }
+  char* text = ::acl_to_any_text(acl, nullptr, ',', TEXT_ABBREVIATE | TEXT_NUMERIC_IDS);
+  std::string result = text != nullptr ? text : "?";
+  ::acl_free(text);
+  ::acl_free(acl);
+  return result;
+}
+
+// Gives `file` an access control list; empty, or why the file system has none.
+std::string SetAccessList(const fs::path& file, const char* text) {
+  acl_t acl = ::acl_from_text(text);
+  if (acl == nullptr) {
+    return "bad ACL text";
+  }
+  const int result = ::acl_set_file(file.c_str(), ACL_TYPE_ACCESS, acl);
+  const int error = errno;
+  ::acl_free(acl);
+  return result == 0 ? std::string() : Errno(error);
+}
+
+std::string Attribute(const fs::path& file, const char* name) {
+  char value[256];
+  const ssize_t size = ::getxattr(file.c_str(), name, value, sizeof value);
+  return size < 0 ? Errno(errno) : std::string(value, static_cast<std::size_t>(size));
+}
+
+// A user daemon (uid 1 on Debian) may read and write the file beside its
+// owner; the owning group only reads. The mode's group bits are then the
+// ACL's mask, rw-.
+constexpr const char* kSharedList = "u::rw-,u:1:rw-,g::r--,m::rw-,o::---";
+constexpr const char* kAttributeName = "user.lcdbench.test";
 
 class FileAccessTest : public ::testing::TestWithParam<TemporaryKind> {
  protected:
@@ -145,6 +187,56 @@ TEST_P(FileAccessTest, SetIdBitsStayBehindWhenTheOwnerCannotBeKept) {
   }
   EXPECT_EQ(outcome->Report, "ok 0666");
   EXPECT_EQ(ReadBytes(file_), "new");
+}
+
+// The whole identity of the file stays: each ACL entry, the group's own
+// entry not widened to the mask, and the extended attributes. Saved by
+// root, the file also stays its owner's.
+TEST_P(FileAccessTest, AccessListAndExtendedAttributesStay) {
+  WriteBytes(file_, "[COMMON]\n");
+  fs::permissions(file_, fs::perms(0640));
+  if (const std::string why = SetAccessList(file_, kSharedList); !why.empty()) {
+    GTEST_SKIP() << "the file system of " << folder_.Path() << " has no ACLs: " << why;
+  }
+  if (::setxattr(file_.c_str(), kAttributeName, "Werkstatt", 9, 0) != 0) {
+    GTEST_SKIP() << "the file system of " << folder_.Path()
+                 << " has no user attributes: " << Errno(errno);
+  }
+  const passwd* nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+  if (nobody != nullptr) {
+    ASSERT_EQ(::chown(file_.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  }
+  ASSERT_EQ(Describe(Replace(file_, "new")), "ok");
+  EXPECT_EQ(ReadBytes(file_), "new");
+  EXPECT_EQ(AccessList(file_), kSharedList);
+  EXPECT_EQ(Attribute(file_, kAttributeName), "Werkstatt");
+  struct stat info {};
+  ASSERT_EQ(::stat(file_.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0660u) << "the mask in the group bits, as before";
+  if (nobody != nullptr) {
+    EXPECT_EQ(info.st_uid, nobody->pw_uid);
+  }
+}
+
+// The same for a user who saves a file of their own: no right beyond the
+// owner's is needed.
+TEST_P(FileAccessTest, AccessListStaysForItsOwner) {
+  WriteBytes(file_, "[COMMON]\n");
+  if (const std::string why = SetAccessList(file_, kSharedList); !why.empty()) {
+    GTEST_SKIP() << "the file system of " << folder_.Path() << " has no ACLs: " << why;
+  }
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() == 0 && nobody != nullptr) {
+    ASSERT_EQ(::chown(file_.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  }
+  fs::permissions(folder_.Path(), fs::perms(0777));
+  std::string skip;
+  const auto outcome = RunInChild(
+      [&] { return Describe(Replace(file_, "new")) + " " + AccessList(file_); }, true, &skip);
+  if (!outcome) {
+    GTEST_SKIP() << skip;
+  }
+  EXPECT_EQ(outcome->Report, std::string("ok ") + kSharedList);
 }
 
 TEST_P(FileAccessTest, ADanglingLinkCreatesItsTarget) {

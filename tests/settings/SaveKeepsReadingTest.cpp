@@ -62,7 +62,7 @@ void PrintTo(const EncodingCase& c, std::ostream* os) {
 class SaveKeepsEncodingTest : public ::testing::TestWithParam<EncodingCase> {
  protected:
   void Load() {
-    LoadedSettings loaded = LoadSettings(file_);
+    LoadedSettings loaded = LoadSettings(file_, &Utf8ToCp1252);
     port_ = loaded.Port;
     userChars_ = loaded.UserChars;
     displayTypes_ = std::move(loaded.DisplayTypes);
@@ -86,7 +86,7 @@ TEST_P(SaveKeepsEncodingTest, NamesAndTextsReadTheSameAfterASave) {
     Load();
     EXPECT_EQ(displayTypes_, GetParam().displayTypes) << "pass " << pass;
     ASSERT_FALSE(displayTypes_.empty());
-    EXPECT_EQ(LoadDisplayType(file_, displayTypes_[0]).Texts[0], GetParam().text1)
+    EXPECT_EQ(LoadDisplayType(file_, displayTypes_[0], &Utf8ToCp1252).Texts[0], GetParam().text1)
         << "pass " << pass;
     SaveSettings(file_, port_, userChars_);
   }

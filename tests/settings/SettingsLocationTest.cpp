@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "settings/FileAccess.h"
 #include "settings/Settings.h"
 #include "settings/SettingsLocation.h"
+#include "tests/fixtures/ChildProcess.h"
 #include "tests/settings/TempFolder.h"
 
 namespace lcdbench {
@@ -324,8 +326,93 @@ TEST_F(PerUserSettingsTest, TheCopiedProfilesAreTheDisplayTypes) {
   WriteBytes(system, "[COMMON]\nDISPLAYTYPE=B\n[A]\n[B]\nTxtResX=16\n");
   const SettingsChoice choice = Installed();
   PrepareSettingsFile(choice);
-  EXPECT_EQ(ListDisplayTypes(choice.File), (std::vector<std::string>{"A", "B"}));
-  EXPECT_EQ(LoadDisplayType(choice.File, "B").TxtResX, 16);
+  EXPECT_EQ(ListDisplayTypes(choice.File, &Utf8ToCp1252), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(LoadDisplayType(choice.File, "B", &Utf8ToCp1252).TxtResX, 16);
+}
+
+// What went wrong, as a user who is not root (root may read and write
+// anywhere): "ReadSeed <path> <errno or FileError>", or "none", and
+// whether the per-user file exists afterwards.
+class SeedProblemTest : public PerUserSettingsTest {
+ protected:
+  std::string Prepare() {
+    const SettingsChoice choice = Installed();
+    std::string skip;
+    const auto outcome = testing::RunInChild(
+        [&] {
+          const std::optional<SettingsPreparationProblem> problem = PrepareSettingsFile(choice);
+          std::string text = "none";
+          if (problem) {
+            static constexpr const char* kSteps[] = {"MakeFolder", "ReadSeed", "WriteCopy"};
+            text = std::string(kSteps[static_cast<int>(problem->What)]) + " " +
+                   problem->Where.string() + " " + problem->Reason.category().name() + ":" +
+                   std::to_string(problem->Reason.value());
+          }
+          return text + (std::filesystem::exists(choice.File) ? ", file" : ", no file");
+        },
+        true, &skip);
+    if (!outcome) {
+      return "skip: " + skip;
+    }
+    return outcome->Report;
+  }
+  static std::string Generic(int value) { return "generic:" + std::to_string(value); }
+  static std::string Ours(FileError value) {
+    return std::string(FileErrorCategory().name()) + ":" + std::to_string(static_cast<int>(value));
+  }
+  void OpenForAll(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+  }
+};
+
+// A shipped file the user may not read is named; the next shipped file does
+// not stand in for it, and no per-user file is made, so the next start
+// tries again.
+TEST_F(SeedProblemTest, AShippedFileThatCannotBeReadIsNotPassedOver) {
+  WriteBytes(shipped, "[Beside]\n");
+  std::filesystem::permissions(shipped, std::filesystem::perms::none);
+  WriteBytes(system, "[System]\n");
+  OpenForAll(temp / "home");
+  const std::string outcome = Prepare();
+  if (outcome.starts_with("skip")) {
+    GTEST_SKIP() << outcome;
+  }
+  EXPECT_EQ(outcome, "ReadSeed " + shipped.string() + " " + Generic(EACCES) + ", no file");
+}
+
+// ~/.config that the user may not write: the folder above is named, with
+// that reason, not as a folder that does not exist.
+TEST_F(SeedProblemTest, AFolderThatCannotBeMadeIsNamedWithTheReason) {
+  std::filesystem::create_directories(temp / "home");
+  std::filesystem::permissions(temp / "home", std::filesystem::perms(0555));
+  const std::string outcome = Prepare();
+  if (outcome.starts_with("skip")) {
+    GTEST_SKIP() << outcome;
+  }
+  EXPECT_EQ(outcome, "MakeFolder " + (temp / "home" / ".config").string() + " " +
+                         Ours(FileError::FolderNotWritable) + ", no file");
+}
+
+TEST_F(SeedProblemTest, ACopyThatCannotBeWrittenIsSaid) {
+  WriteBytes(system, "[System]\n");
+  std::filesystem::create_directories(temp / "home" / ".config" / "lcdbench");
+  std::filesystem::permissions(temp / "home" / ".config" / "lcdbench",
+                               std::filesystem::perms(0555));
+  const std::string outcome = Prepare();
+  if (outcome.starts_with("skip")) {
+    GTEST_SKIP() << outcome;
+  }
+  EXPECT_EQ(outcome, "WriteCopy " + Installed().File.string() + " " +
+                         Ours(FileError::FolderNotWritable) + ", no file");
+}
+
+TEST_F(SeedProblemTest, NothingToCopyIsNoProblem) {
+  OpenForAll(temp / "home");
+  EXPECT_EQ(Prepare(), "none, no file");
+  WriteBytes(system, "[System]\n");
+  std::filesystem::permissions(system, std::filesystem::perms(0644));
+  EXPECT_EQ(Prepare(), "none, file");
 }
 
 // The real check, as a user who is not root (root may write anywhere): run

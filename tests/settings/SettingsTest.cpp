@@ -28,7 +28,7 @@ using testing::WriteBytes;
 class SettingsTest : public ::testing::Test {
  protected:
   void Load() {
-    LoadedSettings loaded = LoadSettings(file_);
+    LoadedSettings loaded = LoadSettings(file_, &Utf8ToCp1252);
     port_ = loaded.Port;
     userChars_ = loaded.UserChars;
     displayTypes_ = std::move(loaded.DisplayTypes);
@@ -177,7 +177,7 @@ class ListDisplayTypesTest : public SettingsTest, public ::testing::WithParamInt
 
 TEST_P(ListDisplayTypesTest, ListsProfileSections) {
   WriteBytes(file_, GetParam().file);
-  EXPECT_EQ(ListDisplayTypes(file_), GetParam().expected);
+  EXPECT_EQ(ListDisplayTypes(file_, &Utf8ToCp1252), GetParam().expected);
   Load();
   EXPECT_EQ(displayTypes_, GetParam().expected);
 }
@@ -235,19 +235,19 @@ TEST_F(SettingsTest, SectionWithOnlyTheGeometryTakesTheBuiltInTables) {
   expected.DisplayType = "small";
   expected.TxtResX = 16;
   expected.TxtResY = 2;
-  ExpectSameProfile(LoadDisplayType(file_, "small"), expected);
+  ExpectSameProfile(LoadDisplayType(file_, "small", &Utf8ToCp1252), expected);
 }
 
 TEST_F(SettingsTest, MissingSectionGivesTheBuiltInProfileUnderTheGivenName) {
   WriteBytes(file_, "[Other]\nTxtResX=16\n");
   DisplayProfile expected = BuiltInProfile();
   expected.DisplayType = "Nirgends";
-  ExpectSameProfile(LoadDisplayType(file_, "Nirgends"), expected);
+  ExpectSameProfile(LoadDisplayType(file_, "Nirgends", &Utf8ToCp1252), expected);
 }
 
 TEST_F(SettingsTest, FirstOfDuplicateProfileSectionsWins) {
   WriteBytes(file_, "[Twice]\nTxtResX=10\n[twice]\nTxtResX=20\nTxtResY=3\n");
-  const DisplayProfile profile = LoadDisplayType(file_, "TWICE");
+  const DisplayProfile profile = LoadDisplayType(file_, "TWICE", &Utf8ToCp1252);
   EXPECT_EQ(profile.TxtResX, 10);
   EXPECT_EQ(profile.TxtResY, 4);
 }
@@ -270,12 +270,13 @@ TEST_F(SettingsTest, ListedNamesFindTheirSectionsAgain) {
               "e");
     EXPECT_EQ(profile_.TxtResX, 11);
     EXPECT_EQ(profile_.Texts[0], "\xE4\xF6\xFC \x80 ?");
-    const DisplayProfile again = LoadDisplayType(file_, displayTypes_[0]);
+    const DisplayProfile again = LoadDisplayType(file_, displayTypes_[0], &Utf8ToCp1252);
     EXPECT_EQ(again.TxtResX, 11);
     // Without regard to case, umlauts included.
     EXPECT_EQ(LoadDisplayType(file_,
                               "GR\xD6\xDF"
-                              "E")
+                              "E",
+                              &Utf8ToCp1252)
                   .TxtResX,
               11);
   }
@@ -304,7 +305,7 @@ TEST_F(SettingsTest, SavingANewFileWritesCommonAndUserdefCharsOnly) {
     }
   }
   EXPECT_EQ(ReadBytes(file_), expected);
-  EXPECT_EQ(Files(), std::vector<std::string>{"lcdbench.INI"});
+  EXPECT_EQ(Files(), (std::vector<std::string>{".lcdbench.INI.lock", "lcdbench.INI"}));
 
   const UserCharSet saved = userChars_;
   userChars_.fill(0);
@@ -426,7 +427,7 @@ TEST_F(SettingsTest, SaveOverAFolderFailsAndLeavesIt) {
   EXPECT_EQ(WriteErrorMessage(file_, port_, userChars_),
             "nach " + file_.string() + " kann nicht geschrieben werden");
   EXPECT_EQ(ReadBytes(file_ / "inside"), "y");
-  EXPECT_EQ(Files(), std::vector<std::string>{"lcdbench.INI"});
+  EXPECT_EQ(Files(), (std::vector<std::string>{".lcdbench.INI.lock", "lcdbench.INI"}));
 }
 
 // A write that stops half way (as on a full disk): the file size limit
@@ -446,7 +447,7 @@ TEST_F(SettingsTest, SaveThatCannotWriteItAllLeavesTheOldFile) {
 
   EXPECT_EQ(message, "nach " + file_.string() + " kann nicht geschrieben werden");
   EXPECT_EQ(ReadBytes(file_), old);
-  EXPECT_EQ(Files(), std::vector<std::string>{"lcdbench.INI"});
+  EXPECT_EQ(Files(), (std::vector<std::string>{".lcdbench.INI.lock", "lcdbench.INI"}));
 }
 
 // Far larger than any settings file: defaults at start, and the file is

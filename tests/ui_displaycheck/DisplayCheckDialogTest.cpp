@@ -71,7 +71,9 @@ TEST_F(DisplayCheckDialogTest, HealthyRunFillsVerdictTablesAndReport) {
   EXPECT_FALSE(d.SaveButton->isEnabled());
   EXPECT_FALSE(d.CancelButton->isEnabled());
   d.StartButton->click();
-  EXPECT_EQ(d.VerdictLabel->text(), QString::fromUtf8("Ergebnis: Modul in Ordnung"));
+  // The verdict at a glance: the headline, and no findings below it.
+  EXPECT_EQ(d.VerdictLabel->text(), QString::fromUtf8("Modul in Ordnung"));
+  EXPECT_TRUE(d.VerdictDetail->text().isEmpty());
   EXPECT_EQ(d.ProgressBar->value(), d.ProgressBar->maximum());
   for (QTableWidget* table : d.Tables) {
     ASSERT_EQ(table->rowCount(), 5);
@@ -106,7 +108,8 @@ TEST_F(DisplayCheckDialogTest, FaultShowsInVerdictAndTable) {
   module.SetFaults(faults);
   DisplayCheckDialog& d = Open();
   d.StartTest();
-  EXPECT_EQ(d.VerdictLabel->text(), QString::fromUtf8("Ergebnis: D5 hängt auf 0"));
+  EXPECT_EQ(d.VerdictLabel->text(), QString::fromUtf8("Modul fehlerhaft"));
+  EXPECT_EQ(d.VerdictDetail->text(), QString::fromUtf8("D5 hängt auf 0"));
   EXPECT_EQ(d.Tables[0]->item(2, 1)->text(), QStringLiteral("Fehler"));
 
   // The longest verdict, one finding per controller, wraps and still fits.
@@ -116,7 +119,7 @@ TEST_F(DisplayCheckDialogTest, FaultShowsInVerdictAndTable) {
   d.show();
   d.StartTest();
   QApplication::processEvents();
-  EXPECT_TRUE(d.VerdictLabel->text().contains(QStringLiteral("Controller 2: Takt 150 kHz")));
+  EXPECT_TRUE(d.VerdictDetail->text().contains(QStringLiteral("Controller 2: Takt 150 kHz")));
   EXPECT_TRUE(TextsFit(d));
   if (const char* folder = std::getenv("LCDBENCH_PICTURES")) {
     d.grab().save(QString::fromUtf8(folder) + QStringLiteral("/display-check-fault.png"));

@@ -59,7 +59,8 @@ TEST_F(MainWindowTest, WritersFindADecomposedSectionByItsComposedName) {
   EXPECT_EQ(ListDisplayTypes(SettingsPath(), &Utf8ToComposedCp1252),
             (std::vector<std::string>{"T\xE4st", "Other"}));
   EXPECT_TRUE(DeleteDisplayType(SettingsPath(), "T\xE4st", &Utf8ToComposedCp1252));
-  EXPECT_EQ(ListDisplayTypes(SettingsPath()), std::vector<std::string>{"Other"});
+  EXPECT_EQ(ListDisplayTypes(SettingsPath(), &Utf8ToComposedCp1252),
+            std::vector<std::string>{"Other"});
 }
 
 }  // namespace

@@ -169,6 +169,66 @@ TEST_F(DisplayTypeMenuTest, ANewNameIsCheckedAgainstTheFileAsItIsNow) {
   EXPECT_EQ(ReadSettings(), kFile + "[Von Hand]\r\nTxtResX=8\r\n");
 }
 
+// The names in the file are compared as the save finds its section:
+// composed, without regard to letter case. A name stored decomposed ("A"
+// and U+0308) is taken by the "Ä" a keyboard types; accepted, the save
+// would write over that profile.
+TEST_F(DisplayTypeMenuTest, ANameTakenInAnyUnicodeFormIsRefused) {
+  const std::string file =
+      "[COMMON]\nDISPLAYTYPE=Klein\n"
+      "[A\xCC\x88rger]\nTxtResX=40\nText1=Alt\n"  // decomposed
+      "[\xC3\x96l]\nTxtResX=16\n"                 // composed
+      "[Klein]\nTxtResX=20\n";
+  struct Case {
+    const char* typed;
+    bool isNew;  // "Neuer Displaytyp", else "Displaytyp bearbeiten" on Klein
+  };
+  for (const Case& c : {Case{"Ärger", true}, Case{"ärger", true}, Case{"ÄRGER", false},
+                        Case{"Öl", true}, Case{"öl", false}}) {
+    SCOPED_TRACE(c.typed);
+    WriteSettings(file);
+    messages.clear();
+    Create({[&c](TDisplayTypeForm& dialog) {
+      dialog.NameEdit->setText(QString::fromUtf8(c.typed));
+      return true;
+    }});
+    (c.isNew ? form->NeuerDisplaytyp1 : form->DisplaytypBearbeiten1)->trigger();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith(
+        QString::fromUtf8("Einen Displaytyp „%1“ gibt es").arg(QString::fromUtf8(c.typed))))
+        << messages[0].text.toStdString();
+    EXPECT_EQ(ReadSettings(), file);
+  }
+}
+
+// DISPLAYTYPE naming [COMMON] (the file's sections match in any letter
+// case) gives the built-in type under that name; editing it with a new name
+// makes a new section and leaves [COMMON] with the link keys in it.
+TEST_F(DisplayTypeMenuTest, AReservedSectionIsNeverTakenForTheCurrentType) {
+  const std::string file =
+      "[COMMON]\nDISPLAYTYPE=common\nLINK=I2C\nI2CADDRESS=0x27\n[Klein]\nTxtResX=20\n";
+  WriteSettings(file);
+  Create({[](TDisplayTypeForm& dialog) {
+    dialog.NameEdit->setText(QStringLiteral("Werkbank"));
+    return true;
+  }});
+  EXPECT_EQ(form->Profile.DisplayType, "common");
+  EXPECT_EQ(form->Profile.TxtResX, 27);
+  EXPECT_TRUE(Checked(*form->Displaytyp1).isEmpty());
+
+  form->DisplaytypLoeschen1->trigger();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text,
+            QString::fromUtf8("Der Displaytyp „common“ steht nicht in der Einstellungsdatei; es "
+                              "gibt nichts zu löschen."));
+  EXPECT_EQ(ReadSettings(), file);
+
+  form->DisplaytypBearbeiten1->trigger();
+  const std::string saved = ReadSettings();
+  EXPECT_TRUE(saved.starts_with(file + "\n[Werkbank]\nTxtResX=27\n")) << saved;
+  EXPECT_EQ(Checked(*form->Displaytyp1), QStringList{QStringLiteral("Werkbank")});
+}
+
 TEST_F(DisplayTypeMenuTest, CancellingWritesNothing) {
   WriteSettings(kFile);
   Create({[](TDisplayTypeForm& dialog) {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -25,9 +26,13 @@ namespace {
 TEST(PortDialogLookTest, WindowIsAFixedDialogWithoutTitleBarButtons) {
   TForm3 dialog;
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Schnittstelle einstellen"));
-  EXPECT_EQ(dialog.size(), QSize(239, 117));
-  EXPECT_EQ(dialog.minimumSize(), QSize(239, 117));
-  EXPECT_EQ(dialog.maximumSize(), QSize(239, 117));
+  // The drawn 239 x 117 and a row for "Nach dem Senden prüfen" below.
+  EXPECT_EQ(dialog.size(), QSize(239, 141));
+  EXPECT_EQ(dialog.minimumSize(), QSize(239, 141));
+  EXPECT_EQ(dialog.maximumSize(), QSize(239, 141));
+  EXPECT_EQ(dialog.CheckBox2->text(), QString::fromUtf8("Nach dem Senden &prüfen"));
+  EXPECT_GE(dialog.CheckBox2->y(), 117 - 4);
+  EXPECT_LE(dialog.CheckBox2->geometry().bottom(), 141);
   const Qt::WindowFlags flags = dialog.windowFlags();
   EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
   EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
@@ -138,8 +143,9 @@ TEST(PortDialogLookTest, AccessKeysLeadToTheirFields) {
 TEST(PortDialogLookTest, TabOrder) {
   TForm3 dialog;
   dialog.Fill({0x3BC, false});
-  const QList<QWidget*> expected = {dialog.ComboBox1, dialog.Edit1, dialog.CheckBox1,
-                                    dialog.BitBtn1, dialog.BitBtn2};
+  // The drawn order, and the added check box after it.
+  const QList<QWidget*> expected = {dialog.ComboBox1, dialog.Edit1,   dialog.CheckBox1,
+                                    dialog.BitBtn1,   dialog.BitBtn2, dialog.CheckBox2};
   QList<QWidget*> stops;
   QWidget* widget = dialog.ComboBox1;
   do {
@@ -213,7 +219,10 @@ TEST(PortDialogLookTest, EveryTextFits) {
   EXPECT_TRUE(TextsFit(dialog));
   const QList<QWidget*> controls = {dialog.Label1,  dialog.ComboBox1, dialog.Label2,
                                     dialog.Label3,  dialog.Edit1,     dialog.CheckBox1,
-                                    dialog.BitBtn1, dialog.BitBtn2};
+                                    dialog.BitBtn1, dialog.BitBtn2,   dialog.CheckBox2};
+  if (const char* folder = std::getenv("LCDBENCH_PICTURES")) {
+    dialog.grab().save(QString::fromUtf8(folder) + QStringLiteral("/port-dialog.png"));
+  }
   for (const QWidget* control : controls) {
     EXPECT_LE(control->sizeHint().width(), control->width()) << control->objectName().toStdString();
     EXPECT_TRUE(dialog.rect().contains(control->geometry())) << control->objectName().toStdString();

@@ -39,6 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Ordner ist schreibgeschützt"},
         ReasonCase{"TooLarge", make_error_code(FileError::TooLargeToRead),
                    "Datei ist größer als 256 MiB"},
+        ReasonCase{"ShippedFileUnreadable", make_error_code(FileError::ShippedFileUnreadable),
+                   "die mitgelieferte Einstellungsdatei kann nicht gelesen werden"},
         ReasonCase{"DiskFull", System(ENOSPC), "Datenträger ist voll"},
         ReasonCase{"SizeLimit", System(EFBIG), "Datei ist größer, als ulimit -f erlaubt"},
         ReasonCase{"ReadOnlyMount", System(EROFS), "Dateisystem ist nur lesbar eingehängt"},
