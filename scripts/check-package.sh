@@ -43,6 +43,7 @@ for file in \
   ./usr/share/doc/lcdbench/copyright \
   ./usr/share/doc/lcdbench/changelog.gz \
   ./usr/share/doc/lcdbench/README.md.gz \
+  ./usr/share/doc/lcdbench/THIRD_PARTY_NOTICES.md \
   ./usr/share/metainfo/local.lcdbench.lcdbench.metainfo.xml \
   ./usr/lib/udev/rules.d/60-lcdbench.rules \
   ./etc/lcdbench/lcdbench.INI; do

@@ -78,7 +78,8 @@ TEST(DebianFolder, InstallsTheRuleAndTheSettingsForEveryUser) {
   for (const char* file : {"packaging/60-lcdbench.rules", "packaging/lcdbench.INI"}) {
     EXPECT_TRUE(fs::is_regular_file(kSource / file)) << file;
   }
-  EXPECT_EQ(ReadBytes(kSource / "debian" / "lcdbench.docs"), "README.md\n");
+  // The notices of what is compiled into the program go with it.
+  EXPECT_EQ(ReadBytes(kSource / "debian" / "lcdbench.docs"), "README.md\nTHIRD_PARTY_NOTICES.md\n");
 }
 
 TEST(DebianFolder, ControlNamesWhatTheProgramAndItsBuildNeed) {
