@@ -71,8 +71,10 @@ std::optional<Rule> ParseLine(const std::string& line, std::string& error) {
       return std::nullopt;
     }
     rule.push_back({key + std::string(m[2]), op, m[4]});
-    rest = m.suffix();
-    if (m[5] == "," && rest.find_first_not_of(" \t") == std::string::npos) {
+    // The match points into `rest`: what is needed of it first.
+    const bool comma = m[5] == ",";
+    rest = m.suffix().str();
+    if (comma && rest.find_first_not_of(" \t") == std::string::npos) {
       error = "a comma ends the line";
       return std::nullopt;
     }
