@@ -11,6 +11,8 @@ namespace {
 constexpr std::uint8_t kAllDots = 0xFF;
 constexpr std::uint8_t kBlank = 0x20;
 constexpr int kCodeCount = 256;
+// Codes 0-7 and again 8-15 show the eight user characters.
+constexpr int kUserCharCodes = 16;
 
 // Pixel rows of the checkerboard cell: bit 4 is the leftmost dot.
 constexpr std::uint8_t kCheckerEvenRow = 0x15;  // X.X.X
@@ -104,6 +106,11 @@ void ShowTestPattern(const DisplayContext& context, TestPattern pattern, int pag
   if (pattern == TestPattern::Checkerboard) {
     const UserCharSet checkerboard = CheckerboardChars(context.UserChars);
     UploadUserChars({context.Link, context.Profile, context.Choices, checkerboard});
+  } else if (pattern == TestPattern::CharacterSet &&
+             CharacterSetFirstCode(context.Profile, page) < kUserCharCodes) {
+    // Codes 0-15 show the user's characters, which the checkerboard may
+    // have replaced.
+    UploadUserChars(context);
   }
   SendCodes(context, PatternCodes(context.Profile, pattern, page));
 }

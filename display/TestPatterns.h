@@ -55,7 +55,7 @@ std::vector<std::uint8_t> PatternCodes(const DisplayProfile& profile, TestPatter
                                        int page = 0);
 
 // Shows the pattern; the checkerboard first loads its two characters into
-// both controllers.
+// both controllers, a character-set page with codes 0-15 the user's own.
 void ShowTestPattern(const DisplayContext& context, TestPattern pattern, int page = 0);
 
 // Leaving a pattern or the self-test: the display as the user set it up,

@@ -32,6 +32,7 @@ void SimulatedModule::SetFaults(const SimFaults& faults) {
   for (Hd44780& controller : controllers_) {
     controller.SetClockKhz(faults.ClockKhz);
   }
+  ++changes_;
 }
 
 const Hd44780& SimulatedModule::Controller(int index) const {
@@ -78,6 +79,9 @@ void SimulatedModule::WriteControl(std::uint8_t value) {
     }
     if (lpt::EnableHigh(previous, i) && !lpt::EnableHigh(control_, i) && Reached(i)) {
       controllers_[i].FallingEdge(instruction, read, lines);
+      if (!(read && instruction)) {
+        ++changes_;
+      }
     }
   }
 }

@@ -42,6 +42,12 @@ class SimulatedModule final : public PortIo {
   // Enable strobes lost to the flaky fault, per controller.
   long LostStrobes(int index) const { return lostStrobes_[index == 1 ? 1 : 0]; }
 
+  // Counts every change a look at the module can show: a byte clocked into
+  // a controller, a data read (it moves the address counter), new faults.
+  // Busy-flag reads leave it as it is. A window showing the module compares
+  // it with the count it last drew.
+  std::uint64_t Changes() const { return changes_; }
+
   // The register file as the program left it.
   std::uint8_t DataLatch() const { return dataLatch_; }
   std::uint8_t ControlRegister() const { return control_; }
@@ -65,6 +71,7 @@ class SimulatedModule final : public PortIo {
   std::mt19937_64 random_;
   std::array<bool, 2> strobeLost_{};
   std::array<long, 2> lostStrobes_{};
+  std::uint64_t changes_ = 0;
 };
 
 }  // namespace lcdbench

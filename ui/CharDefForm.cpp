@@ -9,10 +9,12 @@
 #include <QSignalBlocker>
 #include <QWidget>
 
+#include "ui/ButtonFocusStyle.h"
 #include "ui/CharPreview.h"
 #include "ui/FittingFont.h"
 #include "ui/Icons.h"
 #include "ui/PixelFocusFrame.h"
+#include "ui/PixelGridKeys.h"
 #include "ui/WindowPlacement.h"
 
 namespace lcdbench {
@@ -57,6 +59,8 @@ TCharDefForm::TCharDefForm(QWidget* parent)
   }
   FocusFrame =
       new PixelFocusFrame(std::vector<QWidget*>(CheckBoxes.begin(), CheckBoxes.end()), this);
+  new PixelGridKeys(std::vector<QWidget*>(CheckBoxes.begin(), CheckBoxes.end()), kCharColumns,
+                    this);
 }
 
 void TCharDefForm::UpdatePreview() {
@@ -113,6 +117,7 @@ void TCharDefForm::CreateControls() {
   BitBtn2->setGeometry(96, 112, 81, 25);
   // Esc needs no wiring: QDialog rejects on it, as on closing the window.
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+  ShowButtonFocus(*this);
 }
 
 bool TCharDefForm::Execute(UserCharSet& chars) {

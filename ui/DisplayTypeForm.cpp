@@ -23,6 +23,7 @@
 #include "bus/HexText.h"
 #include "display/ProfileChecks.h"
 #include "settings/DisplayTypeName.h"
+#include "ui/ButtonFocusStyle.h"
 #include "ui/FittingFont.h"
 #include "ui/GroupBoxStyle.h"
 #include "ui/Icons.h"
@@ -39,6 +40,8 @@ constexpr int kMaxTextLength = 2047;
 constexpr int kCellWidth = 40;
 // Addresses outside the map listed by name; more are counted.
 constexpr int kListedAddresses = 5;
+// The dot pitch the preview has room for at four rows of 27 columns.
+constexpr int kPreviewPitch = 3;
 
 QString Text(const char* utf8) {
   return QString::fromUtf8(utf8);
@@ -188,8 +191,9 @@ void TDisplayTypeForm::CreateControls() {
   PositionsTable->setMinimumHeight(PositionsTable->verticalHeader()->defaultSectionSize() * 5 +
                                    PositionsTable->horizontalHeader()->sizeHint().height());
   PositionsTable->setToolTip(
-      Text("Für jede Position: Controller (0 oder 1) und Adresse im Display-RAM (hex), "
-           "z. B. 1:40. Bearbeitbar bei der Aufteilung „eigene“."));
+      Text("Für jede Position: Controller (0 für Controller 1, 1 für Controller 2, wie "
+           "CharCtrl in der Einstellungsdatei) und Adresse im Display-RAM (hex), z. B. 1:40. "
+           "Bearbeitbar bei der Aufteilung „eigene“."));
   PositionsLabel = Named(
       new QLabel(Text("&Positionen (Controller:Adresse hex, Zeilen und Spalten ab 1):"), this),
       "PositionsLabel");
@@ -202,6 +206,10 @@ void TDisplayTypeForm::CreateControls() {
            "KLMN..., abcd...), jede Spalte ihre Stelle darin: ein Zeichen "
            "außer der Reihe steht an einer falschen Adresse."));
   Preview = Named(new LcdView(preview_->Module(), this), "Preview");
+  // Room for four rows with gaps between the dots: smaller, a 20x4 or 40x4
+  // preview is too faint to read.
+  Preview->SetProfile(BuiltInProfile());
+  Preview->setMinimumHeight(Preview->SizeForPitch(kPreviewPitch).height());
   ShowButton = Named(new QPushButton(Text("Auf dem &Display zeigen"), this), "ShowButton");
   ShowButton->setToolTip(
       Text("Initialisiert das angeschlossene Display mit diesen Tabellen und zeigt darauf das "
@@ -222,6 +230,7 @@ void TDisplayTypeForm::CreateControls() {
   for (QGroupBox* group : {initGroup, textGroup}) {
     group->setStyle(groupStyle);
   }
+  ShowButtonFocus(*this);
 
   auto* top = new QHBoxLayout;
   top->addLayout(left);
@@ -546,10 +555,11 @@ bool TDisplayTypeForm::CheckAddresses() {
                      "davon liegen:");
   for (std::size_t i = 0; i < outside.size() && i < kListedAddresses; ++i) {
     const int p = outside[i];
+    // Counted from 1, as everywhere the program names a controller.
     text += Text("\nZeile %1, Spalte %2: Controller %3, Adresse %4")
                 .arg(p / result.TxtResX + 1)
                 .arg(p % result.TxtResX + 1)
-                .arg(result.CharCtrl[p])
+                .arg(result.CharCtrl[p] + 1)
                 .arg(Hex(result.CharAdr[p]));
   }
   if (outside.size() > kListedAddresses) {

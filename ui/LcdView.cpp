@@ -20,7 +20,10 @@ constexpr int kBezel = 10;
 constexpr int kControllerStatusLines = 2;
 constexpr int kStatusSpacing = 6;
 constexpr int kBlinkIntervalMs = 400;
+// Soon enough to look immediate.
+constexpr int kChangeLookMs = 40;
 constexpr int kPreferredPitch = 4;
+constexpr int kSmallestPitchWithGaps = 3;
 // The status lines start at the bezel's left edge of a glass as wide as the
 // window, wherever a narrower glass sits.
 constexpr int kStatusLeft = kBezel / 2;
@@ -49,6 +52,13 @@ LcdView::LcdView(const SimulatedModule& module, QWidget* parent)
     }
   });
   blinkTimer_.start();
+  changeTimer_.setInterval(kChangeLookMs);
+  connect(&changeTimer_, &QTimer::timeout, this, [this] {
+    if (module_->Changes() != drawnChanges_) {
+      update();
+    }
+  });
+  changeTimer_.start();
 }
 
 void LcdView::SetProfile(const DisplayProfile& profile) {
@@ -88,12 +98,12 @@ QSize LcdView::SizeForPitch(int pitch) const {
           CellsHeight(Rows()) * pitch + 2 * kBezel + StatusHeight()};
 }
 
-void LcdView::FitInto(QSize room) {
-  int pitch = kPreferredPitch;
-  while (pitch > 1 && (SizeForPitch(pitch).width() > room.width() ||
-                       SizeForPitch(pitch).height() > room.height())) {
-    --pitch;
-  }
+int LcdView::UsualPitch() {
+  return kPreferredPitch;
+}
+
+void LcdView::SetPitch(int pitch) {
+  pitch = std::clamp(pitch, 1, kPreferredPitch);
   if (pitch != pitch_) {
     pitch_ = pitch;
     updateGeometry();
@@ -125,8 +135,10 @@ LcdView::Geometry LcdView::ComputeGeometry(QSize size) const {
   const int availableHeight = size.height() - 2 * kBezel - StatusHeight();
   g.pitch = std::max(
       1, std::min(availableWidth / CellsWidth(Columns()), availableHeight / CellsHeight(Rows())));
-  // A visible gap between dots from a pitch of 2 on, about a sixth of it.
-  g.dot = g.pitch > 1 ? g.pitch - std::max(1, g.pitch / 6) : 1;
+  // A gap between dots from a pitch of 3 on, about a sixth of it; below
+  // that a gap would leave three quarters of a lit dot unlit, and a small
+  // glass faint.
+  g.dot = g.pitch >= kSmallestPitchWithGaps ? g.pitch - std::max(1, g.pitch / 6) : g.pitch;
   const int width = CellsWidth(Columns()) * g.pitch;
   const int height = CellsHeight(Rows()) * g.pitch;
   const int left = std::max(kBezel, (size.width() - width) / 2);
@@ -200,6 +212,7 @@ QString LcdView::FaultStatusText(const SimFaults& faults) {
 }
 
 void LcdView::paintEvent(QPaintEvent* /*event*/) {
+  drawnChanges_ = module_->Changes();
   QPainter painter(this);
   const Geometry g = ComputeGeometry(size());
 

@@ -22,7 +22,9 @@ class LcdView : public QWidget {
 
   // Which controller and address each position shows; redraws.
   void SetProfile(const DisplayProfile& profile);
-  // Redraws from the module's current state (after every command).
+  // Redraws from the module's current state. Not needed after a change:
+  // the view repaints by itself whenever the module changes, during a
+  // command's message box too.
   void Refresh();
 
   // The blinking block shows while the phase is on; the widget's own timer
@@ -44,9 +46,14 @@ class LcdView : public QWidget {
   static QColor UnlitDotColour() { return {0xA2, 0xBE, 0x2E}; }
   static QColor GlassColour() { return {0xB2, 0xCC, 0x38}; }
 
-  // Dots smaller than usual where the usual size would not fit `room` (a
-  // 40-column glass on a small screen); never smaller than one pixel.
-  void FitInto(QSize room);
+  // The distance of neighbouring dots in the size hint: the usual one, or
+  // smaller where the usual size has no room (a 40-column glass on a small
+  // screen); 1 to UsualPitch.
+  static int UsualPitch();
+  void SetPitch(int pitch);
+  int Pitch() const { return pitch_; }
+  // The size hint at `pitch`.
+  QSize SizeForPitch(int pitch) const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -69,7 +76,6 @@ class LcdView : public QWidget {
   int Rows() const;
   int StatusHeight() const;
   int StatusWidth() const;
-  QSize SizeForPitch(int pitch) const;
   // The pixel rows of the character at position p as the glass shows it.
   void ShownRows(int position, std::uint8_t rows[8]) const;
 
@@ -77,6 +83,10 @@ class LcdView : public QWidget {
   DisplayProfile profile_;
   QTimer blinkTimer_;
   bool blinkPhase_ = true;
+  // A look at the module's change count a few dozen times a second; it
+  // costs nothing while the count stays as drawn.
+  QTimer changeTimer_;
+  std::uint64_t drawnChanges_ = 0;
   int pitch_ = 4;  // of the size hint
 };
 

@@ -15,6 +15,7 @@
 #include "bus/HexText.h"
 #include "bus/i2c/Pcf8574Lines.h"
 #include "ui/AccessFailureText.h"
+#include "ui/ButtonFocusStyle.h"
 #include "ui/Icons.h"
 #include "ui/LinkProblemText.h"
 
@@ -177,6 +178,7 @@ TLinkDialog::TLinkDialog(QWidget* parent) : QDialog(parent) {
   connect(ErkennenButton, &QPushButton::clicked, this, &TLinkDialog::ErkennenClick);
   connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  ShowButtonFocus(*this);
   Fill(LinkSettings{});
 }
 
@@ -198,7 +200,7 @@ void TLinkDialog::Fill(const LinkSettings& settings) {
   BacklightBox->setChecked(i2c.Wiring.BacklightOn);
   BacklightLowBox->setChecked(i2c.Wiring.BacklightActiveLow);
   I2cReadBackBox->setChecked(i2c.ReadBack);
-  I2cStatus->clear();
+  ShowI2cStatus(QString());
   const GpioLinkSettings& gpio = settings.Gpio;
   ChipEdit->setText(QString::fromStdString(gpio.Chip));
   RsEdit->setText(LineText(gpio.Rs));
@@ -315,14 +317,14 @@ void TLinkDialog::SuchenClick() {
     BusBox->setEditText(typedBus);
     lines << Text("Kein I²C-Bus gefunden (ist das Kernel-Modul i2c-dev geladen?).");
   }
-  I2cStatus->setText(lines.join(u'\n'));
+  ShowI2cStatus(lines.join(u'\n'));
 }
 
 void TLinkDialog::ErkennenClick() {
   QString error;
   const std::optional<I2cLinkSettings> i2c = ChosenI2c(error);
   if (!i2c) {
-    I2cStatus->setText(error);
+    ShowI2cStatus(error);
     return;
   }
   if (!DetectPinMap) {
@@ -333,7 +335,14 @@ void TLinkDialog::ErkennenClick() {
     MapBox->setCurrentIndex(MapBox->findData(
         QString::fromUtf8(result.Map->Name.data(), static_cast<int>(result.Map->Name.size()))));
   }
-  I2cStatus->setText(result.Message);
+  ShowI2cStatus(result.Message);
+}
+
+void TLinkDialog::ShowI2cStatus(const QString& text) {
+  I2cStatus->setText(text);
+  // A window's layout does not grow it for the lines a label wraps into;
+  // the label asks for them at the width it has.
+  I2cStatus->setMinimumHeight(text.isEmpty() ? 0 : I2cStatus->heightForWidth(I2cStatus->width()));
 }
 
 }  // namespace lcdbench

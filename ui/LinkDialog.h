@@ -73,6 +73,9 @@ class TLinkDialog : public QDialog {
   QPushButton* CancelButton = nullptr;
 
  private:
+  // The answer of "Suchen" or "Pin-Belegung erkennen", the dialog grown to
+  // show all its lines.
+  void ShowI2cStatus(const QString& text);
   void ShowPage();
   std::optional<I2cLinkSettings> ChosenI2c(QString& error) const;
 };

@@ -28,6 +28,7 @@
 #include "sim/SimulatedModule.h"
 #include "ui/AccessFailureText.h"
 #include "ui/AfterFirstPaint.h"
+#include "ui/ButtonFocusStyle.h"
 #include "ui/CharDefForm.h"
 #include "ui/DisplayCheckDialog.h"
 #include "ui/DisplayTypeForm.h"
@@ -238,6 +239,8 @@ void TForm1::CreateControls() {
   for (QPushButton* button : {BitBtn1, BitBtn2}) {
     button->setIconSize(QSize(kIconSize, kIconSize));
   }
+  // Made after the buttons and owned by the client area: it outlives them.
+  ShowButtonFocus(*client);
 
   connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn1Click(); }); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn2Click(); }); });
@@ -528,13 +531,10 @@ void TForm1::ShowProfile() {
     item->setChecked(index >= 0 && static_cast<std::size_t>(index) < DisplayTypes.size() &&
                      DisplayTypes[static_cast<std::size_t>(index)] == Profile.DisplayType);
   }
+  // Another size of glass is placed again, so that it neither covers this
+  // window nor runs off the screen.
   if (SimulatedDisplay != nullptr) {
     SimulatedDisplay->SetProfile(Profile);
-    // Another size: placed again, so that it neither covers this window nor
-    // runs off the screen.
-    if (SimulatedDisplay->isVisible()) {
-      PlaceSimulatedDisplay();
-    }
   }
   memoGuide_->SetProfile(Profile);
 }
@@ -713,25 +713,9 @@ void TForm1::ShowSettingsWarning() {
 }
 
 void TForm1::PlaceSimulatedDisplay() {
-  if (SimulatedDisplay == nullptr) {
-    return;
+  if (SimulatedDisplay != nullptr) {
+    SimulatedDisplay->ShowBesideMainWindow();
   }
-  // Before the window manager has framed the window the frame reads as
-  // none; the move that framing causes places the glass again.
-  const QRect main = frameGeometry();
-  const QMargins frame(geometry().left() - main.left(), geometry().top() - main.top(),
-                       main.right() - geometry().right(), main.bottom() - geometry().bottom());
-  const QRect available = screen() != nullptr ? screen()->availableGeometry() : main;
-  // A glass wider than the screen (40 columns on a small one) gets smaller
-  // dots: beside or below this window, but whole.
-  SimulatedDisplay->FitInto(available.size().shrunkBy(frame));
-  const QSize size = SimulatedDisplay->sizeHint().grownBy(frame);
-  // Placed by its client area: window managers honour that alike, frame
-  // or not, so the two client areas line up.
-  const QPoint corner = PlaceBeside(main, size, available);
-  SimulatedDisplay->setGeometry(
-      QRect(corner + QPoint(frame.left(), frame.top()), SimulatedDisplay->sizeHint()));
-  SimulatedDisplay->show();
 }
 
 }  // namespace lcdbench

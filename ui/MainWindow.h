@@ -195,6 +195,8 @@ class TForm1 : public QMainWindow {
   bool AccessStarted() const;
   void ShowPortAccessLost();
   void PlaceSimulatedDisplay();
+  // "Display prüfen" beside the glass; true when the glass had to make room.
+  bool PlaceCheckDialog(QWidget& dialog);
   // The display-type commands (ui/MainWindowDisplayTypes.cpp).
   void AddDisplayTypeCommands();
   void AddDisplayCheckCommand();

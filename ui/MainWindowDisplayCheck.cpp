@@ -15,6 +15,7 @@
 #include "ui/ModuleTestText.h"
 #include "ui/SimulatedDisplayWindow.h"
 #include "ui/StatusLine.h"
+#include "ui/WindowPlacement.h"
 
 namespace lcdbench {
 
@@ -65,10 +66,16 @@ void TForm1::DisplayPruefen1Click() {
   setup.Version = QApplication::applicationVersion().toStdString();
   const int before = Session.Tested;
   DisplayCheckDialog dialog(std::move(setup), this);
+  // Beside the glass, which shows the patterns, where the screen has room;
+  // the glass goes back beside this window afterwards.
+  const bool glassMoved = PlaceCheckDialog(dialog);
   RunDisplayCheckDialog(dialog);
   Station.Serial = Session.Serial;
   Station.Tester = Session.Tester;
   Station.LogFolder = Session.LogFolder == defaultFolder ? "" : Session.LogFolder.string();
+  if (glassMoved) {
+    PlaceSimulatedDisplay();
+  }
 
   ShowPortStatus();
   // The verdict stays in sight after the dialog has gone.
@@ -92,6 +99,24 @@ void TForm1::DisplayPruefen1Click() {
   if (trace_ != nullptr) {
     trace_->Flush();
   }
+}
+
+bool TForm1::PlaceCheckDialog(QWidget& dialog) {
+  if (SimulatedDisplay == nullptr || !SimulatedDisplay->isVisible()) {
+    return false;
+  }
+  dialog.ensurePolished();
+  dialog.adjustSize();
+  // Not framed yet: the frame the glass has.
+  const QSize size = dialog.size().grownBy(FrameMargins(*SimulatedDisplay));
+  const BesideGlass place = PlaceBesideGlass(frameGeometry(), SimulatedDisplay->frameGeometry(),
+                                             size, SimulatedDisplay->AvailableArea());
+  // move() places the frame; a dialog moved before it is shown stays there.
+  dialog.move(place.Dialog);
+  if (place.Glass) {
+    SimulatedDisplay->move(*place.Glass);
+  }
+  return place.Glass.has_value();
 }
 
 }  // namespace lcdbench

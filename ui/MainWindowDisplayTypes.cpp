@@ -34,11 +34,14 @@ void TForm1::AddDisplayTypeCommands() {
             [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
     return item;
   };
-  NeuerDisplaytyp1 = add("Neuer Displaytyp...", "NeuerDisplaytyp1", &TForm1::NeuerDisplaytyp1Click);
-  DisplaytypBearbeiten1 =
-      add("Displaytyp bearbeiten...", "DisplaytypBearbeiten1", &TForm1::DisplaytypBearbeiten1Click);
+  // Access keys free in this menu: the display types have none, the link
+  // and the check commands have V and P.
+  NeuerDisplaytyp1 =
+      add("&Neuer Displaytyp...", "NeuerDisplaytyp1", &TForm1::NeuerDisplaytyp1Click);
+  DisplaytypBearbeiten1 = add("Displaytyp &bearbeiten...", "DisplaytypBearbeiten1",
+                              &TForm1::DisplaytypBearbeiten1Click);
   DisplaytypLoeschen1 =
-      add("Displaytyp löschen...", "DisplaytypLoeschen1", &TForm1::DisplaytypLoeschen1Click);
+      add("Displaytyp &löschen...", "DisplaytypLoeschen1", &TForm1::DisplaytypLoeschen1Click);
 }
 
 void TForm1::NeuerDisplaytyp1Click() {

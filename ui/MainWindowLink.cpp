@@ -53,6 +53,11 @@ PinMapDetection TForm1::DetectPinMap(const I2cLinkSettings& settings) {
   }
   result.Map = DetectPcf8574PinMap(*lines, *link, Profile.DispInit);
   if (result.Map) {
+    // The test pattern left the cursor after it: back where "Spalte" and
+    // "Zeile" say, shown as the check boxes say.
+    ReadChoices();
+    link->BeginCommand();
+    SetCursorPosition(DisplayContext{*link, Profile, Choices, UserChars});
     result.Message = Text("Erkannt: Pin-Belegung ") + MapName(*result.Map) +
                      Text(
                          ". Das Display ist neu initialisiert; die ersten vier Zeichen der "

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/MemoGuide.h"
 
-#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
+#include "ui/FixedPitchFont.h"
 #include "ui/LineInfo.h"
 #include "ui/StatusLine.h"
 
@@ -12,14 +12,7 @@ namespace lcdbench {
 
 MemoGuide::MemoGuide(QPlainTextEdit& memo, StatusLine& status, QObject* parent)
     : QObject(parent), memo_(memo), status_(status), profile_(BuiltInProfile()) {
-  const QFont current = memo.font();
-  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  if (current.pixelSize() > 0) {
-    fixed.setPixelSize(current.pixelSize());
-  } else {
-    fixed.setPointSizeF(current.pointSizeF());
-  }
-  memo.setFont(fixed);
+  memo.setFont(ChooseFixedPitchFont(FixedPitchCandidates(), memo.font()));
   connect(&memo, &QPlainTextEdit::cursorPositionChanged, this, &MemoGuide::Update);
   connect(&memo, &QPlainTextEdit::textChanged, this, &MemoGuide::Update);
 }

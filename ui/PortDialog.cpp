@@ -15,6 +15,7 @@
 
 #include "bus/ParallelPortWiring.h"
 #include "settings/IntegerConversion.h"
+#include "ui/ButtonFocusStyle.h"
 #include "ui/FittingFont.h"
 #include "ui/Icons.h"
 #include "ui/WindowPlacement.h"
@@ -125,6 +126,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
   ApplyFormFont(*this);
+  ShowButtonFocus(*this);
   setTabOrder(ComboBox1, Edit1);
   setTabOrder(Edit1, CheckBox1);
   setTabOrder(CheckBox1, BitBtn1);

@@ -2,10 +2,12 @@
 #include "ui/SimulatedDisplayWindow.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "sim/SimulatedModule.h"
 #include "ui/LcdView.h"
+#include "ui/WindowPlacement.h"
 
 namespace lcdbench {
 
@@ -19,17 +21,42 @@ SimulatedDisplayWindow::SimulatedDisplayWindow(const SimulatedModule& module, QW
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  AvailableArea = [this] {
+    const QWidget* main = parentWidget() != nullptr ? parentWidget() : this;
+    return main->screen() != nullptr ? main->screen()->availableGeometry() : main->frameGeometry();
+  };
 }
 
 void SimulatedDisplayWindow::SetProfile(const DisplayProfile& profile) {
   view_->SetProfile(profile);
-  view_->updateGeometry();
-  adjustSize();
+  // The usual dots first: a smaller glass may have room for them again.
+  view_->SetPitch(LcdView::UsualPitch());
+  if (isVisible()) {
+    ShowBesideMainWindow();
+  } else {
+    adjustSize();
+  }
 }
 
-void SimulatedDisplayWindow::FitInto(QSize room) {
-  view_->FitInto(room);
-  adjustSize();
+void SimulatedDisplayWindow::ShowBesideMainWindow() {
+  const QWidget* parent = parentWidget();
+  if (parent == nullptr) {
+    show();
+    return;
+  }
+  // Before the window manager has framed the main window the frame reads
+  // as none; the move that framing causes places the glass again. The
+  // glass gets the same frame.
+  const QMargins frame = FrameMargins(*parent);
+  const GlassPlace place =
+      PlaceGlass(parent->frameGeometry(), AvailableArea(), LcdView::UsualPitch(),
+                 [this, &frame](int pitch) { return view_->SizeForPitch(pitch).grownBy(frame); });
+  view_->SetPitch(place.Pitch);
+  // Placed by its client area: window managers honour that alike, frame or
+  // not, so the two client areas line up.
+  setGeometry(
+      QRect(place.Corner + QPoint(frame.left(), frame.top()), view_->SizeForPitch(place.Pitch)));
+  show();
 }
 
 void SimulatedDisplayWindow::Refresh() {

@@ -101,13 +101,17 @@ StatusMessage CommandStatus(const CommandOutcome& outcome) {
   const bool first = (outcome.Silent & 0b01) != 0;
   const bool second = (outcome.Silent & 0b10) != 0;
   message.Warning = first || second;
+  // The answer first: the line is cut at the window's width, and what was
+  // sent matters less than who did not answer.
+  QString answer;
   if (first && second) {
-    message.Text += Text(" - kein Controller antwortet");
+    answer = Text("Kein Controller antwortet");
   } else if (first || second) {
-    message.Text += Text(" - Controller %1 antwortet nicht").arg(first ? 1 : 2);
+    answer = Text("Controller %1 antwortet nicht").arg(first ? 1 : 2);
   } else {
-    message.Text += Text(" - beide Controller antworten");
+    answer = Text("Beide Controller antworten");
   }
+  message.Text = answer + Text(" - ") + message.Text;
   for (int index : {0, 1}) {
     const bool silent = (outcome.Silent & (1 << index)) != 0;
     message.Details +=

@@ -180,6 +180,36 @@ TEST_P(PatternOnModule, CheckerboardLoadsItsCharactersAndRestoreBringsTheUsersBa
   EXPECT_EQ(std::string(shown.begin(), shown.end()), expected);
 }
 
+// The character set shows codes 0-15 as the user's characters, also right
+// after the checkerboard, which put its own into CGRAM; its other pages
+// load nothing.
+TEST_P(PatternOnModule, TheCharacterSetShowsTheUsersCharactersAfterTheCheckerboard) {
+  const auto userCharsLoaded = [this] {
+    for (int c = 0; c < 2; ++c) {
+      const auto& cgram = module.Controller(c).Cgram();
+      if (!std::equal(userChars.begin(), userChars.end(), cgram.begin())) {
+        return false;
+      }
+    }
+    return true;
+  };
+  ShowTestPattern(Context(), TestPattern::Checkerboard);
+  ASSERT_FALSE(userCharsLoaded());
+  ShowTestPattern(Context(), TestPattern::CharacterSet, 1);
+  EXPECT_FALSE(userCharsLoaded()) << "page 2 has no code below 16";
+  ShowTestPattern(Context(), TestPattern::CharacterSet, 0);
+  EXPECT_TRUE(userCharsLoaded());
+  EXPECT_EQ(Shown(), PatternCodes(profile, TestPattern::CharacterSet, 0));
+
+  // Eight positions a page: codes 8-15, the same characters, on page 2.
+  profile.TxtResX = 8;
+  profile.TxtResY = 1;
+  ShowTestPattern(Context(), TestPattern::Checkerboard);
+  ShowTestPattern(Context(), TestPattern::CharacterSet, 1);
+  EXPECT_TRUE(userCharsLoaded());
+  EXPECT_EQ(Shown(), PatternCodes(profile, TestPattern::CharacterSet, 1));
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, PatternOnModule, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                            return info.param ? "BuiltIn27x4" : "OneController20x4";

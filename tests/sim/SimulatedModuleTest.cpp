@@ -187,6 +187,33 @@ TEST_F(SimulatedModuleTest, DataReadStrobeAdvancesTheController) {
   EXPECT_EQ(module.Controller(0).AddressCounter(), 2);
 }
 
+// What a window showing the module repaints on: every byte clocked in, every
+// data read (the address counter moves), new faults; not the thousands of
+// busy-flag polls of a command.
+TEST_F(SimulatedModuleTest, CountsTheChangesAWindowCanShowButNotTheBusyPolls) {
+  const std::uint64_t start = module.Changes();
+  Strobe(0x0C, 0x0B, 0x0A);  // an instruction
+  Strobe('H', 0x09, 0x08);   // a character
+  EXPECT_EQ(module.Changes(), start + 2);
+  module.PortWriteByte(kEcr, 0x20);
+  for (int i = 0; i < 100; ++i) {
+    module.PortWriteByte(kControl, 0x2F);
+    module.PortWriteByte(kControl, 0x2E);
+    (void)module.PortReadByte(kBase);
+    module.PortWriteByte(kControl, 0x2F);
+  }
+  EXPECT_EQ(module.Changes(), start + 2) << "busy-flag polls";
+  module.PortWriteByte(kControl, 0x2D);
+  module.PortWriteByte(kControl, 0x2C);
+  (void)module.PortReadByte(kBase);
+  module.PortWriteByte(kControl, 0x2D);
+  EXPECT_EQ(module.Changes(), start + 3) << "a data read";
+  SimFaults faults;
+  faults.EnableMissing[1] = true;
+  module.SetFaults(faults);
+  EXPECT_EQ(module.Changes(), start + 4);
+}
+
 TEST_F(SimulatedModuleTest, OutOfRangeControllerIndexGivesFirst) {
   Strobe(0x85, 0x0B, 0x0A);
   EXPECT_EQ(module.Controller(7).AddressCounter(), 5);

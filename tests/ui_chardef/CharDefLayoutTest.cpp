@@ -134,6 +134,36 @@ TEST_F(CharDefKeyboard, TabVisitsPixelsThenComboBoxThenButtons) {
   EXPECT_EQ(visited, expected);
 }
 
+// Down and Up move by rows, Left and Right by columns, as the grid is drawn;
+// at its edges the focus stays in the grid.
+TEST_F(CharDefKeyboard, ArrowKeysMoveOnTheGrid) {
+  const auto box = [this](int row, int column) {
+    return form_.CheckBoxes[static_cast<std::size_t>(CheckBoxNumber(row, column) - 1)];
+  };
+  const struct {
+    int row, column;
+    Qt::Key key;
+    int toRow, toColumn;
+  } cases[] = {
+      {0, 2, Qt::Key_Down, 1, 2}, {1, 2, Qt::Key_Up, 0, 2},   {3, 1, Qt::Key_Right, 3, 2},
+      {3, 2, Qt::Key_Left, 3, 1}, {6, 4, Qt::Key_Down, 7, 4}, {7, 4, Qt::Key_Down, 7, 4},
+      {0, 0, Qt::Key_Up, 0, 0},   {2, 0, Qt::Key_Left, 2, 0}, {2, 4, Qt::Key_Right, 2, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.row << "," << c.column << " key " << c.key);
+    box(c.row, c.column)->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), box(c.row, c.column));
+    QTest::keyClick(QApplication::focusWidget(), c.key);
+    EXPECT_EQ(QApplication::focusWidget(), box(c.toRow, c.toColumn));
+  }
+  // Moving changes no pixel; Space still toggles the one with the focus.
+  for (const QCheckBox* pixel : form_.CheckBoxes) {
+    EXPECT_FALSE(pixel->isChecked());
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_TRUE(box(2, 4)->isChecked());
+}
+
 TEST_F(CharDefKeyboard, AccessKeyOfLabelFocusesComboBox) {
   form_.CheckBoxes[12]->setFocus();
   ASSERT_EQ(QApplication::focusWidget(), form_.CheckBoxes[12]);

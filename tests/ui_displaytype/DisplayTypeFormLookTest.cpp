@@ -70,9 +70,44 @@ TEST_F(DisplayTypeFormLookTest, EveryTextFitsForEveryLayout) {
       form.LayoutBox->findText(QStringLiteral("40x4 (zwei Controller)")));
   QApplication::processEvents();
   SavePicture(form, "displaytype-40x4.png");
+  SavePicture(*form.Preview, "preview-40x4.png");
   form.LayoutBox->setCurrentIndex(form.LayoutBox->count() - 1);
   QApplication::processEvents();
   SavePicture(form, "displaytype-eigene.png");
+}
+
+// A lit dot of one pixel on a pitch of two is a quarter of the glass it
+// stands for: every preview has dots of at least 2 x 2 pixels, lit all over.
+TEST_F(DisplayTypeFormLookTest, EveryPreviewIsDrawnWithWholeDots) {
+  Show(BuiltInProfile());
+  for (int i = 0; i < form.LayoutBox->count(); ++i) {
+    form.LayoutBox->setCurrentIndex(i);
+    QApplication::processEvents();
+    SCOPED_TRACE(form.LayoutBox->currentText().toStdString());
+    LcdView& preview = *form.Preview;
+    const QImage picture = preview.grab().toImage();
+    int lit = 0;
+    // The first position shows "1" in the pattern.
+    for (int row = 0; row < 8; ++row) {
+      for (int column = 0; column < 5; ++column) {
+        const QRect dot = preview.DotRect(0, row, column);
+        ASSERT_GE(dot.width(), 2);
+        if (picture.pixelColor(dot.center()) != LcdView::LitDotColour()) {
+          continue;
+        }
+        ++lit;
+        for (int y = dot.top(); y <= dot.bottom(); ++y) {
+          for (int x = dot.left(); x <= dot.right(); ++x) {
+            ASSERT_EQ(picture.pixelColor(x, y), LcdView::LitDotColour()) << x << "," << y;
+          }
+        }
+      }
+    }
+    EXPECT_GE(lit, 8) << "the dots of a 1";
+  }
+  form.LayoutBox->setCurrentIndex(form.LayoutBox->findText(QStringLiteral("20x4")));
+  QApplication::processEvents();
+  SavePicture(*form.Preview, "preview-20x4.png");
 }
 
 TEST_F(DisplayTypeFormLookTest, EveryControlHasItsOwnAccessKey) {

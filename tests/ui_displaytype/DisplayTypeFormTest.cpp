@@ -245,7 +245,7 @@ TEST_F(DisplayTypeFormTest, AnAddressOutsideTheMapIsPointedOutAndMayBeKept) {
   EXPECT_EQ(messages[0].text,
             QString::fromUtf8("Im zweizeiligen Modus hat ein Controller die Adressen 0x00-0x27 "
                               "und 0x40-0x67; außerhalb davon liegen:\n"
-                              "Zeile 1, Spalte 3: Controller 0, Adresse 0x30\n\n"
+                              "Zeile 1, Spalte 3: Controller 1, Adresse 0x30\n\n"
                               "Trotzdem speichern?"));
   EXPECT_EQ(form.PositionsTable->currentRow(), 0);
   EXPECT_EQ(form.PositionsTable->currentColumn(), 2);
@@ -253,6 +253,22 @@ TEST_F(DisplayTypeFormTest, AnAddressOutsideTheMapIsPointedOutAndMayBeKept) {
   answer = QMessageBox::Yes;
   EXPECT_TRUE(Ok());
   EXPECT_EQ(form.Result().CharAdr[2], 0x30);
+}
+
+// The message counts the controllers from 1, as the rest of the program
+// does; the cells keep the settings file's 0 and 1.
+TEST_F(DisplayTypeFormTest, TheSecondControllerIsNamedController2) {
+  form.Fill(NewDisplayTypeProfile(), {}, true);
+  form.NameEdit->setText(QStringLiteral("Neu"));
+  SelectLayout(ModuleLayout::L27x4);
+  SelectLayout(ModuleLayout::Custom);
+  form.PositionsTable->item(2, 0)->setText(QStringLiteral("1:30"));
+  EXPECT_FALSE(Ok());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.contains(
+      QString::fromUtf8("\nZeile 3, Spalte 1: Controller 2, Adresse 0x30\n")))
+      << messages[0].text.toStdString();
+  EXPECT_EQ(form.PositionsTable->item(2, 0)->text(), QStringLiteral("1:30"));
 }
 
 TEST_F(DisplayTypeFormTest, ManyAddressesOutsideAreCounted) {
@@ -264,7 +280,7 @@ TEST_F(DisplayTypeFormTest, ManyAddressesOutsideAreCounted) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].text.startsWith(QString::fromUtf8(
       "Im einzeiligen Modus hat ein Controller die Adressen 0x00-0x4F; außerhalb davon liegen:\n"
-      "Zeile 2, Spalte 17: Controller 0, Adresse 0x50\n")));
+      "Zeile 2, Spalte 17: Controller 1, Adresse 0x50\n")));
   EXPECT_TRUE(messages[0].text.contains(QStringLiteral("und 19 weitere Positionen")));
 }
 

@@ -183,6 +183,23 @@ TEST_F(LcdViewTest, DotsStaySquareAndGrowWithTheWidget) {
   EXPECT_LT(view.DotRect(107, 7, 4).right(), view.width());
 }
 
+// Gaps between the dots only where a dot keeps most of its pitch: at a
+// pitch of 2 a gap would leave a quarter of it lit, and the glass faint.
+TEST_F(LcdViewTest, SmallDotsFillTheirPitch) {
+  const struct {
+    int pitch;
+    int dot;
+  } cases[] = {{1, 1}, {2, 2}, {3, 2}, {4, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pitch);
+    view.resize(view.SizeForPitch(c.pitch));
+    const QRect first = view.DotRect(0, 0, 0);
+    EXPECT_EQ(view.DotRect(0, 0, 1).left() - first.left(), c.pitch);
+    EXPECT_EQ(first.width(), c.dot);
+    EXPECT_EQ(first.height(), c.dot);
+  }
+}
+
 TEST_F(LcdViewTest, PositionsOutsideTheTablesAreNotDrawn) {
   DisplayProfile profile = TwoControllerProfile();
   profile.TxtResX = 40;
@@ -302,7 +319,7 @@ TEST_P(LcdViewWidth, TheControllersLinesAreNeverCut) {
 
 INSTANTIATE_TEST_SUITE_P(Columns, LcdViewWidth, testing::Values(1, 8, 16, 20, 40));
 
-TEST(LcdViewFit, SmallerDotsWhereTheUsualSizeDoesNotFit) {
+TEST(LcdViewFit, SmallerDotsGiveASmallerGlassAndNeverLargerThanUsual) {
   FakeClock clock;
   SimulatedModule module(clock);
   LcdView view(module);
@@ -310,11 +327,16 @@ TEST(LcdViewFit, SmallerDotsWhereTheUsualSizeDoesNotFit) {
   profile.TxtResX = 40;
   view.SetProfile(profile);
   const QSize usual = view.sizeHint();
-  view.FitInto(QSize(800, 600));
-  EXPECT_LE(view.sizeHint().width(), 800);
+  EXPECT_EQ(view.Pitch(), LcdView::UsualPitch());
+  EXPECT_EQ(view.SizeForPitch(LcdView::UsualPitch()), usual);
+  view.SetPitch(2);
+  EXPECT_EQ(view.sizeHint(), view.SizeForPitch(2));
   EXPECT_LT(view.sizeHint().width(), usual.width());
-  view.FitInto(QSize(4000, 3000));
+  EXPECT_LT(view.sizeHint().height(), usual.height());
+  view.SetPitch(LcdView::UsualPitch() + 3);
   EXPECT_EQ(view.sizeHint(), usual) << "never larger than usual";
+  view.SetPitch(0);
+  EXPECT_EQ(view.Pitch(), 1) << "never smaller than one pixel";
 }
 
 }  // namespace

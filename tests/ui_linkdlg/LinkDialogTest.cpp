@@ -4,10 +4,12 @@
 // main window's command that switches to the chosen link.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <cerrno>
 #include <cstdlib>
@@ -18,9 +20,13 @@
 #include "settings/LinkSettingsFile.h"
 #include "sim/SimulatedModule.h"
 #include "sim/SimulatedPcf8574.h"
+#include "tests/fixtures/qt/GlassPaints.h"
 #include "tests/ui_mainwindow/MainWindowFixture.h"
+#include "ui/LcdView.h"
 #include "ui/LinkDialog.h"
 #include "ui/LinkProblemText.h"
+#include "ui/SimulatedDisplayWindow.h"
+#include "ui/SpinEdit.h"
 #include "ui/StatusLine.h"
 
 namespace lcdbench {
@@ -127,6 +133,35 @@ TEST(LinkDialog, ErkennenSelectsTheMapFoundOnTheChosenExpander) {
   }
 }
 
+// The answer of "Pin-Belegung erkennen" runs to two or three lines: the
+// dialog grows for them, so that none is cut at the top or the bottom.
+TEST(LinkDialog, TheWholeDetectionAnswerIsShown) {
+  TLinkDialog dialog;
+  dialog.Fill(Parsed("i2c:/dev/i2c-4:0x3E"));
+  dialog.show();
+  QApplication::processEvents();
+  const QString answer = QString::fromUtf8(
+      "Erkannt: Pin-Belegung standard. Das Display ist neu initialisiert; die ersten vier "
+      "Zeichen der ersten Zeile sind überschrieben.");
+  dialog.DetectPinMap = [&answer](const I2cLinkSettings&) {
+    return PinMapDetection{*FindPcf8574PinMap("standard"), answer};
+  };
+  dialog.ErkennenClick();
+  QApplication::processEvents();
+  const QLabel& status = *dialog.I2cStatus;
+  ASSERT_EQ(status.text(), answer);
+  EXPECT_GE(status.height(), status.heightForWidth(status.width()))
+      << status.height() << " for " << status.heightForWidth(status.width());
+  EXPECT_GE(status.height(), 2 * status.fontMetrics().lineSpacing());
+  // Within the page and the dialog, above the buttons.
+  const QRect inDialog(status.mapTo(&dialog, QPoint(0, 0)), status.size());
+  EXPECT_TRUE(dialog.rect().contains(inDialog));
+  EXPECT_LT(inDialog.bottom(), dialog.OkButton->geometry().top());
+  if (const char* folder = std::getenv("LCDBENCH_PICTURES")) {
+    dialog.grab().save(QString::fromUtf8(folder) + QStringLiteral("/linkdialog-erkannt.png"));
+  }
+}
+
 // The main window switching to a link chosen in the dialog: a simulated
 // backpack stands in for the device.
 class LinkCommandTest : public MainWindowTest {
@@ -157,6 +192,17 @@ class LinkCommandTest : public MainWindowTest {
     };
     return connection;
   }
+
+  // The window on `text`'s expander from the start: the link in use.
+  PortConnection OnExpander(const char* text) {
+    PortConnection connection = Connection();
+    QString warning;
+    inUse = connection.OpenLink(Parsed(text), warning);
+    connection.Link = inUse.get();
+    connection.LinkInUse = Parsed(text);
+    return connection;
+  }
+  std::shared_ptr<LineLink> inUse;
 
   // "Pin-Belegung erkennen" in the dialog on `text`'s expander; the status
   // it shows.
@@ -204,18 +250,37 @@ TEST_F(LinkCommandTest, ErkennenOnAnotherExpanderReleasesItWhateverItFinds) {
 }
 
 TEST_F(LinkCommandTest, ErkennenOnTheExpanderInUseKeepsItOpen) {
-  PortConnection connection = Connection();
-  QString warning;
-  const std::shared_ptr<LineLink> inUse =
-      connection.OpenLink(Parsed("i2c:/dev/i2c-sim:0x27:e2=P3"), warning);
-  connection.Link = inUse.get();
-  connection.LinkInUse = Parsed("i2c:/dev/i2c-sim:0x27:e2=P3");
-  Create(connection);
+  Create(OnExpander("i2c:/dev/i2c-sim:0x27:e2=P3"));
   const QString status = DetectIn("i2c:/dev/i2c-sim:0x27:e2=P3:readback=on");
   EXPECT_EQ(opened, 1);
   EXPECT_TRUE(status.startsWith(QStringLiteral("Erkannt: Pin-Belegung standard")))
       << status.toStdString();
   EXPECT_TRUE(expander.IsOpen());
+}
+
+// The detection writes its pattern into the first four cells and reads it
+// back: the glass shows that at once, and the cursor is back where "Spalte"
+// and "Zeile" say, not after the pattern.
+TEST_F(LinkCommandTest, ErkennenShowsThePatternOnTheGlassAndPutsTheCursorBack) {
+  PortConnection connection = OnExpander("i2c:/dev/i2c-sim:0x27:e2=P3");
+  connection.Module = &module;
+  Create(connection);
+  Show();
+  form->BitBtn1Click();
+  form->CheckBox1->click();      // the line cursor on
+  form->SpinEdit1->SetValue(3);  // column 3 of row 1: address 0x02
+  ASSERT_NE(form->SimulatedDisplay, nullptr);
+  GlassPaints paints(*form->SimulatedDisplay->View(), module);
+  ASSERT_TRUE(paints.WaitUntilDrawn());
+
+  const QString status = DetectIn("i2c:/dev/i2c-sim:0x27:e2=P3:readback=on");
+  ASSERT_TRUE(status.startsWith(QStringLiteral("Erkannt"))) << status.toStdString();
+  const Hd44780& first = module.Controller(0);
+  EXPECT_EQ(first.Ddram()[first.DdramIndex(0x00)], 0x5A) << "the pattern";
+  EXPECT_EQ(first.AddressCounter(), 0x02);
+  EXPECT_TRUE(first.CursorOn());
+  EXPECT_TRUE(first.DisplayOn());
+  EXPECT_TRUE(paints.WaitUntilDrawn());
 }
 
 TEST_F(LinkCommandTest, AChosenLinkIsReleasedWhenAnotherIsChosen) {

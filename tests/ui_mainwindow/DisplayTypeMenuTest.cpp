@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTextBlock>
 #include <csignal>
 #include <cstdlib>
@@ -88,9 +89,9 @@ TEST_F(DisplayTypeMenuTest, TheCommandsFollowTheProfilesAfterASeparator) {
   Create({});
   EXPECT_EQ(Texts(*form->Displaytyp1),
             (QStringList{QStringLiteral("Gross"), QStringLiteral("Klein"), QStringLiteral("-"),
-                         QString::fromUtf8("Neuer Displaytyp..."),
-                         QString::fromUtf8("Displaytyp bearbeiten..."),
-                         QString::fromUtf8("Displaytyp löschen..."), QStringLiteral("-"),
+                         QString::fromUtf8("&Neuer Displaytyp..."),
+                         QString::fromUtf8("Displaytyp &bearbeiten..."),
+                         QString::fromUtf8("Displaytyp &löschen..."), QStringLiteral("-"),
                          QString::fromUtf8("&Verbindung einstellen..."), QStringLiteral("-"),
                          QString::fromUtf8("Display &prüfen...")}));
   EXPECT_EQ(Checked(*form->Displaytyp1), QStringList{QStringLiteral("Klein")});
@@ -101,6 +102,51 @@ TEST_F(DisplayTypeMenuTest, TheCommandsFollowTheProfilesAfterASeparator) {
     QApplication::processEvents();
     form->Displaytyp1->grab().save(QString::fromUtf8(folder) + QStringLiteral("/menu.png"));
     form->Displaytyp1->hide();
+  }
+}
+
+// In the open menu a letter runs its command, as in the menu bar; no two
+// commands share one, and the display types (shown as written) have none.
+TEST_F(DisplayTypeMenuTest, EachCommandOfTheOpenMenuHasItsOwnAccessKey) {
+  WriteSettings(kFile);
+  Create({});
+  Show();
+  QString keys;
+  for (const QAction* item : form->Displaytyp1->actions()) {
+    const QString text = item->text();
+    const qsizetype amp = text.indexOf(u'&');
+    if (item->data().toInt() >= 0 && !item->isSeparator()) {
+      EXPECT_EQ(amp, -1) << "a display type: " << text.toStdString();
+      continue;
+    }
+    if (item->isSeparator()) {
+      continue;
+    }
+    ASSERT_GE(amp, 0) << text.toStdString();
+    const QChar key = text[amp + 1].toLower();
+    EXPECT_FALSE(keys.contains(key)) << text.toStdString();
+    keys += key;
+  }
+  EXPECT_EQ(keys, QString::fromUtf8("nblvp"));
+
+  const struct {
+    char key;
+    QAction* command;
+  } cases[] = {{'n', form->NeuerDisplaytyp1},
+               {'b', form->DisplaytypBearbeiten1},
+               {'l', form->DisplaytypLoeschen1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    bool triggered = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(c.command, &QAction::triggered, [&triggered] { triggered = true; });
+    form->Displaytyp1->popup(form->mapToGlobal(QPoint(0, 0)));
+    QApplication::processEvents();
+    QTest::keyClick(form->Displaytyp1, c.key);
+    QApplication::processEvents();
+    EXPECT_TRUE(triggered);
+    EXPECT_FALSE(form->Displaytyp1->isVisible());
+    QObject::disconnect(watch);
   }
 }
 

@@ -93,7 +93,8 @@ TEST_F(MainWindowTest, StartsWithoutSettingsFileOnTheBuiltInProfileAndSendsNothi
   EXPECT_FALSE(hint->isEnabled());
   EXPECT_FALSE(hint->isCheckable());
   EXPECT_TRUE(hint->text().startsWith(QStringLiteral("Keine Displaytypen")));
-  EXPECT_TRUE(hint->text().contains(form->NeuerDisplaytyp1->text()));
+  // The command's name as the menu shows it, without its access key.
+  EXPECT_TRUE(hint->text().contains(QString(form->NeuerDisplaytyp1->text()).remove(u'&')));
   EXPECT_FALSE(hint->text().contains(u'&'));
   EXPECT_EQ(form->Displaytyp1->actions()[1]->isSeparator(), true);
   EXPECT_EQ(form->SpinEdit1->minimum(), 1);

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QString>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -33,6 +35,19 @@ inline AccessFailure MissingParport0() {
   failure.Errno = ENOENT;
   failure.Path = "/dev/parport0";
   return failure;
+}
+
+// The display types of the "Displaytyp" menu, in its order: the profile
+// editor's commands follow them after a separator.
+inline std::vector<QAction*> DisplayTypeItems(const QMenu& menu) {
+  std::vector<QAction*> items;
+  for (QAction* item : menu.actions()) {
+    if (item->isSeparator() || item->data().toInt() < 0) {
+      break;
+    }
+    items.push_back(item);
+  }
+  return items;
 }
 
 struct ShownMessage {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "tests/ui_mainwindow/MainWindowFixture.h"
+#include "tests/ui_shared/FocusSeen.h"
 #include "ui/FittingFont.h"
 #include "ui/Icons.h"
 #include "ui/SpinEdit.h"
@@ -224,6 +225,16 @@ TEST_F(MainWindowTest, TheCommandsCarryTheProjectsIcons) {
   // The grey image of the disabled state differs from the coloured one.
   EXPECT_NE(form->BitBtn1->icon().pixmap(16, 16, QIcon::Disabled).toImage(),
             picture(InitialiseIcon()));
+}
+
+// Enter sends the text from anywhere outside the memo, and Tab brings the
+// focus from the memo to "Te&xt übertragen": a person must see it there.
+TEST_F(MainWindowTest, TheFocusOnEitherButtonCanBeSeen) {
+  Create();
+  Show();
+  ASSERT_TRUE(form->BitBtn2->isDefault());
+  ExpectFocusSeen(*form, *form->BitBtn2, *form->Memo1);
+  ExpectFocusSeen(*form, *form->BitBtn1, *form->Memo1);
 }
 
 TEST_F(MainWindowTest, NoTwoControlsOverlap) {

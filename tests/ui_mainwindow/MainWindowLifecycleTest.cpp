@@ -340,10 +340,7 @@ TEST_F(SimulatedDisplayTest, AnotherProfileIsPlacedAgainWholeOnTheScreenAndOffTh
   const QRect screen = form->screen()->availableGeometry();  // 800 x 600 offscreen
   SimulatedDisplayWindow* glass = form->SimulatedDisplay;
   const int narrow = glass->width();
-  for (QAction* item : form->Displaytyp1->actions()) {
-    if (item->isSeparator() || item->data().toInt() < 0) {
-      break;  // the profile editor's commands follow the display types
-    }
+  for (QAction* item : DisplayTypeItems(*form->Displaytyp1)) {
     item->trigger();
     QApplication::processEvents();
     SCOPED_TRACE(item->text().toStdString());

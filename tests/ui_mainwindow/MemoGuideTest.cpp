@@ -2,6 +2,7 @@
 // The memo in the display's terms: fixed pitch, the line info of the line
 // with the text cursor, and the marks on what is not sent or not shown.
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -45,9 +46,21 @@ class MemoGuideTest : public MainWindowTest {
   }
 };
 
+// Measured on the font each one paints with, not asked of fontconfig, which
+// does not mark every monospace family as one: a line of narrow characters
+// is as wide as a line of wide ones, as on the glass.
 TEST_F(MemoGuideTest, TheMemoAloneIsFixedPitchAtTheWindowsSize) {
-  EXPECT_TRUE(QFontInfo(form->Memo1->font()).fixedPitch());
-  EXPECT_FALSE(QFontInfo(form->Label1->font()).fixedPitch());
+  const auto width = [](const QWidget& widget, const char* utf8) {
+    return QFontMetricsF(widget.font()).horizontalAdvance(QString::fromUtf8(utf8));
+  };
+  const QWidget& memo = *form->Memo1;
+  const qreal narrow = width(memo, "iiiiillll.....");
+  EXPECT_GT(narrow, 0.0);
+  for (const char* wide : {"WWWWWMMMMMmmmm", "äöüßÄÖÜ@@@@###", "11111000002222"}) {
+    EXPECT_NEAR(width(memo, wide), narrow, 0.05) << wide;
+  }
+  const QWidget& label = *form->Label1;
+  EXPECT_LT(width(label, "iiiiillll....."), width(label, "WWWWWMMMMMmmmm"));
   EXPECT_EQ(QFontInfo(form->Memo1->font()).pixelSize(),
             QFontInfo(form->Label1->font()).pixelSize());
 }

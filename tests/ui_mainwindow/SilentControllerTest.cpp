@@ -8,6 +8,7 @@
 
 #include "tests/ui_mainwindow/MainWindowFixture.h"
 #include "ui/SilentControllers.h"
+#include "ui/StatusLine.h"
 
 namespace lcdbench {
 namespace {
@@ -99,6 +100,25 @@ TEST_F(SilentControllerTest, OnlyTheSecondControllerIsNamedWhenOnlyItIsSilent) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].text.startsWith(QString::fromUtf8("Controller 2 antwortet nicht")))
       << messages[0].text.toStdString();
+}
+
+// The status line is cut at the window's width: the controller that did
+// not answer comes first, so the cut takes the byte count, not the answer.
+TEST_F(SilentControllerTest, TheStatusLineBeginsWithTheControllerThatDidNotAnswer) {
+  OneSilentController second(0x27);
+  PortConnection connection;
+  connection.Port = &second;
+  CreateBidirectional(connection);
+  Show();
+  form->RunCharDefForm = [](UserCharSet&) { return true; };
+  form->BenutzerdefinierteZeichen1->trigger();
+  const ElidedLabel& line = *form->StatusBar1->CommandLabel();
+  EXPECT_TRUE(line.text().startsWith(QString::fromUtf8("Controller 2 antwortet nicht - ")))
+      << line.text().toStdString();
+  EXPECT_TRUE(line.FullText().contains(QString::fromUtf8("Benutzerdefinierte Zeichen geladen: ")))
+      << line.FullText().toStdString();
+  EXPECT_NE(line.palette().color(QPalette::WindowText), form->palette().color(QPalette::WindowText))
+      << "in the warning colour";
 }
 
 struct TextCase {

@@ -101,7 +101,7 @@ TEST_F(StatusLineTest, BidirectionalModeSaysBothControllersAnswered) {
   form->Bus.Apply({.LptAddress = form->Bus.LptAddress(), .LptBidir = true});
   Show();
   form->BitBtn1->click();
-  EXPECT_TRUE(CommandText().endsWith(QStringLiteral(" - beide Controller antworten")))
+  EXPECT_TRUE(CommandText().startsWith(QStringLiteral("Beide Controller antworten - ")))
       << CommandText().toStdString();
   EXPECT_TRUE(PortText().endsWith(QStringLiteral(", bidirektional")));
 }

@@ -114,15 +114,15 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         CommandCase{"BothAnswer",
                     {kText, {8, 105, false}, 4200us, true, 0},
-                    "Text übertragen: 113 Bytes in 4,2 ms - beide Controller antworten",
+                    "Beide Controller antworten - Text übertragen: 113 Bytes in 4,2 ms",
                     false},
         CommandCase{"SecondSilent",
                     {kText, {8, 105, false}, 5s, true, 0b10},
-                    "Text übertragen: 113 Bytes in 5,0 s - Controller 2 antwortet nicht",
+                    "Controller 2 antwortet nicht - Text übertragen: 113 Bytes in 5,0 s",
                     true},
         CommandCase{"BothSilent",
                     {kText, {8, 105, false}, 565s, true, 0b11},
-                    "Text übertragen: 113 Bytes in 565 s - kein Controller antwortet",
+                    "Kein Controller antwortet - Text übertragen: 113 Bytes in 565 s",
                     true}),
     [](const auto& info) { return std::string(info.param.name); });
 
