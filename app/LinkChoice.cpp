@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/LinkChoice.h"
 
+#include "app/Startup.h"
 #include "settings/LinkSettingsFile.h"
 #include "ui/LinkProblemText.h"
 
@@ -23,6 +24,15 @@ LinkChoice ChooseLink(const Options& options, const std::filesystem::path& setti
     choice.Problem = LinkKeyProblemText(*read.Problem);
   }
   return choice;
+}
+
+LinkStart StartOf(const Options& options, const LinkChoice& choice,
+                  const std::filesystem::path& settingsFile) {
+  LinkStart start;
+  start.Link = choice.Link.value_or(LinkSettings{});
+  start.Port = options.Port;
+  start.PortBase = SettingsPortAddress(settingsFile);
+  return start;
 }
 
 }  // namespace lcdbench

@@ -9,6 +9,7 @@
 
 #include "app/Options.h"
 #include "bus/LinkSettings.h"
+#include "link/LinkInUse.h"
 
 namespace lcdbench {
 
@@ -19,5 +20,10 @@ struct LinkChoice {
 };
 
 LinkChoice ChooseLink(const Options& options, const std::filesystem::path& settingsFile);
+
+// The start of the link in use: the chosen link, the --port way to the
+// parallel port, and the port address the settings file names.
+LinkStart StartOf(const Options& options, const LinkChoice& choice,
+                  const std::filesystem::path& settingsFile);
 
 }  // namespace lcdbench

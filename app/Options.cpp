@@ -6,6 +6,7 @@
 
 #include "app/ArgumentText.h"
 #include "app/OptionProblem.h"
+#include "bus/LinkText.h"
 #include "bus/gpio/GpioSystem.h"
 #include "settings/SettingsLocation.h"
 #include "ui/LinkProblemText.h"
@@ -89,9 +90,11 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
   const QCommandLineOption port(QStringLiteral("port"),
                                 PortOptionHelp(MakeLibgpiodSystem() != nullptr),
                                 QStringLiteral("art"), QStringLiteral("auto"));
-  const QCommandLineOption trace(QStringLiteral("trace"),
-                                 Text("Schreibt jeden Portzugriff in <datei>."),
-                                 QStringLiteral("datei"));
+  const QCommandLineOption trace(
+      QStringLiteral("trace"),
+      Text("Schreibt jeden Zugriff auf das Display in <datei>: Druckerschnittstelle, I2C oder "
+           "GPIO."),
+      QStringLiteral("datei"));
   const QCommandLineOption simFault(
       QStringLiteral("sim-fault"),
       Text("Fehler der simulierten Anzeige, durch Kommas getrennt: d<N>=0 oder d<N>=1 "
@@ -108,7 +111,9 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
       QStringLiteral("datei"));
   const QCommandLineOption selfTest(
       QStringLiteral("selftest"),
-      Text("Prüft das Display ohne Fenster (liest es zurück, braucht „Bidirektional“), "
+      Text("Prüft das Display ohne Fenster (liest es zurück, braucht an der "
+           "Druckerschnittstelle „Bidirektional“, an den anderen Verbindungen R/W und "
+           "readback=on), "
            "schreibt den Bericht auf die Standardausgabe und endet mit 0, wenn das Modul in "
            "Ordnung ist, 1, wenn nicht, 3, wenn die Schnittstelle nicht zurücklesen kann, 4, "
            "wenn ein Signal (Strg+C, kill) den Test abbricht."));

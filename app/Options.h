@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/PortAccess.h"
 #include "app/SelfTestOptions.h"
 #include "bus/LinkSettings.h"
+#include "bus/lpt/PortChoice.h"
 #include "sim/SimFaults.h"
 
 namespace lcdbench {

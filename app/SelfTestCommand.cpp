@@ -7,18 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/LinkAccess.h"
-#include "app/PortAccess.h"
 #include "app/StopOnSignals.h"
-#include "bus/HexText.h"
-#include "bus/LinkSettings.h"
-#include "bus/lines/LineLink.h"
-#include "bus/lpt/DisplayBus.h"
 #include "display/DisplayOperations.h"
 #include "display/TextCodec.h"
+#include "link/LinkInUse.h"
 #include "selftest/ModuleTest.h"
 #include "settings/FileAccess.h"
 #include "ui/FailureReason.h"
+#include "ui/LinkText.h"
 #include "ui/MemoText.h"
 #include "ui/ModuleReportJson.h"
 #include "ui/ModuleTestText.h"
@@ -43,11 +39,13 @@ std::string IsoNow() {
   const std::time_t now = std::time(nullptr);
   char text[40];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", std::localtime(&now));
-  std::string iso = text;
-  if (iso.size() >= 5) {
-    iso.insert(iso.size() - 2, ":");
+  // The offset's colon; built anew rather than inserted, which g++ 12 takes
+  // for an overlapping copy (-Wrestrict) once this is inlined.
+  const std::string iso = text;
+  if (iso.size() < 5) {
+    return iso;
   }
-  return iso;
+  return iso.substr(0, iso.size() - 2) + ":" + iso.substr(iso.size() - 2);
 }
 
 std::string Now() {
@@ -55,14 +53,6 @@ std::string Now() {
   char text[32];
   std::strftime(text, sizeof text, "%d.%m.%Y %H:%M:%S", std::localtime(&now));
   return text;
-}
-
-std::string PortText(const PortAccess& port, std::uint16_t base) {
-  const std::string address = HexText(base, 3);
-  if (port.Module() != nullptr) {
-    return std::string("Simulierte Anzeige (") + address + ")";
-  }
-  return std::string("Druckerschnittstelle ") + address;
 }
 
 }  // namespace
@@ -104,43 +94,31 @@ HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
   return outcome;
 }
 
-int SelfTestCommand(const std::filesystem::path& settingsFile, PortAccess* port, LinkAccess* link,
-                    const LinkSettings* linkSettings, Clock& clock, const SelfTestOptions& extras) {
+int SelfTestCommand(const std::filesystem::path& settingsFile, LinkInUse& link, Clock& clock,
+                    const SelfTestOptions& extras) {
   // Before anything reaches the display: from here on a signal leaves it
   // restored.
   const StopOnSignals stop;
   // Read as the window reads it, so that the same profile and texts count.
   const LoadedSettings settings = LoadSettings(settingsFile, &Utf8ToComposedCp1252);
-  ReportHeader header;
-  header.Program = std::string("lcdbench ") + kVersion;
-  header.Date = Now();
-  header.Profile = Cp1252ToUtf8(settings.Profile.DisplayType) + " (" +
-                   std::to_string(settings.Profile.TxtResX) + "x" +
-                   std::to_string(settings.Profile.TxtResY) + ")";
-
-  std::unique_ptr<DisplayBus> bus;
-  DisplayLink* target = nullptr;
-  int dataLines = 8;
-  if (link != nullptr) {
-    // Without this the report would blame the missing read-back alone.
-    if (!link->Warning().isEmpty()) {
-      std::fprintf(stderr, "lcdbench: %s\n", link->Warning().toLocal8Bit().constData());
-    }
-    target = &link->Link();
-    dataLines = link->Link().Lines().EightBit() ? 8 : 4;
-    header.Port = linkSettings != nullptr ? FormatLinkText(*linkSettings) : "";
-  } else {
-    bus = std::make_unique<DisplayBus>(port->Port(), clock);
-    bus->Apply(settings.Port);
-    // The restore's waits need the calibrated delay.
-    bus->CalibrateDelay();
-    target = bus.get();
-    header.Port = PortText(*port, settings.Port.LptAddress);
+  link.ApplyPortSettings(settings.Port);
+  // The parallel port's waits need the calibrated delay.
+  link.ParallelPortBus().CalibrateDelay();
+  const LinkDescription described = link.Describe();
+  // Without this the report would blame the missing read-back alone.
+  if (const QString warning = StartWarningText(described, link.StandInReason());
+      !warning.isEmpty()) {
+    std::fprintf(stderr, "lcdbench: %s\n", warning.toLocal8Bit().constData());
   }
-  header.Mode = target->CanReadBack() ? "bidirektional" : "nur schreiben";
+  const ReportHeader header =
+      ReportHeaderFor(described, settings.Profile, std::string("lcdbench ") + kVersion, Now());
 
-  const HeadlessSelfTest outcome =
-      RunHeadlessSelfTest(*target, clock, settings, header, stop, dataLines, extras);
+  const HeadlessSelfTest outcome = RunHeadlessSelfTest(link.Display(), clock, settings, header,
+                                                       stop, described.DataLines, extras);
+  link.EndCommand();
+  if (const std::error_code lost = link.TraceLoss()) {
+    std::fprintf(stderr, "lcdbench: %s\n", TraceLossText(lost).toLocal8Bit().constData());
+  }
   if (extras.ReportFile) {
     std::error_code error;
     if (ReplaceFileAtomically(*extras.ReportFile, outcome.Report, error)) {

@@ -42,18 +42,15 @@ HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
                                      const StopOnSignals& stop, int dataLines = 8,
                                      const SelfTestOptions& extras = {});
 
-class PortAccess;
-class LinkAccess;
-struct LinkSettings;
+class LinkInUse;
 
-// The whole command: the settings, a bus on the port (or the link that
-// `linkSettings` names), the self-test, the report on standard output.
-// SIGINT, SIGTERM and SIGHUP stop it as RunHeadlessSelfTest says, from its
-// start on. The report goes to extras.ReportFile when given (exit 5 when that
-// cannot be written: the report then goes to standard output). Returns the
-// exit code.
-int SelfTestCommand(const std::filesystem::path& settingsFile, PortAccess* port, LinkAccess* link,
-                    const LinkSettings* linkSettings, Clock& clock,
+// The whole command: the settings, the link in use, the self-test, the
+// report on standard output; why the link does not reach its device, and a
+// trace that stopped taking lines, on standard error. SIGINT, SIGTERM and
+// SIGHUP stop it as RunHeadlessSelfTest says, from its start on. The report
+// goes to extras.ReportFile when given (exit 5 when that cannot be written:
+// the report then goes to standard output). Returns the exit code.
+int SelfTestCommand(const std::filesystem::path& settingsFile, LinkInUse& link, Clock& clock,
                     const SelfTestOptions& extras = {});
 
 }  // namespace lcdbench

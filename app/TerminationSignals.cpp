@@ -95,4 +95,8 @@ void IgnoreFileSizeSignal() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
+void IgnoreBrokenPipeSignal() {
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
 }  // namespace lcdbench

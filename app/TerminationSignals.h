@@ -45,4 +45,9 @@ class TerminationSignals {
 // other does: the question, the old file kept.
 void IgnoreFileSizeSignal();
 
+// Without this the kernel kills a process that writes into a pipe nobody
+// reads any more (SIGPIPE: `lcdbench --trace /dev/stdout | head`); ignored,
+// the write fails with EPIPE, the trace is closed and the session goes on.
+void IgnoreBrokenPipeSignal();
+
 }  // namespace lcdbench

@@ -9,23 +9,21 @@
 #include <memory>
 
 #include "app/ArgumentText.h"
-#include "app/LinkAccess.h"
 #include "app/LinkChoice.h"
 #include "app/Options.h"
-#include "app/PortAccess.h"
 #include "app/SelfTestCommand.h"
 #include "app/SettingsStart.h"
-#include "app/Startup.h"
 #include "app/TerminationSignals.h"
 #include "bus/Clock.h"
-#include "bus/i2c/I2cSystem.h"
-#include "bus/i2c/Pcf8574Scan.h"
-#include "sim/SimulatedModule.h"
+#include "link/LinkInUse.h"
+#include "link/TraceFile.h"
 #include "ui/CharDefForm.h"
+#include "ui/LinkText.h"
 #include "ui/MainWindow.h"
 #include "ui/PortDialog.h"
 #include "ui/QtTranslations.h"
 #include "ui/SettingsPreparationText.h"
+#include "ui/Utf8Text.h"
 #include "version/Version.h"
 
 namespace {
@@ -42,6 +40,7 @@ int main(int argc, char** argv) {
   using namespace lcdbench;
   // Before any file is written: the settings and the trace.
   IgnoreFileSizeSignal();
+  IgnoreBrokenPipeSignal();
 
   // The command line first: --help, --version and bad values need no display.
   QStringList arguments;
@@ -63,35 +62,23 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path& settingsFile = settings.File;
 
-  // 1. Port access, at the port address the settings name.
+  // 1. The trace file, then the link, at the port address the settings name.
   SteadyClock clock;
-  std::unique_ptr<PortAccess> port;
-  std::unique_ptr<LinkAccess> link;
+  std::unique_ptr<TraceFile> trace;
+  if (options.Run->TraceFile) {
+    std::error_code error;
+    trace = TraceFile::Open(*options.Run->TraceFile, clock, error);
+    if (trace == nullptr) {
+      Print(stderr,
+            Text("lcdbench: ") + TraceOpenErrorText(*options.Run->TraceFile, error) + u'\n');
+      return 1;
+    }
+  }
   const LinkChoice linkChoice = ChooseLink(*options.Run, settingsFile);
-  try {
-    if (linkChoice.Link) {
-      link = std::make_unique<LinkAccess>(*linkChoice.Link, clock, LinkSystems::System());
-    } else {
-      port = std::make_unique<PortAccess>(options.Run->Port, SettingsPortAddress(settingsFile),
-                                          clock, PortBackends::System(), options.Run->TraceFile);
-    }
-  } catch (const PortAccessError& error) {
-    std::fprintf(stderr, "lcdbench: %s\n", error.what());
-    return 1;
-  }
-
-  if (link && options.Run->TraceFile) {
-    std::fputs("lcdbench: --trace zeichnet nur die Zugriffe auf die Druckerschnittstelle auf\n",
-               stderr);
-  }
-  if (options.Run->SimFault.Any()) {
-    SimulatedModule* simulated = link ? link->Module() : port->Module();
-    if (simulated != nullptr) {
-      simulated->SetFaults(options.Run->SimFault);
-    } else {
-      std::fputs("lcdbench: --sim-fault gilt nur für die simulierte Anzeige (--port sim)\n",
-                 stderr);
-    }
+  auto link = std::make_unique<LinkInUse>(StartOf(*options.Run, linkChoice, settingsFile),
+                                          LinkSystems::System(), clock, std::move(trace));
+  if (options.Run->SimFault.Any() && !link->SetSimFaults(options.Run->SimFault)) {
+    std::fputs("lcdbench: --sim-fault gilt nur für die simulierte Anzeige (--port sim)\n", stderr);
   }
 
   // Incoming inspection: no window, no display server.
@@ -100,9 +87,7 @@ int main(int argc, char** argv) {
       Print(stderr, QStringLiteral("lcdbench: ") + SettingsPreparationText(*settings.Preparation) +
                         QString::fromUtf8("; der Selbsttest nimmt die Vorgaben.\n"));
     }
-    return SelfTestCommand(settingsFile, port.get(), link.get(),
-                           options.Run->Link ? &*options.Run->Link : nullptr, clock,
-                           options.Run->Station);
+    return SelfTestCommand(settingsFile, *link, clock, options.Run->Station);
   }
 
   // 2. The application. Its title is the message boxes' title and the name
@@ -120,24 +105,10 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     // 3. The main window (FormCreate), then the two dialogs, hidden and reused.
-    PortConnection connection = link ? link->Connection() : port->Connection();
+    TForm1 form(settingsFile, *link, clock);
     if (!linkChoice.Problem.isEmpty()) {
-      connection.Warning =
-          linkChoice.Problem +
-          (connection.Warning.isEmpty() ? QString() : QStringLiteral("\n\n") + connection.Warning);
+      form.AddStartWarning(linkChoice.Problem);
     }
-    connection.OpenLink = [&clock](const LinkSettings& chosen, QString& warning) {
-      return OpenLinkWhileRunning(chosen, clock, LinkSystems::System(), warning);
-    };
-    if (link) {
-      connection.OpenParallelPort = OpenParallelPortLater(
-          port, options.Run->Port, clock, PortBackends::System(), options.Run->TraceFile);
-    }
-    connection.SearchI2c = [] {
-      const std::unique_ptr<I2cSystem> system = MakeLinuxI2cSystem();
-      return ScanPcf8574(*system);
-    };
-    TForm1 form(settingsFile, connection, clock);
     form.SetSettingsPreparation(settings.Choice, settings.Preparation);
     auto* charDefForm = new TCharDefForm(&form);
     auto* portDialog = new TForm3(&form);
@@ -154,8 +125,7 @@ int main(int argc, char** argv) {
     }
   }  // FormDestroy; the dialogs go with the window.
 
-  // 6. Port access stops: the ppdev device is released.
-  port.reset();
+  // 6. Port access stops: the device is released, the trace written out.
   link.reset();
   return result;
 }

@@ -1,177 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bus/LinkSettings.h"
 
+#include <algorithm>
+
 #include "bus/HexText.h"
+#include "bus/LinkText.h"
 #include "bus/i2c/Pcf8574Lines.h"
 
 namespace lcdbench {
 namespace {
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = text.find(separator, start);
-    parts.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
-    if (end == std::string_view::npos) {
-      return parts;
-    }
-    start = end + 1;
-  }
-}
-
-// Decimal, or hexadecimal after 0x; nothing else.
-std::optional<long> ParseNumber(std::string_view text) {
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text.remove_prefix(2);
-  }
-  if (text.empty() || text.size() > 6) {
-    return std::nullopt;
-  }
-  long value = 0;
-  for (char c : text) {
-    int digit = -1;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (base == 16 && c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else if (base == 16 && c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    }
-    if (digit < 0) {
-      return std::nullopt;
-    }
-    value = value * base + digit;
-  }
-  return value;
-}
-
-std::optional<bool> ParseSwitch(std::string_view text, std::string_view on, std::string_view off) {
-  if (text == on) {
-    return true;
-  }
-  if (text == off) {
-    return false;
-  }
-  return std::nullopt;
-}
-
-// An expander pin: 0-7 or P0-P7, or "none".
-std::optional<int> ParseExpanderPin(std::string_view text) {
-  if (text == "none") {
-    return kNoPin;
-  }
-  if (!text.empty() && (text[0] == 'P' || text[0] == 'p')) {
-    text.remove_prefix(1);
-  }
-  const std::optional<long> pin = ParseNumber(text);
-  if (!pin || *pin > 7) {
-    return std::nullopt;
-  }
-  return static_cast<int>(*pin);
-}
-
-std::optional<int> ParseLine(std::string_view text) {
-  const std::optional<long> line = ParseNumber(text);
-  if (!line || *line > 1023) {
-    return std::nullopt;
-  }
-  return static_cast<int>(*line);
-}
-
-// Options "key=value" after the fixed fields; false with `error` set on the
-// first that does not fit.
-bool ApplyI2cOption(std::string_view option, I2cLinkSettings& settings, LinkError& error) {
-  const std::size_t equals = option.find('=');
-  const std::string_view key = option.substr(0, equals);
-  const std::string_view value =
-      equals == std::string_view::npos ? std::string_view() : option.substr(equals + 1);
-  if (key == "map") {
-    const Pcf8574PinMap* map = FindPcf8574PinMap(value);
-    if (map == nullptr) {
-      error = {LinkProblem::UnknownPinMap, std::string(value)};
-      return false;
-    }
-    settings.Wiring.Map = *map;
-    return true;
-  }
-  if (key == "e2") {
-    const std::optional<int> pin = ParseExpanderPin(value);
-    if (!pin) {
-      error = {LinkProblem::ExpanderPinOutOfRange, std::string(value)};
-      return false;
-    }
-    settings.Wiring.SecondEnable = *pin;
-    return true;
-  }
-  std::optional<bool> flag;
-  if (key == "backlight" && (flag = ParseSwitch(value, "on", "off"))) {
-    settings.Wiring.BacklightOn = *flag;
-    return true;
-  }
-  if (key == "polarity" && (flag = ParseSwitch(value, "low", "high"))) {
-    settings.Wiring.BacklightActiveLow = *flag;
-    return true;
-  }
-  if (key == "readback" && (flag = ParseSwitch(value, "on", "off"))) {
-    settings.ReadBack = *flag;
-    return true;
-  }
-  error = {LinkProblem::UnknownOption, std::string(option)};
-  return false;
-}
-
-bool ApplyGpioOption(std::string_view option, GpioLinkSettings& settings, LinkError& error) {
-  const std::size_t equals = option.find('=');
-  const std::string_view key = option.substr(0, equals);
-  const std::string_view value =
-      equals == std::string_view::npos ? std::string_view() : option.substr(equals + 1);
-  if (key == "d") {
-    std::vector<int> lines;
-    for (std::string_view item : Split(value, ',')) {
-      const std::optional<int> line = ParseLine(item);
-      if (!line) {
-        error = {LinkProblem::DataLineNotANumber, std::string(value)};
-        return false;
-      }
-      lines.push_back(*line);
-    }
-    if (lines.size() != 4 && lines.size() != 8) {
-      error = {LinkProblem::DataLineCount, std::string(value)};
-      return false;
-    }
-    settings.Data = lines;
-    return true;
-  }
-  if (key == "readback") {
-    if (const std::optional<bool> flag = ParseSwitch(value, "on", "off")) {
-      settings.ReadBack = *flag;
-      return true;
-    }
-  }
-  int* target = key == "rs"   ? &settings.Rs
-                : key == "e"  ? &settings.E
-                : key == "e2" ? &settings.SecondEnable
-                : key == "rw" ? &settings.Rw
-                              : nullptr;
-  if (target != nullptr) {
-    const bool optional = target == &settings.SecondEnable || target == &settings.Rw;
-    if (optional && value == "none") {
-      *target = kNoPin;
-      return true;
-    }
-    if (const std::optional<int> line = ParseLine(value)) {
-      *target = *line;
-      return true;
-    }
-  }
-  error = {LinkProblem::UnknownOption, std::string(option)};
-  return false;
-}
-
-bool GpioLinesDistinct(const GpioLinkSettings& gpio) {
+std::vector<int> GpioLinesUsed(const GpioLinkSettings& gpio) {
   std::vector<int> used = gpio.Data;
   used.push_back(gpio.Rs);
   used.push_back(gpio.E);
@@ -180,17 +19,94 @@ bool GpioLinesDistinct(const GpioLinkSettings& gpio) {
       used.push_back(optional);
     }
   }
-  for (std::size_t i = 0; i < used.size(); ++i) {
-    for (std::size_t j = i + 1; j < used.size(); ++j) {
-      if (used[i] == used[j]) {
-        return false;
-      }
+  return used;
+}
+
+std::optional<LinkError> I2cProblem(const I2cLinkSettings& i2c) {
+  if (i2c.Adapter.empty()) {
+    return LinkError{LinkProblem::I2cNeedsBusAndAddress, {}};
+  }
+  if (!IsPcf8574Address(i2c.Address)) {
+    return LinkError{LinkProblem::NotAnExpanderAddress, HexText(i2c.Address)};
+  }
+  const int e2 = i2c.Wiring.SecondEnable;
+  if (e2 != kNoPin && (e2 < 0 || e2 > 7)) {
+    return LinkError{LinkProblem::ExpanderPinOutOfRange, std::to_string(e2)};
+  }
+  if (!i2c.Wiring.Valid()) {
+    return LinkError{LinkProblem::SecondEnableNotFree, {}};
+  }
+  return std::nullopt;
+}
+
+std::optional<LinkError> GpioProblem(const GpioLinkSettings& gpio) {
+  if (gpio.Chip.empty()) {
+    return LinkError{LinkProblem::GpioNeedsChip, {}};
+  }
+  if (gpio.Data.size() != 4 && gpio.Data.size() != 8) {
+    return LinkError{LinkProblem::DataLineCount, FormatLineList(gpio.Data)};
+  }
+  std::vector<int> used = GpioLinesUsed(gpio);
+  for (int line : used) {
+    if (line < 0 || line > kMaxGpioLine) {
+      return LinkError{LinkProblem::LineNotANumber, std::to_string(line)};
     }
   }
-  return true;
+  std::sort(used.begin(), used.end());
+  if (std::adjacent_find(used.begin(), used.end()) != used.end()) {
+    return LinkError{LinkProblem::GpioLineTwice, {}};
+  }
+  return std::nullopt;
 }
 
 }  // namespace
+
+std::optional<LinkError> LinkSettingsProblem(const LinkSettings& settings) {
+  switch (settings.Kind) {
+    case LinkKind::I2c:
+      return I2cProblem(settings.I2c);
+    case LinkKind::Gpio:
+      return GpioProblem(settings.Gpio);
+    case LinkKind::ParallelPort:
+      break;
+  }
+  return std::nullopt;
+}
+
+bool TakeTheSameDevice(const LinkSettings& a, const LinkSettings& b) {
+  if (a.Kind != b.Kind || a.Simulated || b.Simulated) {
+    return false;
+  }
+  switch (a.Kind) {
+    case LinkKind::I2c:
+      return a.I2c.Adapter == b.I2c.Adapter && a.I2c.Address == b.I2c.Address;
+    case LinkKind::Gpio: {
+      if (a.Gpio.Chip != b.Gpio.Chip) {
+        return false;
+      }
+      const std::vector<int> linesA = GpioLinesUsed(a.Gpio);
+      const std::vector<int> linesB = GpioLinesUsed(b.Gpio);
+      return std::any_of(linesA.begin(), linesA.end(), [&linesB](int line) {
+        return std::find(linesB.begin(), linesB.end(), line) != linesB.end();
+      });
+    }
+    case LinkKind::ParallelPort:
+      return true;
+  }
+  return false;
+}
+
+bool NamesSimulatedDevice(const LinkSettings& settings) {
+  switch (settings.Kind) {
+    case LinkKind::I2c:
+      return settings.I2c.Adapter == SimulatedI2cLink().I2c.Adapter;
+    case LinkKind::Gpio:
+      return settings.Gpio.Chip == SimulatedGpioLink(false).Gpio.Chip;
+    case LinkKind::ParallelPort:
+      break;
+  }
+  return false;
+}
 
 LinkSettings SimulatedI2cLink() {
   LinkSettings settings;
@@ -214,125 +130,6 @@ LinkSettings SimulatedGpioLink(bool eightBit) {
   settings.Gpio.Data =
       eightBit ? std::vector<int>{4, 5, 6, 7, 8, 9, 10, 11} : std::vector<int>{8, 9, 10, 11};
   return settings;
-}
-
-LinkParse ParseLinkText(std::string_view text) {
-  LinkParse result;
-  const std::vector<std::string_view> fields = Split(text, ':');
-  std::size_t options = 0;
-  LinkSettings settings;
-  if (fields[0] == "sim" && fields.size() >= 2) {
-    if (fields[1] == "i2c") {
-      settings = SimulatedI2cLink();
-      options = 2;
-    } else if ((fields[1] == "gpio4" || fields[1] == "gpio8") && fields.size() == 2) {
-      settings = SimulatedGpioLink(fields[1] == "gpio8");
-      options = 2;
-    } else {
-      result.Error = {LinkProblem::UnknownSimulation, std::string(fields[1])};
-      return result;
-    }
-  } else if (fields[0] == "i2c") {
-    if (fields.size() < 3 || fields[1].empty()) {
-      result.Error = {LinkProblem::I2cNeedsBusAndAddress, {}};
-      return result;
-    }
-    settings.Kind = LinkKind::I2c;
-    settings.I2c.Adapter = std::string(fields[1]);
-    const std::optional<long> address = ParseNumber(fields[2]);
-    if (!address || !IsPcf8574Address(static_cast<int>(*address))) {
-      result.Error = {LinkProblem::NotAnExpanderAddress, std::string(fields[2])};
-      return result;
-    }
-    settings.I2c.Address = static_cast<std::uint16_t>(*address);
-    options = 3;
-  } else if (fields[0] == "gpio") {
-    if (fields.size() < 2 || fields[1].empty()) {
-      result.Error = {LinkProblem::GpioNeedsChip, {}};
-      return result;
-    }
-    settings.Kind = LinkKind::Gpio;
-    settings.Gpio.Chip = std::string(fields[1]);
-    options = 2;
-  } else {
-    result.Error = {LinkProblem::UnknownKind, std::string(fields[0])};
-    return result;
-  }
-  for (std::size_t i = options; i < fields.size(); ++i) {
-    if (!ApplyLinkOption(fields[i], settings, result.Error)) {
-      return result;
-    }
-  }
-  if (const std::optional<LinkProblem> problem = LinkSettingsProblem(settings)) {
-    result.Error = {*problem, {}};
-    return result;
-  }
-  result.Settings = settings;
-  return result;
-}
-
-bool ApplyLinkOption(std::string_view option, LinkSettings& settings, LinkError& error) {
-  switch (settings.Kind) {
-    case LinkKind::I2c:
-      return ApplyI2cOption(option, settings.I2c, error);
-    case LinkKind::Gpio:
-      return ApplyGpioOption(option, settings.Gpio, error);
-    case LinkKind::ParallelPort:
-      break;
-  }
-  error = {LinkProblem::ParallelPortHasNoOptions, {}};
-  return false;
-}
-
-std::optional<LinkProblem> LinkSettingsProblem(const LinkSettings& settings) {
-  if (settings.Kind == LinkKind::I2c && !settings.I2c.Wiring.Valid()) {
-    return LinkProblem::SecondEnableNotFree;
-  }
-  if (settings.Kind == LinkKind::Gpio && !GpioLinesDistinct(settings.Gpio)) {
-    return LinkProblem::GpioLineTwice;
-  }
-  return std::nullopt;
-}
-
-std::string FormatLinkText(const LinkSettings& settings) {
-  switch (settings.Kind) {
-    case LinkKind::ParallelPort:
-      return "lpt";
-    case LinkKind::I2c: {
-      const I2cLinkSettings& i2c = settings.I2c;
-      std::string text = settings.Simulated ? std::string("sim:i2c")
-                                            : "i2c:" + i2c.Adapter + ":" + HexText(i2c.Address);
-      text += ":map=" + std::string(i2c.Wiring.Map.Name);
-      text += ":e2=" + (i2c.Wiring.SecondEnable == kNoPin
-                            ? std::string("none")
-                            : "P" + std::to_string(i2c.Wiring.SecondEnable));
-      text += std::string(":backlight=") + (i2c.Wiring.BacklightOn ? "on" : "off");
-      text += std::string(":polarity=") + (i2c.Wiring.BacklightActiveLow ? "low" : "high");
-      text += std::string(":readback=") + (i2c.ReadBack ? "on" : "off");
-      return text;
-    }
-    case LinkKind::Gpio: {
-      const GpioLinkSettings& gpio = settings.Gpio;
-      if (settings.Simulated) {
-        return gpio.Data.size() == 8 ? "sim:gpio8" : "sim:gpio4";
-      }
-      std::string text =
-          "gpio:" + gpio.Chip + ":rs=" + std::to_string(gpio.Rs) + ":e=" + std::to_string(gpio.E);
-      if (gpio.SecondEnable != kNoPin) {
-        text += ":e2=" + std::to_string(gpio.SecondEnable);
-      }
-      if (gpio.Rw != kNoPin) {
-        text += ":rw=" + std::to_string(gpio.Rw);
-      }
-      text += ":d=";
-      for (std::size_t i = 0; i < gpio.Data.size(); ++i) {
-        text += (i == 0 ? "" : ",") + std::to_string(gpio.Data[i]);
-      }
-      text += std::string(":readback=") + (gpio.ReadBack ? "on" : "off");
-      return text;
-    }
-  }
-  return {};
 }
 
 }  // namespace lcdbench

@@ -1,19 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Which link reaches the module, and its settings, as one value: the
 // parallel port (whose own settings stay with the bus), an I2C backpack or
-// GPIO lines, real or simulated. Written and read as the text of the --port
-// option:
-//   i2c:ADAPTER:ADDRESS[:map=NAME][:e2=PIN|none][:backlight=on|off]
-//       [:polarity=high|low][:readback=on|off]
-//   gpio:CHIP:rs=N:e=N[:e2=N][:rw=N]:d=N,N,N,N[,N,N,N,N][:readback=on|off]
-//   sim:i2c[:option...], sim:gpio4, sim:gpio8
+// GPIO lines, real or simulated. The values come from the command line
+// (bus/LinkText), the link dialog and the settings file alike, and every one
+// of them is checked by the one validator below.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "bus/i2c/Pcf8574PinMap.h"
@@ -39,6 +34,9 @@ struct GpioLinkSettings {
   bool ReadBack = true;
 };
 
+// The highest GPIO line number taken.
+inline constexpr int kMaxGpioLine = 1023;
+
 struct LinkSettings {
   LinkKind Kind = LinkKind::ParallelPort;
   bool Simulated = false;
@@ -46,8 +44,8 @@ struct LinkSettings {
   GpioLinkSettings Gpio;
 };
 
-// Why a link text, or one of its options, does not fit. The words for
-// people are in ui/LinkProblemText.
+// Why a link, or one of its options, does not fit. The words for people are
+// in ui/LinkProblemText.
 enum class LinkProblem {
   UnknownKind,               // Text: the kind before the first colon
   UnknownSimulation,         // Text: the word after "sim:"
@@ -62,6 +60,7 @@ enum class LinkProblem {
   ParallelPortHasNoOptions,  //
   SecondEnableNotFree,       // the pin map uses the second enable's pin
   GpioLineTwice,             //
+  LineNotANumber,            // Text: the line as given
 };
 
 struct LinkError {
@@ -69,21 +68,19 @@ struct LinkError {
   std::string Text;  // the part that does not fit, where the problem names one
 };
 
-// A --port value naming a link (it holds a colon), or why it does not.
-struct LinkParse {
-  std::optional<LinkSettings> Settings;
-  LinkError Error;  // when there are no settings
-};
-LinkParse ParseLinkText(std::string_view text);
-// One "key=value" option of the link's kind (as after the fixed fields of
-// the text) applied to `settings`; false, with `error` set, when it does not
-// fit.
-bool ApplyLinkOption(std::string_view option, LinkSettings& settings, LinkError& error);
-// Whether the settings can be used as they stand (a free pin for the second
-// enable, no GPIO line twice); otherwise what is wrong.
-std::optional<LinkProblem> LinkSettingsProblem(const LinkSettings& settings);
-// The text ParseLinkText reads back to the same settings.
-std::string FormatLinkText(const LinkSettings& settings);
+// Whether the settings can be used as they stand: a bus and an expander
+// address, a pin for the second enable that the map leaves free; a chip,
+// line numbers in range, four or eight data lines, no line twice.
+std::optional<LinkError> LinkSettingsProblem(const LinkSettings& settings);
+
+// Whether two links take the same device: the same expander on the same
+// adapter, or a line of the same GPIO chip. Simulated links take none.
+bool TakeTheSameDevice(const LinkSettings& a, const LinkSettings& b);
+
+// Whether the settings name the simulated device ("/dev/i2c-sim",
+// "gpiochip-sim"), which exists nowhere else: such a link is simulated,
+// whether it came from --port, the dialog or the settings file.
+bool NamesSimulatedDevice(const LinkSettings& settings);
 
 // The simulated links' defaults: the common map with the second enable on
 // the backlight pin, so that a two-controller module shows whole; GPIO

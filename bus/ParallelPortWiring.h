@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+#include "bus/ModulePins.h"
+
 namespace lcdbench::lpt {
 
 // The usual base addresses of the first two ports; LPT1 is the one in use
@@ -46,6 +48,32 @@ inline constexpr std::uint8_t kUsedControlBits = kControlLineBits | kInputDirect
 static_assert(kInvertedBits == 0x0B);
 static_assert(kControlLineBits == 0x0F);
 static_assert(kUsedControlBits == 0x2F);
+
+// The D-Sub pins of the signals (pin 17 carries E of controller 1).
+inline constexpr int kEnable0Pin = 1;
+inline constexpr int kInstructionPin = 14;
+inline constexpr int kReadWritePin = 16;
+inline constexpr int kEnable1Pin = 17;
+// DB0-DB7 on pins 2-9.
+constexpr int DataPin(int line) {
+  return 2 + line;
+}
+
+// Where this wiring puts the module's signals: D-Sub pins, and the pins of
+// the usual module header beside them (a second controller's enable has no
+// usual place there).
+inline LinkPins Pins() {
+  LinkPins pins;
+  pins.Rs = {PinPlace::ParallelPort, kInstructionPin, module_header::kRs};
+  pins.ReadWrite = {PinPlace::ParallelPort, kReadWritePin, module_header::kReadWrite};
+  pins.Enable[0] = {PinPlace::ParallelPort, kEnable0Pin, module_header::kEnable};
+  pins.Enable[1] = {PinPlace::ParallelPort, kEnable1Pin, -1};
+  for (int line = 0; line < 8; ++line) {
+    pins.Data[static_cast<std::size_t>(line)] = {PinPlace::ParallelPort, DataPin(line),
+                                                 module_header::DataPin(line)};
+  }
+  return pins;
+}
 
 // The enable bit of controller 0 or 1.
 constexpr std::uint8_t EnableBit(std::uint8_t ctrl) {

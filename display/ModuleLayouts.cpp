@@ -69,6 +69,23 @@ void FillUsualTables(int columns, int rows, int controllers, DisplayProfile& pro
   }
 }
 
+void ChangeGeometryKeepingCells(int columns, int rows, int controllers, DisplayProfile& profile) {
+  const DisplayProfile before = profile;
+  FillUsualTables(columns, rows, controllers, profile);
+  const int keptRows = std::min(before.TxtResY, profile.TxtResY);
+  const int keptColumns = std::min(before.TxtResX, profile.TxtResX);
+  for (int row = 0; row < keptRows; ++row) {
+    for (int column = 0; column < keptColumns; ++column) {
+      const int from = row * before.TxtResX + column;
+      const int to = row * profile.TxtResX + column;
+      if (from < kTablePositions && to < kTablePositions) {
+        profile.CharAdr[to] = before.CharAdr[from];
+        profile.CharCtrl[to] = before.CharCtrl[from];
+      }
+    }
+  }
+}
+
 void ApplyModuleLayout(ModuleLayout layout, DisplayProfile& profile) {
   if (layout == ModuleLayout::Custom) {
     return;

@@ -52,6 +52,10 @@ const ModuleLayoutInfo& LayoutInfo(ModuleLayout layout);
 // do. Positions beyond columns x rows (or 160) are controller 0, address 0.
 void FillUsualTables(int columns, int rows, int controllers, DisplayProfile& profile);
 
+// Another geometry for tables of one's own: new positions get the usual
+// tables, every position that stays (same row and column) keeps its entry.
+void ChangeGeometryKeepingCells(int columns, int rows, int controllers, DisplayProfile& profile);
+
 // Sets TxtResX, TxtResY, CharAdr and CharCtrl of `profile` to a named layout
 // (every table entry); Custom changes nothing.
 void ApplyModuleLayout(ModuleLayout layout, DisplayProfile& profile);

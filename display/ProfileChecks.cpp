@@ -28,6 +28,12 @@ int UsedPositions(const DisplayProfile& profile) {
       std::min<std::int64_t>(std::int64_t{profile.TxtResX} * profile.TxtResY, kTablePositions));
 }
 
+bool UsesSecondController(const DisplayProfile& profile) {
+  const int used = UsedPositions(profile);
+  return std::any_of(profile.CharCtrl.begin(), profile.CharCtrl.begin() + used,
+                     [](std::uint8_t ctrl) { return ctrl == 1; });
+}
+
 std::vector<int> PositionsOutsideAddressMap(const DisplayProfile& profile) {
   std::vector<int> outside;
   const bool twoLines = (profile.DispInit & hd44780::kTwoLines) != 0;

@@ -18,6 +18,10 @@ bool IsDefinedDdramAddress(std::uint8_t address, bool twoLines);
 // The positions a profile uses: TxtResX x TxtResY, at most the tables.
 int UsedPositions(const DisplayProfile& profile);
 
+// Whether any used position is on the second controller (CharCtrl 1); a
+// profile without one is a one-controller module, and is worded so.
+bool UsesSecondController(const DisplayProfile& profile);
+
 // At least one column and one row, and no more positions than the tables
 // hold.
 bool GeometryFitsTables(std::int64_t columns, std::int64_t rows);

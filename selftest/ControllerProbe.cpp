@@ -15,9 +15,7 @@ using namespace hd44780;
 
 // A read of nothing but floating lines.
 constexpr std::uint8_t kFloatingRead = 0xFF;
-// Longer than any execution time down to 10 kHz: a flag still set after this
-// will not clear.
-constexpr Clock::Duration kGiveUp = 100ms;
+constexpr Clock::Duration kGiveUp = kBusyFlagGiveUp;
 
 // Enough for a function set down to 10 kHz.
 constexpr Clock::Duration kPreWaitLimit = 5ms;

@@ -4,6 +4,7 @@
 // works, by the clock with the slowest datasheet times when it does not.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,10 @@
 #include "selftest/SelfTestResult.h"
 
 namespace lcdbench {
+
+// Longer than any execution time down to 10 kHz: a busy flag still set
+// after this will not clear.
+inline constexpr std::chrono::milliseconds kBusyFlagGiveUp{100};
 
 class ControllerProbe {
  public:

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bus/HexText.h"
+#include "bus/LinkText.h"
 #include "bus/i2c/Pcf8574Lines.h"
 #include "settings/DisplayTypeName.h"
 #include "settings/FileAccess.h"
@@ -17,26 +18,13 @@ namespace {
 
 constexpr std::string_view kCommon = kCommonSection;
 
+// The keys of [COMMON] read into values; the first that does not fit is kept.
 class LinkKeys {
  public:
   explicit LinkKeys(const IniDocument& document) : document_(document) {}
 
   std::optional<std::string_view> Value(std::string_view key) const {
     return document_.Value(kCommon, key);
-  }
-
-  // The option text `option=value` applied for `key`, when the key is there.
-  bool Apply(std::string_view key, std::string_view option, LinkSettings& settings) {
-    const std::optional<std::string_view> value = Value(key);
-    if (!value) {
-      return true;
-    }
-    LinkError error;
-    if (!ApplyLinkOption(std::string(option) + "=" + std::string(*value), settings, error)) {
-      bad_ = LinkKeyProblem{std::string(key), std::string(*value), LinkKeyReason::BadOption, error};
-      return false;
-    }
-    return true;
   }
 
   // A boolean key: an integer, non-zero for true.
@@ -47,26 +35,31 @@ class LinkKeys {
     }
     const std::optional<std::int32_t> number = ConvertInteger(*value);
     if (!number) {
-      Fail(std::string(key), std::string(*value), LinkKeyReason::NotABoolean);
+      Fail(key, LinkKeyReason::NotABoolean);
       return false;
     }
     target = *number != 0;
     return true;
   }
 
-  // A line or pin number key, -1 standing for none.
-  bool Number(std::string_view key, std::string_view option, LinkSettings& settings) {
+  // A line or pin number; -1 stands for none where `optional`.
+  bool Number(std::string_view key, int& target, bool optional = false) {
     const std::optional<std::string_view> value = Value(key);
-    if (value && ConvertInteger(*value) == -1) {
-      LinkError error;
-      ApplyLinkOption(std::string(option) + "=none", settings, error);
+    if (!value) {
       return true;
     }
-    return Apply(key, option, settings);
+    const std::optional<std::int32_t> number = ConvertInteger(*value);
+    if (!number || (*number == -1 && !optional)) {
+      Fail(key, LinkKeyReason::NotANumber);
+      return false;
+    }
+    target = *number == -1 ? kNoPin : *number;
+    return true;
   }
 
-  void Fail(std::string key, std::string value, LinkKeyReason why, LinkError option = {}) {
-    bad_ = LinkKeyProblem{std::move(key), std::move(value), why, std::move(option)};
+  void Fail(std::string_view key, LinkKeyReason why, LinkError option = {}) {
+    bad_ = LinkKeyProblem{std::string(key), std::string(Value(key).value_or("")), why,
+                          std::move(option)};
   }
   const std::optional<LinkKeyProblem>& Bad() const { return bad_; }
 
@@ -75,46 +68,83 @@ class LinkKeys {
   std::optional<LinkKeyProblem> bad_;
 };
 
-bool ReadI2c(LinkKeys& keys, LinkSettings& settings) {
+bool ReadI2c(LinkKeys& keys, I2cLinkSettings& i2c) {
   if (const std::optional<std::string_view> bus = keys.Value("I2CBUS")) {
     if (bus->empty()) {
-      keys.Fail("I2CBUS", "", LinkKeyReason::NoDevice);
+      keys.Fail("I2CBUS", LinkKeyReason::NoDevice);
       return false;
     }
-    settings.I2c.Adapter = std::string(*bus);
+    i2c.Adapter = std::string(*bus);
   }
   if (const std::optional<std::string_view> address = keys.Value("I2CADDRESS")) {
     const std::optional<std::int32_t> number = ConvertInteger(*address);
     if (!number || !IsPcf8574Address(*number)) {
-      keys.Fail("I2CADDRESS", std::string(*address), LinkKeyReason::NotAnExpanderAddress);
+      keys.Fail("I2CADDRESS", LinkKeyReason::NotAnExpanderAddress);
       return false;
     }
-    settings.I2c.Address = static_cast<std::uint16_t>(*number);
+    i2c.Address = static_cast<std::uint16_t>(*number);
   }
-  return keys.Apply("I2CPINMAP", "map", settings) && keys.Number("I2CENABLE2", "e2", settings) &&
-         keys.Flag("I2CBACKLIGHT", settings.I2c.Wiring.BacklightOn) &&
-         keys.Flag("I2CBACKLIGHTLOW", settings.I2c.Wiring.BacklightActiveLow) &&
-         keys.Flag("I2CREADBACK", settings.I2c.ReadBack);
+  if (const std::optional<std::string_view> name = keys.Value("I2CPINMAP")) {
+    const Pcf8574PinMap* map = FindPcf8574PinMap(*name);
+    if (map == nullptr) {
+      keys.Fail("I2CPINMAP", LinkKeyReason::BadOption,
+                LinkError{LinkProblem::UnknownPinMap, std::string(*name)});
+      return false;
+    }
+    i2c.Wiring.Map = *map;
+  }
+  return keys.Number("I2CENABLE2", i2c.Wiring.SecondEnable, true) &&
+         keys.Flag("I2CBACKLIGHT", i2c.Wiring.BacklightOn) &&
+         keys.Flag("I2CBACKLIGHTLOW", i2c.Wiring.BacklightActiveLow) &&
+         keys.Flag("I2CREADBACK", i2c.ReadBack);
 }
 
-bool ReadGpio(LinkKeys& keys, LinkSettings& settings) {
+bool ReadGpio(LinkKeys& keys, GpioLinkSettings& gpio) {
   if (const std::optional<std::string_view> chip = keys.Value("GPIOCHIP")) {
     if (chip->empty()) {
-      keys.Fail("GPIOCHIP", "", LinkKeyReason::NoChip);
+      keys.Fail("GPIOCHIP", LinkKeyReason::NoChip);
       return false;
     }
-    settings.Gpio.Chip = std::string(*chip);
+    gpio.Chip = std::string(*chip);
   }
   // Without their lines the module cannot be reached: no defaults.
   for (const char* required : {"GPIORS", "GPIOE", "GPIODATA"}) {
     if (!keys.Value(required)) {
-      keys.Fail(required, "", LinkKeyReason::Missing);
+      keys.Fail(required, LinkKeyReason::Missing);
       return false;
     }
   }
-  return keys.Apply("GPIORS", "rs", settings) && keys.Apply("GPIOE", "e", settings) &&
-         keys.Number("GPIOE2", "e2", settings) && keys.Number("GPIORW", "rw", settings) &&
-         keys.Apply("GPIODATA", "d", settings) && keys.Flag("GPIOREADBACK", settings.Gpio.ReadBack);
+  if (!keys.Number("GPIORS", gpio.Rs) || !keys.Number("GPIOE", gpio.E) ||
+      !keys.Number("GPIOE2", gpio.SecondEnable, true) || !keys.Number("GPIORW", gpio.Rw, true)) {
+    return false;
+  }
+  const std::string_view data = *keys.Value("GPIODATA");
+  std::optional<std::vector<int>> lines = ParseLineList(data);
+  if (!lines) {
+    keys.Fail("GPIODATA", LinkKeyReason::BadOption,
+              LinkError{LinkProblem::DataLineNotANumber, std::string(data)});
+    return false;
+  }
+  gpio.Data = std::move(*lines);
+  return keys.Flag("GPIOREADBACK", gpio.ReadBack);
+}
+
+// The key whose value the validator's finding is about.
+const char* KeyOf(const LinkSettings& settings, const LinkError& problem) {
+  if (settings.Kind == LinkKind::I2c) {
+    return "I2CENABLE2";
+  }
+  if (problem.What == LinkProblem::LineNotANumber) {
+    const GpioLinkSettings& gpio = settings.Gpio;
+    const std::pair<const char*, int> single[] = {
+        {"GPIORS", gpio.Rs}, {"GPIOE", gpio.E}, {"GPIOE2", gpio.SecondEnable}, {"GPIORW", gpio.Rw}};
+    for (const auto& [key, line] : single) {
+      if (std::to_string(line) == problem.Text) {
+        return key;
+      }
+    }
+  }
+  return "GPIODATA";
 }
 
 std::string OnOff(bool value) {
@@ -135,18 +165,16 @@ LinkSettingsRead LoadLinkSettings(const std::filesystem::path& file) {
   bool fits = false;
   if (EqualNoCase(*kind, "I2C")) {
     settings.Kind = LinkKind::I2c;
-    fits = ReadI2c(keys, settings);
+    fits = ReadI2c(keys, settings.I2c);
   } else if (EqualNoCase(*kind, "GPIO")) {
     settings.Kind = LinkKind::Gpio;
-    fits = ReadGpio(keys, settings);
+    fits = ReadGpio(keys, settings.Gpio);
   } else {
-    keys.Fail("LINK", std::string(*kind), LinkKeyReason::UnknownKind);
+    keys.Fail("LINK", LinkKeyReason::UnknownKind);
   }
   if (fits) {
-    if (const std::optional<LinkProblem> problem = LinkSettingsProblem(settings)) {
-      const char* key = settings.Kind == LinkKind::I2c ? "I2CENABLE2" : "GPIODATA";
-      keys.Fail(key, std::string(keys.Value(key).value_or("")), LinkKeyReason::BadOption,
-                LinkError{*problem, {}});
+    if (const std::optional<LinkError> problem = LinkSettingsProblem(settings)) {
+      keys.Fail(KeyOf(settings, *problem), LinkKeyReason::BadOption, *problem);
       fits = false;
     }
   }
@@ -154,6 +182,7 @@ LinkSettingsRead LoadLinkSettings(const std::filesystem::path& file) {
     read.Problem = keys.Bad();
     return read;
   }
+  settings.Simulated = NamesSimulatedDevice(settings);
   read.Settings = settings;
   return read;
 }
@@ -184,11 +213,7 @@ void SaveLinkSettings(const std::filesystem::path& file, const LinkSettings& set
         document.Set(kCommon, "GPIOE", std::to_string(gpio.E));
         document.Set(kCommon, "GPIOE2", std::to_string(gpio.SecondEnable));
         document.Set(kCommon, "GPIORW", std::to_string(gpio.Rw));
-        std::string data;
-        for (int line : gpio.Data) {
-          data += (data.empty() ? "" : ",") + std::to_string(line);
-        }
-        document.Set(kCommon, "GPIODATA", data);
+        document.Set(kCommon, "GPIODATA", FormatLineList(gpio.Data));
         document.Set(kCommon, "GPIOREADBACK", OnOff(gpio.ReadBack));
         break;
       }

@@ -29,7 +29,8 @@ enum class LinkKeyReason {
   NoChip,                // GPIOCHIP is empty
   Missing,               // a line GPIO cannot do without
   NotABoolean,           // a flag that is no integer
-  BadOption,             // the value as a --port option: Option says why
+  NotANumber,            // a line or pin that is no integer
+  BadOption,             // the value does not fit the link: Option says why
 };
 
 // The one bad key of [COMMON], its value as written, and why.

@@ -215,7 +215,8 @@ std::optional<std::size_t> FindDisplayTypeSection(const IniDocument& document, b
 }
 
 SettingsWriteError::SettingsWriteError(const std::filesystem::path& file, std::error_code reason)
-    : std::runtime_error("nach " + file.string() + " kann nicht geschrieben werden"),
+    : std::runtime_error("settings file not written: " + file.string()),
+      file_(file),
       reason_(reason) {}
 
 std::filesystem::path IniFileNameFor(const std::filesystem::path& executable) {

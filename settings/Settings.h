@@ -19,15 +19,16 @@
 
 namespace lcdbench {
 
-// A save that could not be written; what() is the message for the user,
-// "nach <file> kann nicht geschrieben werden", Reason() why (an errno value
-// or a FileError).
+// A save that could not be written: which file, and why (an errno value or
+// a FileError). ui/ words it for the user (SettingsWriteErrorText).
 class SettingsWriteError : public std::runtime_error {
  public:
   SettingsWriteError(const std::filesystem::path& file, std::error_code reason);
+  const std::filesystem::path& File() const { return file_; }
   const std::error_code& Reason() const { return reason_; }
 
  private:
+  std::filesystem::path file_;
   std::error_code reason_;
 };
 

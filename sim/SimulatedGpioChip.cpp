@@ -6,15 +6,15 @@
 namespace lcdbench {
 
 SimulatedGpioChip::SimulatedGpioChip(SimulatedModule& module, GpioLinkSettings wiring)
-    : connector_(module), wiring_(std::move(wiring)) {}
+    : module_(&module), wiring_(std::move(wiring)) {}
 
 int SimulatedGpioChip::OpenChip(const std::string& name) {
   ++calls_;
   if (FailWith != 0) {
-    return FailWith;
+    return -FailWith;
   }
   if (name != wiring_.Chip) {
-    return ENOENT;
+    return -ENOENT;
   }
   open_ = true;
   return 0;
@@ -23,10 +23,10 @@ int SimulatedGpioChip::OpenChip(const std::string& name) {
 int SimulatedGpioChip::RequestOutput(int line, int value) {
   ++calls_;
   if (FailWith != 0) {
-    return FailWith;
+    return -FailWith;
   }
   if (!open_ || lines_.count(line) != 0) {
-    return EBUSY;
+    return -EBUSY;
   }
   lines_[line] = Line{true, value != 0};
   Apply();
@@ -36,11 +36,11 @@ int SimulatedGpioChip::RequestOutput(int line, int value) {
 int SimulatedGpioChip::SetDirection(int line, bool output, int value) {
   ++calls_;
   if (FailWith != 0) {
-    return FailWith;
+    return -FailWith;
   }
   const auto found = lines_.find(line);
   if (found == lines_.end()) {
-    return EINVAL;
+    return -EINVAL;
   }
   found->second.output = output;
   if (output) {
@@ -53,11 +53,11 @@ int SimulatedGpioChip::SetDirection(int line, bool output, int value) {
 int SimulatedGpioChip::SetValue(int line, int value) {
   ++calls_;
   if (FailWith != 0) {
-    return FailWith;
+    return -FailWith;
   }
   const auto found = lines_.find(line);
   if (found == lines_.end() || !found->second.output) {
-    return EINVAL;
+    return -EINVAL;
   }
   found->second.level = value != 0;
   Apply();
@@ -76,7 +76,7 @@ int SimulatedGpioChip::GetValue(int line) {
   if (found->second.output) {
     return found->second.level ? 1 : 0;
   }
-  const std::uint8_t data = connector_.DataLines();
+  const std::uint8_t data = module_->DataLines();
   const int first = wiring_.Data.size() == 8 ? 0 : 4;
   for (std::size_t i = 0; i < wiring_.Data.size(); ++i) {
     if (wiring_.Data[i] == line) {
@@ -121,7 +121,7 @@ void SimulatedGpioChip::Apply() {
       levels.Data |= static_cast<std::uint8_t>(1u << (first + i));
     }
   }
-  connector_.Drive(levels);
+  module_->DrivePins(levels);
 }
 
 }  // namespace lcdbench

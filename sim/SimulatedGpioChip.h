@@ -11,7 +11,7 @@
 
 #include "bus/LinkSettings.h"
 #include "bus/gpio/GpioSystem.h"
-#include "sim/ModuleConnector.h"
+#include "sim/SimulatedModule.h"
 
 namespace lcdbench {
 
@@ -38,7 +38,7 @@ class SimulatedGpioChip final : public GpioSystem {
   bool Level(int line) const;
   void Apply();
 
-  ModuleConnector connector_;
+  SimulatedModule* module_;
   GpioLinkSettings wiring_;
   bool open_ = false;
   std::map<int, Line> lines_;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The simulated display module: a parallel-port register file with two
-// HD44780 controllers wired to it as the real module is, so that every
-// command can be tried and tested without hardware.
+// The simulated display module: two HD44780 controllers behind the module's
+// pins, reached through a parallel-port register file wired as the real
+// module is, or through its pins directly by the simulated counterparts of
+// the other links (expander, GPIO lines), so that every command can be tried
+// and tested without hardware. Faults act at the pins, whatever drives them.
 #pragma once
 
 #include <array>
@@ -17,6 +19,17 @@
 
 namespace lcdbench {
 
+// The levels a wiring puts on the module's pins.
+struct ModulePinLevels {
+  bool Rs = false;  // high: data register
+  bool Rw = false;  // high: reading
+  bool E0 = false;
+  bool E1 = false;
+  std::uint8_t Data = 0xFF;  // DB7-DB0 as the wiring holds them; high where released
+
+  bool operator==(const ModulePinLevels&) const = default;
+};
+
 class SimulatedModule final : public PortIo {
  public:
   explicit SimulatedModule(Clock& clock, std::uint16_t baseAddress = lpt::kDefaultBase);
@@ -31,6 +44,16 @@ class SimulatedModule final : public PortIo {
   bool PortDriverStarted() const override { return true; }
   void UseBase(std::uint16_t base) override { base_ = base; }
   AccessPoint Describe() const override { return {AccessBackend::Simulated, {}, 0}; }
+
+  // The pin-level entry: new levels on the pins. A falling enable clocks its
+  // controller with RS, R/W and the data lines as they stood while it was
+  // high.
+  void DrivePins(const ModulePinLevels& levels);
+  // DB7-DB0 as they read now: the output of the controllers enabled for
+  // reading (a line either pulls low reads low) where the wiring has
+  // released them, otherwise the levels driven.
+  std::uint8_t DataLines() const;
+  const ModulePinLevels& Pins() const { return pins_; }
 
   // Faults at the module's pins, from now on.
   void SetFaults(const SimFaults& faults);
@@ -54,8 +77,9 @@ class SimulatedModule final : public PortIo {
   std::uint8_t ExtendedControlRegister() const { return extendedControl_; }
 
  private:
-  void WriteControl(std::uint8_t value);
-  std::uint8_t ReadData();
+  // The pins as the register file drives them.
+  ModulePinLevels RegisterPins() const;
+  std::uint8_t ReadData() const;
   // Whether controller `i` sees its enable: not while a lost strobe lasts.
   bool Reached(std::uint8_t i) const { return !faults_.EnableMissing[i] && !strobeLost_[i]; }
 
@@ -72,6 +96,7 @@ class SimulatedModule final : public PortIo {
   std::array<bool, 2> strobeLost_{};
   std::array<long, 2> lostStrobes_{};
   std::uint64_t changes_ = 0;
+  ModulePinLevels pins_ = RegisterPins();
 };
 
 }  // namespace lcdbench

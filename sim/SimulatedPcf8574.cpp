@@ -18,7 +18,7 @@ bool Level(std::uint8_t pins, int pin) {
 
 SimulatedPcf8574::SimulatedPcf8574(SimulatedModule& module, const Pcf8574PinMap& map,
                                    int secondEnable, std::uint16_t address)
-    : connector_(module), map_(map), secondEnable_(secondEnable), address_(address) {
+    : module_(&module), map_(map), secondEnable_(secondEnable), address_(address) {
   Apply();
 }
 
@@ -35,7 +35,7 @@ int SimulatedPcf8574::Open(const std::string& path) {
 
 int SimulatedPcf8574::SetSlave(int fd, std::uint16_t address) {
   if (fd != kFd || !open_) {
-    return EBADF;
+    return -EBADF;
   }
   slave_ = address;
   return 0;
@@ -101,14 +101,14 @@ void SimulatedPcf8574::Apply() {
       levels.Data |= static_cast<std::uint8_t>(0x10u << i);
     }
   }
-  connector_.Drive(levels);
+  module_->DrivePins(levels);
 }
 
 std::uint8_t SimulatedPcf8574::Pins() {
   // A pin written low reads low; one written high reads what the module
   // puts on it, which is high where nothing pulls it down.
   std::uint8_t pins = latch_;
-  const std::uint8_t lines = connector_.DataLines();
+  const std::uint8_t lines = module_->DataLines();
   for (int i = 0; i < 4; ++i) {
     if (((lines >> (4 + i)) & 1u) == 0) {
       pins &= static_cast<std::uint8_t>(~(1u << map_.Data[i]));

@@ -12,7 +12,7 @@
 
 #include "bus/i2c/I2cSystem.h"
 #include "bus/i2c/Pcf8574PinMap.h"
-#include "sim/ModuleConnector.h"
+#include "sim/SimulatedModule.h"
 
 namespace lcdbench {
 
@@ -56,7 +56,7 @@ class SimulatedPcf8574 final : public I2cSystem {
   // The error a transfer on `fd` gets now (a negative errno), 0 when it goes.
   int Refusal(int fd) const;
 
-  ModuleConnector connector_;
+  SimulatedModule* module_;
   Pcf8574PinMap map_;
   int secondEnable_;
   std::uint16_t address_;

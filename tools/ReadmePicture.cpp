@@ -13,7 +13,7 @@
 #include <cstdlib>
 
 #include "bus/Clock.h"
-#include "sim/SimulatedModule.h"
+#include "link/LinkInUse.h"
 #include "ui/MainWindow.h"
 #include "ui/SimulatedDisplayWindow.h"
 
@@ -37,12 +37,11 @@ int main(int argc, char** argv) {
   // A settings file of its own: the built-in profile and characters.
   QTemporaryDir folder;
   SteadyClock clock;
-  SimulatedModule module(clock);
-  PortConnection connection;
-  connection.Port = &module;
-  connection.Module = &module;
-  TForm1 form(QDir(folder.path()).filePath(QStringLiteral("lcdbench.INI")).toStdString(),
-              connection, clock);
+  LinkStart start;
+  start.Port = PortOption::Sim;
+  LinkInUse link(start, LinkSystems{}, clock);
+  TForm1 form(QDir(folder.path()).filePath(QStringLiteral("lcdbench.INI")).toStdString(), link,
+              clock);
   form.ShowMessage = [](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     return QMessageBox::Ok;

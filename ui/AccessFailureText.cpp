@@ -126,10 +126,6 @@ std::string GpioText(const AccessFailure& f) {
       if (NoPermission(f.Errno)) {
         return NoPermissionText(f, "gpio");
       }
-      if (f.Errno == ENOSYS) {
-        return "Dieses Programm ist ohne libgpiod 1.x gebaut und kann keine GPIO-Leitungen "
-               "ansprechen.";
-      }
       return "Der GPIO-Chip " + f.Path + " kann nicht geöffnet werden (" +
              SystemErrorText(f.Errno) + ").";
     case Step::RequestLine:

@@ -28,19 +28,14 @@
 #include "ui/FailureReason.h"
 #include "ui/GroupBoxStyle.h"
 #include "ui/Icons.h"
+#include "ui/MemoText.h"
 #include "ui/ModuleReportJson.h"
 #include "ui/ModuleTestText.h"
 #include "ui/SeriesLog.h"
+#include "ui/Utf8Text.h"
 
 namespace lcdbench {
 namespace {
-
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
-QString Text(const std::string& utf8) {
-  return QString::fromStdString(utf8);
-}
 
 // The self-test's five checks, the timing reserve and the endurance test:
 // room for all of them whatever ran, so that nothing moves after a test.
@@ -161,7 +156,7 @@ void DisplayCheckDialog::CreateControls() {
   left->addWidget(VerdictArea);
 
   if (!setup_.Context.Link.CanReadBack()) {
-    ReadBackLabel = new QLabel(Text(NoReadBackText()), this);
+    ReadBackLabel = new QLabel(Text(NoReadBackText(setup_.Header.Advice)), this);
     ReadBackLabel->setWordWrap(true);
     left->addWidget(ReadBackLabel);
   }
@@ -541,7 +536,7 @@ void DisplayCheckDialog::LogFinished(const ReportHeader& header) {
   entry.Profile = header.Profile;
   entry.Link = header.Port;
   entry.Result = result.ModuleOk() ? "in Ordnung" : "fehlerhaft";
-  entry.Verdict = ModuleVerdict(result);
+  entry.Verdict = ModuleVerdict(result, setup_.Header.Advice);
   entry.FailedChecks = FailedChecks(result);
   entry.Version = setup_.Version;
   const SeriesLogWritten written = WriteSeriesLog(session_->LogFolder, entry, report_, json_);
@@ -584,11 +579,11 @@ void DisplayCheckDialog::ShowResult() {
   const bool ok = result.ModuleOk();
   QString detail;
   if (ok) {
-    const std::string verdict = ModuleVerdict(result);
+    const std::string verdict = ModuleVerdict(result, setup_.Header.Advice);
     detail = verdict == VerdictHeadline(result) ? QString() : Text(verdict);
   } else {
     QStringList findings;
-    for (const std::string& finding : ModuleFindings(result)) {
+    for (const std::string& finding : ModuleFindings(result, setup_.Header.Advice)) {
       findings.append(Text(finding));
     }
     detail = findings.join(u'\n');

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -21,6 +20,7 @@
 
 #include "bus/Hd44780Instructions.h"
 #include "bus/HexText.h"
+#include "display/PositionCell.h"
 #include "display/ProfileChecks.h"
 #include "settings/DisplayTypeName.h"
 #include "ui/ButtonFocusStyle.h"
@@ -30,6 +30,7 @@
 #include "ui/LcdView.h"
 #include "ui/MemoText.h"
 #include "ui/PatternPreview.h"
+#include "ui/Utf8Text.h"
 #include "ui/WindowPlacement.h"
 
 namespace lcdbench {
@@ -42,10 +43,6 @@ constexpr int kCellWidth = 40;
 constexpr int kListedAddresses = 5;
 // The dot pitch the preview has room for at four rows of 27 columns.
 constexpr int kPreviewPitch = 3;
-
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
 
 QString LayoutCaption(const ModuleLayoutInfo& info) {
   const QString name = QString::fromLatin1(info.Name.data(), static_cast<int>(info.Name.size()));
@@ -77,25 +74,6 @@ DisplayProfile NewDisplayTypeProfile() {
   profile.DispInit = hd44780::kFunctionSet | hd44780::kEightBitInterface | hd44780::kTwoLines;
   ApplyModuleLayout(ModuleLayout::L16x2, profile);
   return profile;
-}
-
-QString PositionCellText(std::uint8_t controller, std::uint8_t address) {
-  return QStringLiteral("%1:%2").arg(controller).arg(address, 2, 16, QLatin1Char('0')).toUpper();
-}
-
-std::optional<std::pair<std::uint8_t, std::uint8_t>> ParsePositionCell(const QString& text) {
-  static const QRegularExpression cell(
-      QStringLiteral("^\\s*(\\d{1,3})\\s*:\\s*(?:0[xX])?([0-9A-Fa-f]{1,2})\\s*$"));
-  const QRegularExpressionMatch match = cell.match(text);
-  if (!match.hasMatch()) {
-    return std::nullopt;
-  }
-  const int controller = match.captured(1).toInt();
-  if (controller > 255) {
-    return std::nullopt;
-  }
-  return std::pair{static_cast<std::uint8_t>(controller),
-                   static_cast<std::uint8_t>(match.captured(2).toInt(nullptr, 16))};
 }
 
 TDisplayTypeForm::TDisplayTypeForm(QWidget* parent)
@@ -298,10 +276,7 @@ void TDisplayTypeForm::Fill(const DisplayProfile& profile,
   const std::optional<ModuleLayout> layout = MatchingModuleLayout(profile);
   LayoutBox->setCurrentIndex(
       LayoutBox->findData(static_cast<int>(layout.value_or(ModuleLayout::Custom))));
-  const int used = UsedPositions(profile);
-  const bool second = std::any_of(profile.CharCtrl.begin(), profile.CharCtrl.begin() + used,
-                                  [](std::uint8_t c) { return c == 1; });
-  ControllersBox->setCurrentIndex(ControllersBox->findData(second ? 2 : 1));
+  ControllersBox->setCurrentIndex(ControllersBox->findData(UsesSecondController(profile) ? 2 : 1));
   filling_ = false;
   ShowTables();
   UpdateDispInitLabel();
@@ -365,21 +340,7 @@ void TDisplayTypeForm::GeometryChange() {
   if (filling_ || Layout() != ModuleLayout::Custom) {
     return;
   }
-  // New positions get the usual tables; the ones that stay keep theirs.
-  const DisplayProfile before = profile_;
-  FillUsualTables(ColumnsSpin->value(), RowsSpin->value(), Controllers(), profile_);
-  const int rows = std::min(before.TxtResY, profile_.TxtResY);
-  const int columns = std::min(before.TxtResX, profile_.TxtResX);
-  for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) {
-      const int from = row * before.TxtResX + column;
-      const int to = row * profile_.TxtResX + column;
-      if (from < kTablePositions && to < kTablePositions) {
-        profile_.CharAdr[to] = before.CharAdr[from];
-        profile_.CharCtrl[to] = before.CharCtrl[from];
-      }
-    }
-  }
+  ChangeGeometryKeepingCells(ColumnsSpin->value(), RowsSpin->value(), Controllers(), profile_);
   ShowTables();
 }
 
@@ -406,7 +367,7 @@ void TDisplayTypeForm::CellChange(QTableWidgetItem* item) {
   if (p >= kTablePositions) {
     return;
   }
-  const auto cell = ParsePositionCell(item->text());
+  const auto cell = ParsePositionCell(item->text().toStdString());
   if (cell) {
     profile_.CharCtrl[p] = cell->first;
     profile_.CharAdr[p] = cell->second;
@@ -414,7 +375,7 @@ void TDisplayTypeForm::CellChange(QTableWidgetItem* item) {
   // The cell shows what the tables hold: a mistyped entry goes back.
   {
     const QSignalBlocker block(PositionsTable);
-    item->setText(PositionCellText(profile_.CharCtrl[p], profile_.CharAdr[p]));
+    item->setText(Text(PositionCellText(profile_.CharCtrl[p], profile_.CharAdr[p])));
   }
   UpdatePreview();
 }
@@ -449,7 +410,7 @@ void TDisplayTypeForm::FillTable() {
       const int p = row * columns + column;
       auto* item = new QTableWidgetItem;
       if (p < kTablePositions) {
-        item->setText(PositionCellText(profile_.CharCtrl[p], profile_.CharAdr[p]));
+        item->setText(Text(PositionCellText(profile_.CharCtrl[p], profile_.CharAdr[p])));
       }
       Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
       if (custom && p < kTablePositions) {
@@ -530,7 +491,8 @@ bool TDisplayTypeForm::CheckGeometry() {
   }
   const qint64 positions = qint64{result.TxtResX} * result.TxtResY;
   ShowMessage(QMessageBox::Warning,
-              Text("Ein Displaytyp hat 1 bis 160 Positionen: %1 Spalten × %2 Zeilen sind %3.")
+              Text("Ein Displaytyp hat 1 bis %1 Positionen: %2 Spalten × %3 Zeilen sind %4.")
+                  .arg(kTablePositions)
                   .arg(result.TxtResX)
                   .arg(result.TxtResY)
                   .arg(positions),
@@ -548,11 +510,14 @@ bool TDisplayTypeForm::CheckAddresses() {
   const bool twoLines = (result.DispInit & hd44780::kTwoLines) != 0;
   QString text =
       twoLines ? Text(
-                     "Im zweizeiligen Modus hat ein Controller die Adressen 0x00-0x27 und "
-                     "0x40-0x67; außerhalb davon liegen:")
+                     "Im zweizeiligen Modus hat ein Controller die Adressen %1-%2 und %3-%4; "
+                     "außerhalb davon liegen:")
+                     .arg(Hex(0), Hex(hd44780::kFirstLineLastAddress),
+                          Hex(hd44780::kSecondLineAddress), Hex(hd44780::kSecondLineLastAddress))
                : Text(
-                     "Im einzeiligen Modus hat ein Controller die Adressen 0x00-0x4F; außerhalb "
-                     "davon liegen:");
+                     "Im einzeiligen Modus hat ein Controller die Adressen %1-%2; außerhalb "
+                     "davon liegen:")
+                     .arg(Hex(0), Hex(hd44780::kOneLineLastAddress));
   for (std::size_t i = 0; i < outside.size() && i < kListedAddresses; ++i) {
     const int p = outside[i];
     // Counted from 1, as everywhere the program names a controller.

@@ -38,11 +38,6 @@ class PatternPreview;
 // no texts.
 DisplayProfile NewDisplayTypeProfile();
 
-// A table cell: controller and address, as "1:4F" (address in hex).
-QString PositionCellText(std::uint8_t controller, std::uint8_t address);
-// The cell's text read back; no value for anything else.
-std::optional<std::pair<std::uint8_t, std::uint8_t>> ParsePositionCell(const QString& text);
-
 class TDisplayTypeForm : public QDialog {
   Q_OBJECT
 

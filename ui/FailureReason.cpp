@@ -9,20 +9,20 @@ namespace lcdbench {
 
 namespace {
 
-const char* ProgramReason(FileError error) {
+QString ProgramReason(FileError error) {
   switch (error) {
     case FileError::ReadOnlyFile:
-      return "Datei ist schreibgeschützt";
+      return QString::fromUtf8("Datei ist schreibgeschützt");
     case FileError::FolderNotWritable:
-      return "Ordner ist schreibgeschützt";
+      return QString::fromUtf8("Ordner ist schreibgeschützt");
     case FileError::NotARegularFile:
-      return "keine gewöhnliche Datei";
+      return QString::fromUtf8("keine gewöhnliche Datei");
     case FileError::TooLargeToRead:
-      return "Datei ist größer als 256 MiB";
+      return QString::fromUtf8("Datei ist größer als %1 MiB").arg(kMaxReadableFileSize >> 20);
     case FileError::ShippedFileUnreadable:
-      return "die mitgelieferte Einstellungsdatei kann nicht gelesen werden";
+      return QString::fromUtf8("die mitgelieferte Einstellungsdatei kann nicht gelesen werden");
   }
-  return nullptr;
+  return {};
 }
 
 const char* SystemReason(int error) {
@@ -59,6 +59,8 @@ const char* SystemReason(int error) {
       return "Datei ist ein laufendes Programm";
     case ENXIO:
       return "niemand liest aus der Pipe, oder das Gerät fehlt";
+    case EPIPE:
+      return "wer aus der Pipe las, hat aufgehört";
     case EBUSY:
       return "Datei ist belegt";
     case EEXIST:
@@ -78,7 +80,10 @@ const char* SystemReason(int error) {
 QString FailureReason(const std::error_code& error) {
   const char* words = nullptr;
   if (error.category() == FileErrorCategory()) {
-    words = ProgramReason(static_cast<FileError>(error.value()));
+    if (const QString reason = ProgramReason(static_cast<FileError>(error.value()));
+        !reason.isEmpty()) {
+      return reason;
+    }
   } else if (error.category() == std::generic_category() ||
              error.category() == std::system_category()) {
     words = SystemReason(error.value());

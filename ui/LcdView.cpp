@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "display/ProfileChecks.h"
+
 namespace lcdbench {
 namespace {
 
@@ -17,7 +19,6 @@ constexpr int kCharGap = 1;
 constexpr int kLineGap = 2;
 constexpr int kGlassMargin = 3;
 constexpr int kBezel = 10;
-constexpr int kControllerStatusLines = 2;
 constexpr int kStatusSpacing = 6;
 constexpr int kBlinkIntervalMs = 400;
 // Soon enough to look immediate.
@@ -89,8 +90,13 @@ int LcdView::StatusHeight() const {
   return kStatusSpacing + StatusLineCount() * fontMetrics().height();
 }
 
+int LcdView::ControllerLines() const {
+  // A module with one controller shows no line of a second.
+  return UsesSecondController(profile_) ? 2 : 1;
+}
+
 int LcdView::StatusLineCount() const {
-  return kControllerStatusLines + (module_->Faults().Any() ? 1 : 0);
+  return ControllerLines() + (module_->Faults().Any() ? 1 : 0);
 }
 
 QSize LcdView::SizeForPitch(int pitch) const {
@@ -116,7 +122,7 @@ int LcdView::StatusWidth() const {
   int widest = fontMetrics().horizontalAdvance(
       QStringLiteral("Controller 2 (CharCtrl 1): Adresse 0x7F (CG-RAM), 8 Bit, 2 Zeilen, "
                      "verlorene Bytes: 999999"));
-  if (StatusLineCount() > kControllerStatusLines) {
+  if (StatusLineCount() > ControllerLines()) {
     widest = std::max(widest, fontMetrics().horizontalAdvance(FaultStatusText(module_->Faults())));
   }
   return kStatusLeft + widest + kStatusLeft;
@@ -242,8 +248,8 @@ void LcdView::paintEvent(QPaintEvent* /*event*/) {
   const int lineHeight = fontMetrics().height();
   for (int i = 0; i < StatusLineCount(); ++i) {
     const QRect line(kStatusLeft, g.statusTop + i * lineHeight, width() - kStatusLeft, lineHeight);
-    const QString text = i < kControllerStatusLines ? StatusText(i, module_->Controller(i))
-                                                    : FaultStatusText(module_->Faults());
+    const QString text = i < ControllerLines() ? StatusText(i, module_->Controller(i))
+                                               : FaultStatusText(module_->Faults());
     painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, text);
   }
 }

@@ -39,7 +39,8 @@ class LcdView : public QWidget {
   static QString StatusText(int index, const Hd44780& controller);
   // The line under the controllers' ones while the module has faults.
   static QString FaultStatusText(const SimFaults& faults);
-  // Two controller lines, and the fault line when there are faults.
+  // A line per controller the profile addresses, and the fault line when
+  // there are faults.
   int StatusLineCount() const;
 
   static QColor LitDotColour() { return {0x1C, 0x26, 0x0A}; }
@@ -75,6 +76,8 @@ class LcdView : public QWidget {
   int Columns() const;
   int Rows() const;
   int StatusHeight() const;
+  // 2, or 1 for a profile whose second controller addresses nothing.
+  int ControllerLines() const;
   int StatusWidth() const;
   // The pixel rows of the character at position p as the glass shows it.
   void ShownRows(int position, std::uint8_t rows[8]) const;

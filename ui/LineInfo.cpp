@@ -9,13 +9,10 @@
 #include "bus/HexText.h"
 #include "display/LineGeometry.h"
 #include "ui/MemoText.h"
+#include "ui/Utf8Text.h"
 
 namespace lcdbench {
 namespace {
-
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
 
 QString HexAddress(std::uint8_t address) {
   return QString::fromStdString(HexText(address));

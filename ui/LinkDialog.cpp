@@ -13,18 +13,16 @@
 #include <QVBoxLayout>
 
 #include "bus/HexText.h"
+#include "bus/LinkText.h"
 #include "bus/i2c/Pcf8574Lines.h"
 #include "ui/AccessFailureText.h"
 #include "ui/ButtonFocusStyle.h"
 #include "ui/Icons.h"
 #include "ui/LinkProblemText.h"
+#include "ui/Utf8Text.h"
 
 namespace lcdbench {
 namespace {
-
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
 
 QString Hex(std::uint16_t address) {
   return QString::fromStdString(HexText(address));
@@ -187,6 +185,7 @@ void TLinkDialog::ShowPage() {
 }
 
 void TLinkDialog::Fill(const LinkSettings& settings) {
+  simulated_ = settings.Simulated;
   KindBox->setCurrentIndex(KindBox->findData(static_cast<int>(settings.Kind)));
   ShowPage();
   const I2cLinkSettings& i2c = settings.I2c;
@@ -211,72 +210,98 @@ void TLinkDialog::Fill(const LinkSettings& settings) {
   GpioReadBackBox->setChecked(gpio.ReadBack);
 }
 
-std::optional<I2cLinkSettings> TLinkDialog::ChosenI2c(QString& error) const {
+std::optional<LinkSettings> TLinkDialog::ChosenI2c(QString& error) const {
   LinkSettings settings;
   settings.Kind = LinkKind::I2c;
+  I2cLinkSettings& i2c = settings.I2c;
   const QString bus = BusBox->currentText().trimmed();
   if (bus.isEmpty()) {
     error = Text("Bitte einen I²C-Bus angeben, z. B. /dev/i2c-1.");
     return std::nullopt;
   }
   // The bus as typed, or the device before the list's explanation.
-  settings.I2c.Adapter = bus.section(u' ', 0, 0).toStdString();
+  i2c.Adapter = bus.section(u' ', 0, 0).toStdString();
   const std::string address = AddressBox->currentText().trimmed().section(u' ', 0, 0).toStdString();
-  const std::string map = MapBox->currentData().toString().toStdString();
-  const int secondEnable = SecondEnableBox->currentData().toInt();
-  const std::string text =
-      "i2c:" + settings.I2c.Adapter + ":" + address + ":map=" + map +
-      ":e2=" + (secondEnable == kNoPin ? std::string("none") : std::to_string(secondEnable)) +
-      ":backlight=" + (BacklightBox->isChecked() ? "on" : "off") +
-      ":polarity=" + (BacklightLowBox->isChecked() ? "low" : "high") +
-      ":readback=" + (I2cReadBackBox->isChecked() ? "on" : "off");
-  const LinkParse parse = ParseLinkText(text);
-  if (!parse.Settings) {
-    error = LinkErrorText(parse.Error);
+  const std::optional<long> number = ParseLinkNumber(address);
+  if (!number || !IsPcf8574Address(static_cast<int>(*number))) {
+    error = LinkErrorText({LinkProblem::NotAnExpanderAddress, address});
     return std::nullopt;
   }
-  return parse.Settings->I2c;
+  i2c.Address = static_cast<std::uint16_t>(*number);
+  if (const Pcf8574PinMap* map =
+          FindPcf8574PinMap(MapBox->currentData().toString().toStdString())) {
+    i2c.Wiring.Map = *map;
+  }
+  i2c.Wiring.SecondEnable = SecondEnableBox->currentData().toInt();
+  i2c.Wiring.BacklightOn = BacklightBox->isChecked();
+  i2c.Wiring.BacklightActiveLow = BacklightLowBox->isChecked();
+  i2c.ReadBack = I2cReadBackBox->isChecked();
+  return Checked(settings, error);
 }
 
-std::optional<LinkSettings> TLinkDialog::Chosen(QString& error) const {
+std::optional<LinkSettings> TLinkDialog::ChosenGpio(QString& error) const {
   LinkSettings settings;
-  settings.Kind = static_cast<LinkKind>(KindBox->currentData().toInt());
-  switch (settings.Kind) {
-    case LinkKind::ParallelPort:
-      return settings;
-    case LinkKind::I2c: {
-      const std::optional<I2cLinkSettings> i2c = ChosenI2c(error);
-      if (!i2c) {
-        return std::nullopt;
-      }
-      settings.I2c = *i2c;
-      return settings;
-    }
-    case LinkKind::Gpio:
-      break;
-  }
+  settings.Kind = LinkKind::Gpio;
+  GpioLinkSettings& gpio = settings.Gpio;
   const QString chip = ChipEdit->text().trimmed();
   if (chip.isEmpty() || chip.contains(u':')) {
     error = Text("Bitte den GPIO-Chip angeben, z. B. gpiochip0.");
     return std::nullopt;
   }
-  std::string text = "gpio:" + chip.toStdString() +
-                     ":rs=" + RsEdit->text().trimmed().toStdString() +
-                     ":e=" + EEdit->text().trimmed().toStdString();
-  if (!E2Edit->text().trimmed().isEmpty()) {
-    text += ":e2=" + E2Edit->text().trimmed().toStdString();
+  gpio.Chip = chip.toStdString();
+  // An empty optional field: that line is not wired.
+  const struct {
+    QLineEdit* edit;
+    const char* name;
+    int& line;
+    bool optional;
+  } fields[] = {{RsEdit, "RS", gpio.Rs, false},
+                {EEdit, "E (Controller 1)", gpio.E, false},
+                {E2Edit, "E (Controller 2)", gpio.SecondEnable, true},
+                {RwEdit, "R/W", gpio.Rw, true}};
+  for (const auto& field : fields) {
+    const std::string typed = field.edit->text().trimmed().toStdString();
+    if (field.optional && typed.empty()) {
+      field.line = kNoPin;
+      continue;
+    }
+    const std::optional<long> line = ParseLinkNumber(typed);
+    if (!line || *line > kMaxGpioLine) {
+      error = Text(field.name) + Text(": ") + LinkErrorText({LinkProblem::LineNotANumber, typed});
+      return std::nullopt;
+    }
+    field.line = static_cast<int>(*line);
   }
-  if (!RwEdit->text().trimmed().isEmpty()) {
-    text += ":rw=" + RwEdit->text().trimmed().toStdString();
-  }
-  text += ":d=" + DataEdit->text().remove(u' ').toStdString();
-  text += std::string(":readback=") + (GpioReadBackBox->isChecked() ? "on" : "off");
-  const LinkParse parse = ParseLinkText(text);
-  if (!parse.Settings) {
-    error = LinkErrorText(parse.Error);
+  const std::string data = DataEdit->text().remove(u' ').toStdString();
+  std::optional<std::vector<int>> lines = ParseLineList(data);
+  if (!lines) {
+    error = LinkErrorText({LinkProblem::DataLineNotANumber, data});
     return std::nullopt;
   }
-  return parse.Settings;
+  gpio.Data = std::move(*lines);
+  gpio.ReadBack = GpioReadBackBox->isChecked();
+  return Checked(settings, error);
+}
+
+std::optional<LinkSettings> TLinkDialog::Checked(LinkSettings settings, QString& error) const {
+  if (const std::optional<LinkError> problem = LinkSettingsProblem(settings)) {
+    error = LinkErrorText(*problem);
+    return std::nullopt;
+  }
+  settings.Simulated = simulated_ && NamesSimulatedDevice(settings);
+  return settings;
+}
+
+std::optional<LinkSettings> TLinkDialog::Chosen(QString& error) const {
+  switch (static_cast<LinkKind>(KindBox->currentData().toInt())) {
+    case LinkKind::ParallelPort:
+      return LinkSettings{};
+    case LinkKind::I2c:
+      return ChosenI2c(error);
+    case LinkKind::Gpio:
+      break;
+  }
+  return ChosenGpio(error);
 }
 
 void TLinkDialog::SuchenClick() {
@@ -322,7 +347,7 @@ void TLinkDialog::SuchenClick() {
 
 void TLinkDialog::ErkennenClick() {
   QString error;
-  const std::optional<I2cLinkSettings> i2c = ChosenI2c(error);
+  const std::optional<LinkSettings> i2c = ChosenI2c(error);
   if (!i2c) {
     ShowI2cStatus(error);
     return;

@@ -41,7 +41,7 @@ class TLinkDialog : public QDialog {
   // --- seams, set by the main window ---
   std::function<std::vector<I2cAdapterScan>()> Search;
   // Runs the detection on the expander of these settings.
-  std::function<PinMapDetection(const I2cLinkSettings&)> DetectPinMap;
+  std::function<PinMapDetection(const LinkSettings&)> DetectPinMap;
 
   void Fill(const LinkSettings& settings);
   // The settings shown, or the German reason why a field does not fit.
@@ -77,7 +77,14 @@ class TLinkDialog : public QDialog {
   // show all its lines.
   void ShowI2cStatus(const QString& text);
   void ShowPage();
-  std::optional<I2cLinkSettings> ChosenI2c(QString& error) const;
+  std::optional<LinkSettings> ChosenI2c(QString& error) const;
+  std::optional<LinkSettings> ChosenGpio(QString& error) const;
+  // The one check every link's settings pass, worded.
+  std::optional<LinkSettings> Checked(LinkSettings settings, QString& error) const;
+
+  // The dialog was filled with a simulated link: it stays one while its
+  // device is the simulated one.
+  bool simulated_ = false;
 };
 
 }  // namespace lcdbench

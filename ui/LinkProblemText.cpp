@@ -34,6 +34,8 @@ QString KeyReasonText(const LinkKeyProblem& problem) {
       return Text("fehlt");
     case LinkKeyReason::NotABoolean:
       return Text("kein Wahrheitswert (1 oder 0)");
+    case LinkKeyReason::NotANumber:
+      return Text("keine Zahl");
     case LinkKeyReason::BadOption:
       break;
   }
@@ -76,6 +78,8 @@ QString LinkErrorText(const LinkError& error) {
       return Text("das zweite E braucht einen Anschluss, den die Pin-Belegung frei lässt");
     case LinkProblem::GpioLineTwice:
       return Text("jede GPIO-Leitung darf nur einmal vorkommen");
+    case LinkProblem::LineNotANumber:
+      return Quoted(error.Text) + Text(" ist keine Leitungsnummer (0 bis %1)").arg(kMaxGpioLine);
   }
   return {};
 }

@@ -19,10 +19,8 @@
 #include <exception>
 #include <utility>
 
-#include "bus/lines/LineLink.h"
-#include "bus/lpt/PortIo.h"
-#include "bus/lpt/TracingPortIo.h"
 #include "display/CountingLink.h"
+#include "display/ProfileChecks.h"
 #include "settings/LinkSettingsFile.h"
 #include "settings/Settings.h"
 #include "sim/SimulatedModule.h"
@@ -37,6 +35,7 @@
 #include "ui/GroupBoxStyle.h"
 #include "ui/Icons.h"
 #include "ui/LinkDialog.h"
+#include "ui/LinkText.h"
 #include "ui/MemoGuide.h"
 #include "ui/MemoText.h"
 #include "ui/MenuHints.h"
@@ -44,7 +43,6 @@
 #include "ui/PortDialog.h"
 #include "ui/SendCheckText.h"
 #include "ui/SettingsFileText.h"
-#include "ui/SilentControllers.h"
 #include "ui/SimulatedDisplayWindow.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusLine.h"
@@ -75,20 +73,14 @@ Widget* Named(Widget* widget, const char* name) {
 
 }  // namespace
 
-TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connection, Clock& clock,
-               QWidget* parent)
+TForm1::TForm1(std::filesystem::path settingsFile, LinkInUse& link, Clock& clock, QWidget* parent)
     : QMainWindow(parent),
       SettingsFile(std::move(settingsFile)),
-      Bus(*connection.Port, clock),
+      Link(link),
+      Bus(link.ParallelPortBus()),
       Profile(BuiltInProfile()),
       clock_(clock),
-      module_(connection.Module),
-      tryRealPort_(connection.TryRealPort),
-      link_(connection.Link),
-      parallelPortOpen_(connection.Link == nullptr),
-      connection_(connection),
-      trace_(connection.Trace),
-      portWarning_(connection.Warning) {
+      startWarning_(StartWarningText(link.Describe(), link.StandInReason())) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Displaytest"));
   // Fixed single border: title, system menu, minimise and close; no maximise.
@@ -127,8 +119,8 @@ TForm1::TForm1(std::filesystem::path settingsFile, const PortConnection& connect
   StatusBar1->setFixedHeight(StatusBar1->sizeHint().height());
   memoGuide_ = new MemoGuide(*Memo1, *StatusBar1, this);
   FixWindowSize();
-  if (module_ != nullptr) {
-    SimulatedDisplay = new SimulatedDisplayWindow(*module_, this);
+  if (const std::shared_ptr<SimulatedModule> module = Link.Module()) {
+    SimulatedDisplay = new SimulatedDisplayWindow(module, this);
   }
 
   Guarded([this] { FormCreate(); });
@@ -270,7 +262,9 @@ void TForm1::FixWindowSize() {
 
 void TForm1::FormCreate() {
   LoadedSettings settings = LoadSettings(SettingsFile, &Utf8ToComposedCp1252);
-  Bus.Apply(settings.Port);
+  // The port (the simulated module, direct I/O) answers wherever the
+  // window sends.
+  Link.ApplyPortSettings(settings.Port);
   UserChars = settings.UserChars;
   DisplayTypes = std::move(settings.DisplayTypes);
   Profile = std::move(settings.Profile);
@@ -286,9 +280,6 @@ void TForm1::FormCreate() {
             ".\n\nDas Testprogramm startet mit den Vorgaben und ersetzt die Datei beim "
             "Beenden nicht.");
   }
-  // The port (the simulated module, direct I/O) answers wherever the
-  // window sends.
-  Bus.Port().UseBase(Bus.LptAddress());
   ShowPortStatus();
   BuildDisplayTypeMenu();
   ShowProfile();
@@ -331,14 +322,14 @@ void TForm1::FormClose(QCloseEvent* event) {
     SaveSettings(SettingsFile, Bus.Settings(), UserChars);
     // Only a link the user chose here: a parallel-port file stays as it was.
     if (linkChosen_) {
-      SaveLinkSettings(SettingsFile, connection_.LinkInUse);
+      SaveLinkSettings(SettingsFile, Link.Settings());
     }
     SaveStationSettings(SettingsFile, Station, loadedStation_);
     loadedStation_ = Station;
     event->accept();
     return;
   } catch (const SettingsWriteError& error) {
-    text = WithReason(QString::fromStdString(error.what()), error.Reason());
+    text = SettingsWriteErrorText(error);
   } catch (const std::exception& error) {
     text = QString::fromStdString(error.what());
   }
@@ -440,18 +431,19 @@ void TForm1::Druckerschnittstelle1Click() {
   const PortSettings before = Bus.Settings();
   portDialog_->Fill(before);
   portDialog_->CheckBox2->setChecked(Station.CheckAfterSend);
+  // On another link these settings wait for the parallel port: said there.
+  portDialog_->SetNote(PortSettingsElsewhereText(Link.Describe()));
   if (!RunPortDialog(*portDialog_)) {
     return;
   }
   Station.CheckAfterSend = portDialog_->CheckBox2->isChecked();
-  const bool wasStarted = Bus.Port().PortDriverStarted();
+  const LinkDescription was = Link.Describe();
   const PortDialogResult chosen = portDialog_->Chosen(before);
   if (chosen.Error) {
     ShowMessage(QMessageBox::Critical, *chosen.Error, QMessageBox::Ok);
   }
-  Bus.Apply(chosen.Settings);
+  Link.ApplyPortSettings(chosen.Settings);
   const bool switched = !chosen.Error && SwitchToRealPort();
-  Bus.Port().UseBase(Bus.LptAddress());
   // Said now, not found out through a display that stays dark.
   ShowPortStatus();
   if (switched) {
@@ -463,7 +455,10 @@ void TForm1::Druckerschnittstelle1Click() {
                     .arg(QString::number(Bus.LptAddress(), 16).toUpper()),
                 QMessageBox::Ok);
   }
-  if ((wasStarted || Bus.LptAddress() != before.LptAddress) && !Bus.Port().PortDriverStarted()) {
+  // Only the parallel port moves with its address (another link has no
+  // port address): a new address that reaches nothing is said anew.
+  const bool moved = was.PortBase != Link.Describe().PortBase;
+  if ((was.Reaches() || moved) && !Link.Reaches()) {
     ShowPortAccessLost();
   }
   if (SimulatedDisplay != nullptr) {
@@ -472,22 +467,32 @@ void TForm1::Druckerschnittstelle1Click() {
 }
 
 bool TForm1::SwitchToRealPort() {
-  if (!tryRealPort_) {
-    return false;
-  }
-  PortIo* real = tryRealPort_(Bus.LptAddress());
-  if (real == nullptr) {
+  if (!Link.RetryRealPort()) {
     return false;  // still missing: the simulated module stays, as before
   }
-  tryRealPort_ = nullptr;
-  Bus.SetPort(*real);
-  module_ = nullptr;
+  ShowModuleGlass();
+  return true;
+}
+
+void TForm1::ShowModuleGlass() {
+  const std::shared_ptr<SimulatedModule> module = Link.Module();
+  if (SimulatedDisplay != nullptr && SimulatedDisplay->Shows() == module.get()) {
+    return;
+  }
+  // The glass shows the module the bytes reach now, or none; the old one
+  // keeps its module until it is gone.
   if (SimulatedDisplay != nullptr) {
     SimulatedDisplay->CloseWithProgram();
     SimulatedDisplay->deleteLater();
     SimulatedDisplay = nullptr;
   }
-  return true;
+  if (module != nullptr) {
+    SimulatedDisplay = new SimulatedDisplayWindow(module, this);
+    SimulatedDisplay->SetProfile(Profile);
+    if (isVisible()) {
+      PlaceSimulatedDisplay();
+    }
+  }
 }
 
 void TForm1::BenutzerdefinierteZeichen1Click() {
@@ -583,8 +588,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 }
 
 DisplayContext TForm1::Context() {
-  DisplayLink& link = link_ != nullptr ? static_cast<DisplayLink&>(*link_) : Bus;
-  return DisplayContext{link, Profile, Choices, UserChars};
+  return DisplayContext{Link.Display(), Profile, Choices, UserChars};
 }
 
 void TForm1::ReadChoices() {
@@ -600,7 +604,7 @@ void TForm1::RunCommand(
     const std::function<SendCheck(const DisplayContext&, std::uint8_t)>& check) {
   EnsureCalibrated();
   ReadChoices();
-  const bool wasStarted = AccessStarted();
+  const bool wasStarted = Link.Reaches();
   const DisplayContext context = Context();
   const bool readBack = context.Link.CanReadBack();
   context.Link.BeginCommand();
@@ -609,8 +613,9 @@ void TForm1::RunCommand(
   operation(DisplayContext{counting, Profile, Choices, UserChars});
   const Clock::Duration took = clock_.Now() - start;
   ShowPortStatus();
-  StatusMessage status =
-      CommandStatus({done, counting.Count(), took, readBack, context.Link.SilentControllers()});
+  const int controllers = UsesSecondController(Profile) ? 2 : 1;
+  StatusMessage status = CommandStatus(
+      {done, counting.Count(), took, readBack, context.Link.SilentControllers(), controllers});
   // Off by default: the bytes of every command stay as they are.
   if (Station.CheckAfterSend && check && readBack) {
     status = WithSendCheck(status, check(context, context.Link.SilentControllers()));
@@ -618,47 +623,34 @@ void TForm1::RunCommand(
   StatusBar1->ShowCommand(status);
   // A device that went away during the command (unplugged, driver gone)
   // is said once, when it happens.
-  if (wasStarted && !AccessStarted()) {
+  if (wasStarted && !Link.Reaches()) {
     ShowPortAccessLost();
   }
   // A controller that never cleared its busy flag is said once per command;
-  // the bus has already sent its remaining bytes with the fixed wait.
-  if (const QString silent = SilentControllersText(context.Link.SilentControllers());
+  // the link has already sent its remaining bytes without waiting for it.
+  if (const QString silent =
+          SilentControllersText(context.Link.SilentControllers(), Link.Describe());
       !silent.isEmpty()) {
     ShowMessage(QMessageBox::Warning, silent, QMessageBox::Ok);
   }
+  AfterCommand();
+}
+
+void TForm1::AfterCommand() {
   if (SimulatedDisplay != nullptr) {
     SimulatedDisplay->Refresh();
   }
-  // A trace that loses lines (full disk) is said once; the display work
-  // goes on regardless.
-  if (trace_ != nullptr && !trace_->Flush() && !traceLossReported_) {
+  Link.EndCommand();
+  // A trace that stopped taking lines (a closed pipe, a full disk) is said
+  // once; it is closed, and the display work goes on regardless.
+  if (const std::error_code reason = Link.TraceLoss(); reason && !traceLossReported_) {
     traceLossReported_ = true;
-    const std::error_code reason = trace_->WriteError();
-    ShowMessage(QMessageBox::Warning,
-                reason ? WithReason(Text("Das Protokoll der Portzugriffe (--trace) ist "
-                                         "unvollständig: nicht alle Zeilen konnten geschrieben "
-                                         "werden"),
-                                    reason) +
-                             u'.'
-                       : Text("Das Protokoll der Portzugriffe (--trace) ist unvollständig: "
-                              "nicht alle Zeilen konnten geschrieben werden (Datenträger voll?)."),
-                QMessageBox::Ok);
+    ShowMessage(QMessageBox::Warning, TraceLossText(reason), QMessageBox::Ok);
   }
 }
 
 void TForm1::ShowPortStatus() {
-  StatusMessage message;
-  if (link_ != nullptr) {
-    const ModuleLines& lines = link_->Lines();
-    message = PortStatus({AccessPointText(lines.Describe()).toStdString(), lines.Started(),
-                          AccessFailureText(lines.Failure()).toStdString(), 0, false, true});
-  } else {
-    const PortIo& port = Bus.Port();
-    message = PortStatus({AccessPointText(port.Describe()).toStdString(), port.PortDriverStarted(),
-                          AccessFailureText(port.Failure()).toStdString(), Bus.LptAddress(),
-                          Bus.LptBidir()});
-  }
+  StatusMessage message = PortStatus(PortStateOf(Link.Describe()));
   // The file the port settings come from and are saved to.
   message.Details += u'\n' + SettingsFileLine(SettingsFile);
   StatusBar1->ShowPort(message);
@@ -668,37 +660,22 @@ void TForm1::Guarded(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const SettingsWriteError& error) {
-    ShowMessage(QMessageBox::Critical,
-                WithReason(QString::fromStdString(error.what()), error.Reason()), QMessageBox::Ok);
+    ShowMessage(QMessageBox::Critical, SettingsWriteErrorText(error), QMessageBox::Ok);
   } catch (const std::exception& error) {
     ShowMessage(QMessageBox::Critical, QString::fromStdString(error.what()), QMessageBox::Ok);
   }
 }
 
-bool TForm1::AccessStarted() const {
-  return link_ != nullptr ? link_->Lines().Started() : Bus.Port().PortDriverStarted();
-}
-
-QString TForm1::PortAccessLostText() const {
-  if (link_ != nullptr) {
-    return Text("Auf das Display kann nicht zugegriffen werden: ") +
-           AccessFailureText(link_->Lines().Failure()) +
-           Text("\n\nBis das behoben ist, gelangt nichts zum Display.");
-  }
-  return Text("Auf die Druckerschnittstelle kann nicht zugegriffen werden: ") +
-         AccessFailureText(Bus.Port().Failure()) +
-         Text("\n\nBis das behoben ist, gelangt nichts zum Display.");
-}
-
 void TForm1::ShowPortAccessLost() {
-  ShowMessage(QMessageBox::Warning, PortAccessLostText(), QMessageBox::Ok);
+  ShowMessage(QMessageBox::Warning, AccessLostText(Link.Describe()), QMessageBox::Ok);
+}
+
+void TForm1::AddStartWarning(const QString& text) {
+  startWarning_ = text + (startWarning_.isEmpty() ? QString() : Text("\n\n") + startWarning_);
 }
 
 void TForm1::ShowPortWarning() {
-  QString text = portWarning_;
-  if (text.isEmpty() && !AccessStarted()) {
-    text = PortAccessLostText();
-  }
+  const QString text = std::exchange(startWarning_, QString());
   if (!text.isEmpty()) {
     // The file the port settings were read from, and will be saved to.
     ShowMessage(QMessageBox::Warning,

@@ -19,10 +19,10 @@
 #include "display/DisplayProfile.h"
 #include "display/SendCheck.h"
 #include "display/UserChars.h"
+#include "link/LinkInUse.h"
 #include "settings/SettingsLocation.h"
 #include "settings/StationSettings.h"
 #include "ui/MessageBox.h"
-#include "ui/PortConnection.h"
 #include "ui/StationSession.h"
 
 class QAction;
@@ -36,10 +36,7 @@ class QPushButton;
 
 namespace lcdbench {
 
-class LineLink;
-class PortIo;
 class SimulatedDisplayWindow;
-class SimulatedModule;
 class MemoGuide;
 class SpinEdit;
 class StatusLine;
@@ -49,15 +46,14 @@ class DisplayCheckDialog;
 class TForm3;
 class TLinkDialog;
 struct PinMapDetection;
-class TracingPortIo;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
 
  public:
   // Runs FormCreate: reads `settingsFile`, builds the display-type menu and
-  // shows the profile.
-  TForm1(std::filesystem::path settingsFile, const PortConnection& connection, Clock& clock,
+  // shows the profile. `link` is the link in use, for the whole run.
+  TForm1(std::filesystem::path settingsFile, LinkInUse& link, Clock& clock,
          QWidget* parent = nullptr);
   ~TForm1() override;
 
@@ -73,7 +69,11 @@ class TForm1 : public QMainWindow {
 
   // --- state ---
   const std::filesystem::path SettingsFile;
-  DisplayBus Bus;  // port settings and delay calibration
+  // Where the bytes go, what it is, switching it: the one link object.
+  LinkInUse& Link;
+  // The parallel port's settings and delay calibration (the link's bus),
+  // saved and applied whichever link is in use.
+  DisplayBus& Bus;
   DisplayProfile Profile;
   UserCharSet UserChars{};
   std::vector<std::string> DisplayTypes;
@@ -145,6 +145,9 @@ class TForm1 : public QMainWindow {
   // Closes as the user would, for a signal: open dialogs and message boxes
   // are closed first, and a failing save ends the program without asking.
   void CloseUnattended();
+  // Said once after the start, before the link's own warning (a bad link
+  // key of the settings file).
+  void AddStartWarning(const QString& text);
   // Whether such a close ended without saving: the program then exits
   // non-zero, so that a script or service manager learns of it.
   bool SettingsLost() const { return settingsLost_; }
@@ -190,9 +193,6 @@ class TForm1 : public QMainWindow {
   void Guarded(const std::function<void()>& handler);
   void ShowPortWarning();
   void ShowSettingsWarning();
-  QString PortAccessLostText() const;
-  // Whether the link in use reaches its device.
-  bool AccessStarted() const;
   void ShowPortAccessLost();
   void PlaceSimulatedDisplay();
   // "Display prüfen" beside the glass; true when the glass had to make room.
@@ -210,28 +210,20 @@ class TForm1 : public QMainWindow {
 
   MemoGuide* memoGuide_ = nullptr;
   // In auto mode, after the start fell back to the simulated module: a new
-  // port address tries the real port again; on success the bytes go there
-  // and the "Simulierte Anzeige" window closes; true then, to be said once.
+  // port address tries the real port again; true when the bytes go there
+  // now, to be said once.
   bool SwitchToRealPort();
+  // The glass shows the simulated module of the link in use, or is closed
+  // when there is none; after every change of the link.
+  void ShowModuleGlass();
+  // A command has ended: the glass and the trace catch up.
+  void AfterCommand();
 
   Clock& clock_;  // times each command for the status line
-  SimulatedModule* module_;
-  std::function<PortIo*(std::uint16_t base)> tryRealPort_;
-  LineLink* link_;
-  // The link opened after a choice in the link dialog; the start's link
-  // belongs to the program.
-  std::shared_ptr<LineLink> chosenLink_;
-  // Whether the parallel-port access is made: not when the program started
-  // on another link, until the link dialog switches back to the port.
-  bool parallelPortOpen_;
-  // That switch, to the access made as at the start; its warning is shown.
-  void UseParallelPort(const PortConnection& opened);
-  PortConnection connection_;
   TLinkDialog* linkDialog_ = nullptr;
   bool linkChosen_ = false;  // the user chose a link this run: saved at close
-  PinMapDetection DetectPinMap(const I2cLinkSettings& settings);
-  TracingPortIo* trace_;
-  QString portWarning_;
+  PinMapDetection DetectPinMap(const LinkSettings& settings);
+  QString startWarning_;           // said once after the calibration
   QString settingsWarning_;        // why the settings file was not read; shown once
   StationSettings loadedStation_;  // as read: only changes are saved
   TCharDefForm* charDefForm_ = nullptr;

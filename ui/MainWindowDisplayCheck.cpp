@@ -6,10 +6,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 
-#include "bus/lines/LineLink.h"
-#include "bus/lpt/TracingPortIo.h"
-#include "ui/AccessFailureText.h"
 #include "ui/DisplayCheckDialog.h"
+#include "ui/LinkText.h"
 #include "ui/MainWindow.h"
 #include "ui/MemoText.h"
 #include "ui/ModuleTestText.h"
@@ -35,15 +33,9 @@ void TForm1::DisplayPruefen1Click() {
   ReadChoices();
   const DisplayContext context = Context();
 
-  ReportHeader header;
-  header.Program = "lcdbench " + QApplication::applicationVersion().toStdString();
-  const std::string port =
-      AccessPointText(link_ != nullptr ? link_->Lines().Describe() : Bus.Port().Describe())
-          .toStdString();
-  header.Port = port.empty() ? "Druckerschnittstelle" : port;
-  header.Mode = context.Link.CanReadBack() ? "bidirektional" : "nur schreiben";
-  header.Profile = FromCp1252(Profile.DisplayType).toStdString() + " (" +
-                   std::to_string(Profile.TxtResX) + "x" + std::to_string(Profile.TxtResY) + ")";
+  const LinkDescription link = Link.Describe();
+  const ReportHeader header = ReportHeaderFor(
+      link, Profile, "lcdbench " + QApplication::applicationVersion().toStdString(), std::string());
 
   DisplayCheckSetup setup{context, &clock_, DisplayLinesFromMemo(Memo1->document()->toRawText()),
                           header, [this] {
@@ -51,7 +43,7 @@ void TForm1::DisplayPruefen1Click() {
                               SimulatedDisplay->Refresh();
                             }
                           }};
-  setup.DataLines = link_ != nullptr && !link_->Lines().EightBit() ? 4 : 8;
+  setup.DataLines = link.DataLines;
   // The station's state of this session, first from the settings.
   const std::filesystem::path defaultFolder = DefaultLogFolder();
   if (Session.Tested == 0 && Session.Serial.empty() && Session.Tester.empty()) {
@@ -83,7 +75,7 @@ void TForm1::DisplayPruefen1Click() {
     StatusMessage verdict;
     const ModuleTestResult& last = *Session.Last;
     const QString headline = QString::fromStdString(VerdictHeadline(last));
-    const QString detail = QString::fromStdString(ModuleVerdict(last));
+    const QString detail = QString::fromStdString(ModuleVerdict(last, header.Advice));
     const QString serial = Session.LastSerial.empty()
                                ? QString()
                                : QStringLiteral(", ") + QString::fromStdString(Session.LastSerial);
@@ -93,12 +85,7 @@ void TForm1::DisplayPruefen1Click() {
     verdict.Warning = !last.ModuleOk();
     StatusBar1->ShowCommand(verdict);
   }
-  if (SimulatedDisplay != nullptr) {
-    SimulatedDisplay->Refresh();
-  }
-  if (trace_ != nullptr) {
-    trace_->Flush();
-  }
+  AfterCommand();
 }
 
 bool TForm1::PlaceCheckDialog(QWidget& dialog) {

@@ -14,6 +14,7 @@
 #include "ui/FailureReason.h"
 #include "ui/MainWindow.h"
 #include "ui/MemoText.h"
+#include "ui/SettingsFileText.h"
 #include "ui/SimulatedDisplayWindow.h"
 
 namespace lcdbench {
@@ -69,9 +70,7 @@ void TForm1::EditDisplayType(const DisplayProfile& start, bool isNew) {
       SaveDisplayType(SettingsFile, edited, isNew ? std::string() : start.DisplayType,
                       &Utf8ToComposedCp1252);
     } catch (const SettingsWriteError& error) {
-      ShowMessage(QMessageBox::Critical,
-                  WithReason(QString::fromStdString(error.what()), error.Reason()),
-                  QMessageBox::Ok);
+      ShowMessage(QMessageBox::Critical, SettingsWriteErrorText(error), QMessageBox::Ok);
       continue;
     }
     MakeCurrentDisplayType(edited.DisplayType);
@@ -107,8 +106,7 @@ void TForm1::DisplaytypLoeschen1Click() {
   try {
     DeleteDisplayType(SettingsFile, name, &Utf8ToComposedCp1252);
   } catch (const SettingsWriteError& error) {
-    ShowMessage(QMessageBox::Critical,
-                WithReason(QString::fromStdString(error.what()), error.Reason()), QMessageBox::Ok);
+    ShowMessage(QMessageBox::Critical, SettingsWriteErrorText(error), QMessageBox::Ok);
     return;
   }
   // The type in use is gone: the built-in one takes its place, as when the

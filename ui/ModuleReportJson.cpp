@@ -233,8 +233,9 @@ std::string ModuleReportJson(const ReportHeader& header, const ReportIdentity& i
   report["cancelled"] = result.Cancelled();
   report["moduleOk"] = result.ModuleOk();
   report["headline"] = VerdictHeadline(result);
-  report["verdict"] = ModuleVerdict(result);
-  report["findings"] = result.ModuleOk() ? std::vector<std::string>{} : ModuleFindings(result);
+  report["verdict"] = ModuleVerdict(result, header.Advice);
+  report["findings"] =
+      result.ModuleOk() ? std::vector<std::string>{} : ModuleFindings(result, header.Advice);
   report["lines"] = Lines(result.SelfTest.Lines());
   report["controllers"] = json::array();
   if (result.SelfTest.ReadBack) {

@@ -122,10 +122,11 @@ std::string DecimalText(double value, int decimals) {
   return result;
 }
 
-std::vector<std::string> ModuleFindings(const ModuleTestResult& result) {
+std::vector<std::string> ModuleFindings(const ModuleTestResult& result,
+                                        const SelfTestAdvice& advice) {
   std::vector<std::string> findings;
   if (!result.SelfTest.ModuleOk()) {
-    findings = Findings(result.SelfTest);
+    findings = Findings(result.SelfTest, advice);
   }
   if (result.EnduranceErrors()) {
     findings.push_back(EnduranceFinding(*result.Endurance));
@@ -136,15 +137,15 @@ std::vector<std::string> ModuleFindings(const ModuleTestResult& result) {
   return findings;
 }
 
-std::string ModuleVerdict(const ModuleTestResult& result) {
+std::string ModuleVerdict(const ModuleTestResult& result, const SelfTestAdvice& advice) {
   if (result.ModuleOk()) {
-    return Verdict(result.SelfTest);
+    return Verdict(result.SelfTest, advice);
   }
   if (!result.SelfTest.ModuleOk() && !result.EnduranceErrors() && !result.ReserveCancelled) {
-    return Verdict(result.SelfTest);
+    return Verdict(result.SelfTest, advice);
   }
   std::string text;
-  for (const std::string& finding : ModuleFindings(result)) {
+  for (const std::string& finding : ModuleFindings(result, advice)) {
     text += (text.empty() ? "" : "; ") + finding;
   }
   return text;
@@ -254,7 +255,7 @@ std::vector<std::string> EnduranceLines(const EnduranceResult& e) {
 
 std::string ModuleReportText(const ReportHeader& header, const ModuleTestResult& result) {
   ReportAdditions additions;
-  additions.Verdict = ModuleVerdict(result);
+  additions.Verdict = ModuleVerdict(result, header.Advice);
   additions.Milliseconds = result.Milliseconds;
   std::string sections;
   for (int c = 0; c < 2; ++c) {

@@ -14,10 +14,12 @@
 
 namespace lcdbench {
 
-// "Modul in Ordnung", or every finding.
-std::string ModuleVerdict(const ModuleTestResult& result);
+// "Modul in Ordnung", or every finding; `advice`: the words of the link the
+// test ran over.
+std::string ModuleVerdict(const ModuleTestResult& result, const SelfTestAdvice& advice = {});
 // Each finding of the self-test, then the endurance test's.
-std::vector<std::string> ModuleFindings(const ModuleTestResult& result);
+std::vector<std::string> ModuleFindings(const ModuleTestResult& result,
+                                        const SelfTestAdvice& advice = {});
 // The headline a test station shows: "Modul in Ordnung", "Modul fehlerhaft",
 // "Test abgebrochen", "Zurücklesen nicht möglich".
 std::string VerdictHeadline(const ModuleTestResult& result);

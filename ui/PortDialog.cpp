@@ -54,6 +54,11 @@ QString InvalidIntegerMessage(const QString& text) {
 
 namespace {
 
+constexpr int kWidth = 239;
+// One row more than drawn for the check box "Nach dem Senden prüfen".
+constexpr int kHeight = 141;
+constexpr int kMargin = 8;
+
 // Creates a child at a fixed place; the sizes are those of the layout the
 // dialog is drawn for, so no layout manager.
 template <typename Widget, typename... Args>
@@ -70,8 +75,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TForm3"));
   setWindowTitle(QStringLiteral("Schnittstelle einstellen"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  // One row more than drawn for the check box "Nach dem Senden prüfen".
-  setFixedSize(239, 141);
+  setFixedSize(kWidth, kHeight);
 
   Label1 = Place<QLabel>(this, "Label1", 8, 8, QStringLiteral("&Druckerschnittstelle"));
   ComboBox1 = Place<QComboBox>(this, "ComboBox1", 8, 24);
@@ -125,6 +129,10 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
+  NoteLabel = Place<QLabel>(this, "NoteLabel", kMargin, kHeight);
+  NoteLabel->setWordWrap(true);
+  NoteLabel->hide();
+
   ApplyFormFont(*this);
   ShowButtonFocus(*this);
   setTabOrder(ComboBox1, Edit1);
@@ -168,6 +176,19 @@ PortDialogResult TForm3::Chosen(const PortSettings& current) const {
     result.Error = InvalidIntegerMessage(text);
   }
   return result;
+}
+
+void TForm3::SetNote(const QString& text) {
+  NoteLabel->setText(text);
+  NoteLabel->setVisible(!text.isEmpty());
+  if (text.isEmpty()) {
+    setFixedSize(kWidth, kHeight);
+    return;
+  }
+  const int width = kWidth - 2 * kMargin;
+  const int height = NoteLabel->heightForWidth(width);
+  NoteLabel->setGeometry(kMargin, kHeight, width, height);
+  setFixedSize(kWidth, kHeight + height + kMargin);
 }
 
 PortChoice TForm3::Choice() const {

@@ -54,6 +54,11 @@ class TForm3 : public QDialog {
   // the message for the user; LptBidir is taken either way.
   PortDialogResult Chosen(const PortSettings& current) const;
 
+  // A note under the controls, for a port dialog opened while another link
+  // is in use (its settings then wait for the parallel port); empty: none,
+  // and the dialog has its usual size.
+  void SetNote(const QString& text);
+
   // The entry selected in ComboBox1.
   PortChoice Choice() const;
   // A new choice in the list: LPT1 and LPT2 put their address into Edit1,
@@ -70,6 +75,7 @@ class TForm3 : public QDialog {
   QCheckBox* CheckBox2 = nullptr;
   QPushButton* BitBtn1 = nullptr;
   QPushButton* BitBtn2 = nullptr;
+  QLabel* NoteLabel = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;

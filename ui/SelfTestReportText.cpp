@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bus/HexText.h"
+#include "selftest/ControllerProbe.h"
 #include "selftest/OscillatorRange.h"
 
 namespace lcdbench {
@@ -87,8 +88,9 @@ std::string PresenceText(const ControllerResult& c) {
     case Presence::BusyNeverSet:
       return "wird nach einem Befehl nie gesetzt";
     case Presence::BusyNeverClears:
-      return c.CounterFollows ? "bleibt gesetzt, der Adresszähler antwortet aber"
-                              : "bleibt gesetzt (nach 100 ms noch)";
+      return c.CounterFollows
+                 ? "bleibt gesetzt, der Adresszähler antwortet aber"
+                 : "bleibt gesetzt (nach " + std::to_string(kBusyFlagGiveUp.count()) + " ms noch)";
   }
   return {};
 }
@@ -156,21 +158,20 @@ std::string ControllerName(int index) {
   return "Controller " + std::to_string(index + 1);
 }
 
-std::string NoReadBackText() {
-  return "Das Zurücklesen braucht eine bidirektionale Schnittstelle: „Bidirektional“ unter "
-         "„Druckerschnittstelle“ einschalten. Ohne sie helfen die Testmuster dem Auge.";
+std::string NoReadBackText(const SelfTestAdvice& advice) {
+  return advice.NoReadBack;
 }
 
-std::vector<std::string> Findings(const SelfTestResult& result) {
+std::vector<std::string> Findings(const SelfTestResult& result, const SelfTestAdvice& advice) {
   std::vector<std::string> out;
   if (!result.ReadBack) {
-    out.push_back("Zurücklesen nicht möglich (keine bidirektionale Schnittstelle)");
+    out.push_back("Zurücklesen nicht möglich (" + advice.NoReadBackReason + ")");
     return out;
   }
   if (result.NoControllerAnswers()) {
-    out.push_back(
-        "R/W oder Richtungsumschaltung (Bidirektional?) funktioniert nicht: kein Controller "
-        "antwortet (oder das Modul ist nicht angeschlossen)");
+    out.push_back(advice.NothingAnswers +
+                  " funktioniert nicht: kein Controller antwortet (oder das Modul ist nicht "
+                  "angeschlossen)");
     return out;
   }
   const LineFindings lines = result.Lines();
@@ -191,11 +192,11 @@ std::vector<std::string> Findings(const SelfTestResult& result) {
   return out;
 }
 
-std::string Verdict(const SelfTestResult& result) {
+std::string Verdict(const SelfTestResult& result, const SelfTestAdvice& advice) {
   if (result.ModuleOk()) {
     return "Modul in Ordnung";
   }
-  const std::vector<std::string> findings = Findings(result);
+  const std::vector<std::string> findings = Findings(result, advice);
   return findings.empty() ? "Test unvollständig" : Join(findings, "; ");
 }
 
@@ -242,9 +243,10 @@ std::string ReportText(const ReportHeader& header, const SelfTestResult& result,
   text += Padded("Schnittstelle:", 15) + header.Port + "\n";
   text += Padded("Modus:", 15) + header.Mode + "\n";
   text += Padded("Displaytyp:", 15) + header.Profile + "\n\n";
-  text += "Ergebnis: " + (additions.Verdict.empty() ? Verdict(result) : additions.Verdict) + "\n";
+  text += "Ergebnis: " +
+          (additions.Verdict.empty() ? Verdict(result, header.Advice) : additions.Verdict) + "\n";
   if (!result.ReadBack) {
-    return text + "\n" + NoReadBackText() + "\n";
+    return text + "\n" + NoReadBackText(header.Advice) + "\n";
   }
   for (int i = 0; i < 2; ++i) {
     text += "\n" + ControllerName(i) + ":\n";

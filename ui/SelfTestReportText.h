@@ -13,6 +13,19 @@
 
 namespace lcdbench {
 
+// The words that depend on the link the test ran over (ui/LinkText makes
+// them from the link in use); as written here, the parallel port's.
+struct SelfTestAdvice {
+  // What fails when no controller answers.
+  std::string NothingAnswers = "R/W oder Richtungsumschaltung (Bidirektional?)";
+  // Why there is no read-back, in brackets after "Zurücklesen nicht möglich".
+  std::string NoReadBackReason = "keine bidirektionale Schnittstelle";
+  // What the user can do instead.
+  std::string NoReadBack =
+      "Das Zurücklesen braucht eine bidirektionale Schnittstelle: „Bidirektional“ unter "
+      "„Druckerschnittstelle“ einschalten. Ohne sie helfen die Testmuster dem Auge.";
+};
+
 // What the report says about where it ran.
 struct ReportHeader {
   std::string Program;  // "lcdbench 1.0.0"
@@ -20,12 +33,13 @@ struct ReportHeader {
   std::string Port;     // e.g. "Simulierte Anzeige (0x378)"
   std::string Mode;     // e.g. "bidirektional"
   std::string Profile;  // the display type's name and geometry
+  SelfTestAdvice Advice{};
 };
 
 // "Modul in Ordnung", or what is wrong.
-std::string Verdict(const SelfTestResult& result);
+std::string Verdict(const SelfTestResult& result, const SelfTestAdvice& advice = {});
 // Each thing found wrong, lines named first ("D5 hängt auf 0").
-std::vector<std::string> Findings(const SelfTestResult& result);
+std::vector<std::string> Findings(const SelfTestResult& result, const SelfTestAdvice& advice = {});
 
 // "Controller 1", "Controller 2".
 std::string ControllerName(int index);
@@ -49,6 +63,6 @@ std::string ReportText(const ReportHeader& header, const SelfTestResult& result,
                        const ReportAdditions& additions = {});
 
 // Without read-back: what the user can do instead.
-std::string NoReadBackText();
+std::string NoReadBackText(const SelfTestAdvice& advice = {});
 
 }  // namespace lcdbench

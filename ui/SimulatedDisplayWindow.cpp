@@ -11,10 +11,12 @@
 
 namespace lcdbench {
 
-SimulatedDisplayWindow::SimulatedDisplayWindow(const SimulatedModule& module, QWidget* parent)
+SimulatedDisplayWindow::SimulatedDisplayWindow(std::shared_ptr<const SimulatedModule> module,
+                                               QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowMinimizeButtonHint),
-      view_(new LcdView(module, this)) {
+      module_(std::move(module)),
+      view_(new LcdView(*module_, this)) {
   setObjectName(QStringLiteral("SimulatedDisplayWindow"));
   setWindowTitle(QStringLiteral("Simulierte Anzeige"));
   auto* layout = new QVBoxLayout(this);

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window "Simulierte Anzeige": the glass of the simulated module beside
-// the main window. It lives as long as the main window and cannot be closed
-// on its own.
+// the main window. It lives while the link in use has a simulated module
+// and cannot be closed on its own; it keeps the module it shows alive.
 #pragma once
 
 #include <QRect>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "display/DisplayProfile.h"
 
@@ -20,7 +21,10 @@ class SimulatedDisplayWindow : public QWidget {
 
  public:
   // `parent` is the main window, which the glass goes beside.
-  SimulatedDisplayWindow(const SimulatedModule& module, QWidget* parent);
+  SimulatedDisplayWindow(std::shared_ptr<const SimulatedModule> module, QWidget* parent);
+
+  // The module it shows.
+  const SimulatedModule* Shows() const { return module_.get(); }
 
   // Another size of glass: placed again when shown.
   void SetProfile(const DisplayProfile& profile);
@@ -43,6 +47,7 @@ class SimulatedDisplayWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  std::shared_ptr<const SimulatedModule> module_;
   LcdView* view_;
   bool closing_ = false;
 };

@@ -5,13 +5,12 @@
 #include <chrono>
 
 #include "bus/HexText.h"
+#include "bus/ParallelPortWiring.h"
+#include "bus/ReadyWait.h"
+#include "ui/Utf8Text.h"
 
 namespace lcdbench {
 namespace {
-
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
 
 QString Hex(unsigned value) {
   return QString::fromStdString(HexText(value, 3));
@@ -44,10 +43,11 @@ QString DurationText(Clock::Duration duration) {
 
 StatusMessage PortStatus(const PortState& port) {
   StatusMessage message;
-  QString registers = Text("Basisadresse %1: Daten %1, Steuerung %2, erweiterte Steuerung %3")
-                          .arg(Hex(port.LptAddress))
-                          .arg(Hex((port.LptAddress + 2u) & 0xFFFFu))
-                          .arg(Hex((port.LptAddress + 0x402u) & 0xFFFFu));
+  QString registers =
+      Text("Basisadresse %1: Daten %1, Steuerung %2, erweiterte Steuerung %3")
+          .arg(Hex(port.LptAddress))
+          .arg(Hex(lpt::RegisterAddress(port.LptAddress, lpt::kControlOffset)))
+          .arg(Hex(lpt::RegisterAddress(port.LptAddress, lpt::kExtendedControlOffset)));
   if (!port.Started) {
     if (port.OtherLink) {
       registers = Text("Die Leitungen des Moduls sind nicht erreichbar.");
@@ -76,8 +76,9 @@ StatusMessage PortStatus(const PortState& port) {
   message.Details =
       Text("Portzugriff: ") + described + u'\n' + registers + u'\n' +
       (port.LptBidir
-           ? Text("Bidirektional: vor jedem Byte wird das Busy-Flag gelesen (höchstens 5 s).")
-           : Text("Nicht bidirektional: vor jedem Byte 3 ms Wartezeit."));
+           ? Text("Bidirektional: vor jedem Byte wird das Busy-Flag gelesen (höchstens %1 s).")
+                 .arg(kReadyWaitLimit.count())
+           : Text("Nicht bidirektional: vor jedem Byte %1 ms Wartezeit.").arg(kFixedReadyWaitMs));
   return message;
 }
 
@@ -98,13 +99,17 @@ StatusMessage CommandStatus(const CommandOutcome& outcome) {
         "bekannt.");
     return message;
   }
+  const bool one = outcome.Controllers < 2;
   const bool first = (outcome.Silent & 0b01) != 0;
-  const bool second = (outcome.Silent & 0b10) != 0;
+  // A module with one controller has no second to answer or not.
+  const bool second = !one && (outcome.Silent & 0b10) != 0;
   message.Warning = first || second;
   // The answer first: the line is cut at the window's width, and what was
   // sent matters less than who did not answer.
   QString answer;
-  if (first && second) {
+  if (one) {
+    answer = first ? Text("Der Controller antwortet nicht") : Text("Der Controller antwortet");
+  } else if (first && second) {
     answer = Text("Kein Controller antwortet");
   } else if (first || second) {
     answer = Text("Controller %1 antwortet nicht").arg(first ? 1 : 2);
@@ -112,11 +117,12 @@ StatusMessage CommandStatus(const CommandOutcome& outcome) {
     answer = Text("Beide Controller antworten");
   }
   message.Text = answer + Text(" - ") + message.Text;
-  for (int index : {0, 1}) {
+  for (int index = 0; index < (one ? 1 : 2); ++index) {
     const bool silent = (outcome.Silent & (1 << index)) != 0;
-    message.Details +=
-        u'\n' + ControllerName(index) +
-        (silent ? Text(": Busy-Flag nach 5 s noch gesetzt, antwortet nicht") : Text(": antwortet"));
+    message.Details += u'\n' + ControllerName(index) +
+                       (silent ? Text(": Busy-Flag nach %1 s noch gesetzt, antwortet nicht")
+                                     .arg(kReadyWaitLimit.count())
+                               : Text(": antwortet"));
   }
   return message;
 }

@@ -37,6 +37,9 @@ struct CommandOutcome {
   Clock::Duration Took{};
   bool ReadBack = false;    // the busy flag was read, so silence is known
   std::uint8_t Silent = 0;  // DisplayLink::SilentControllers
+  // The controllers the profile addresses: 2, or 1 when its second
+  // controller addresses nothing.
+  int Controllers = 2;
 };
 
 StatusMessage CommandStatus(const CommandOutcome& outcome);

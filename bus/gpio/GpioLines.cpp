@@ -7,6 +7,22 @@
 
 namespace lcdbench {
 
+LinkPins GpioPins(const GpioLinkSettings& settings) {
+  const auto line = [](int number) {
+    return number == kNoPin ? SignalPin{} : SignalPin{PinPlace::GpioLine, number, -1};
+  };
+  LinkPins pins;
+  pins.Rs = line(settings.Rs);
+  pins.ReadWrite = line(settings.Rw);
+  pins.Enable[0] = line(settings.E);
+  pins.Enable[1] = line(settings.SecondEnable);
+  const std::size_t first = settings.Data.size() == 8 ? 0 : 4;
+  for (std::size_t i = 0; i < settings.Data.size() && first + i < pins.Data.size(); ++i) {
+    pins.Data[first + i] = line(settings.Data[i]);
+  }
+  return pins;
+}
+
 GpioLines::GpioLines(GpioSystem& system, GpioLinkSettings settings)
     : system_(&system), settings_(std::move(settings)) {}
 
@@ -18,8 +34,8 @@ bool GpioLines::Open() {
   Close();
   failure_.reset();
   const std::string& chip = settings_.Chip;
-  if (const int error = system_->OpenChip(chip); error != 0) {
-    failure_ = Failed(AccessFailure::Step::Open, error);
+  if (const int result = system_->OpenChip(chip); result < 0) {
+    failure_ = Failed(AccessFailure::Step::Open, -result);
     return false;
   }
   open_ = true;
@@ -29,8 +45,8 @@ bool GpioLines::Open() {
     if (line == kNoPin) {
       continue;
     }
-    if (const int error = system_->RequestOutput(line, 0); error != 0) {
-      failure_ = Failed(AccessFailure::Step::RequestLine, error);
+    if (const int result = system_->RequestOutput(line, 0); result < 0) {
+      failure_ = Failed(AccessFailure::Step::RequestLine, -result);
       failure_->Line = line;
       Close();
       return false;
@@ -74,8 +90,8 @@ bool GpioLines::Set(int line, bool level) {
   if (!open_ || line == kNoPin) {
     return open_;
   }
-  if (const int error = system_->SetValue(line, level ? 1 : 0); error != 0) {
-    Fail("set_value", error);
+  if (const int result = system_->SetValue(line, level ? 1 : 0); result < 0) {
+    Fail("set_value", -result);
     return false;
   }
   return true;
@@ -89,9 +105,9 @@ bool GpioLines::DriveData(std::uint8_t bits) {
     }
     for (std::size_t i = 0; i < settings_.Data.size(); ++i) {
       const bool level = ((bits >> (first + i)) & 1u) != 0;
-      if (const int error = system_->SetDirection(settings_.Data[i], true, level ? 1 : 0);
-          error != 0) {
-        Fail("set_direction_output", error);
+      if (const int result = system_->SetDirection(settings_.Data[i], true, level ? 1 : 0);
+          result < 0) {
+        Fail("set_direction_output", -result);
         return false;
       }
     }
@@ -160,8 +176,8 @@ std::uint8_t GpioLines::ReadByte(bool dataRegister, std::uint8_t ctrl) {
   if (!dataInput_) {
     // Release the data lines before R/W lets the controller drive them.
     for (int line : settings_.Data) {
-      if (const int error = system_->SetDirection(line, false, 0); error != 0) {
-        Fail("set_direction_input", error);
+      if (const int result = system_->SetDirection(line, false, 0); result < 0) {
+        Fail("set_direction_input", -result);
         return 0x00;
       }
     }

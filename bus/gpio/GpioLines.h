@@ -11,11 +11,15 @@
 #include <string>
 
 #include "bus/LinkSettings.h"
+#include "bus/ModulePins.h"
 #include "bus/lines/ModuleLines.h"
 
 namespace lcdbench {
 
 class GpioSystem;
+
+// The line of every signal: D0-D7 on an 8-bit wiring, D4-D7 on a 4-bit one.
+LinkPins GpioPins(const GpioLinkSettings& settings);
 
 class GpioLines final : public ModuleLines {
  public:

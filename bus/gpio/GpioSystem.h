@@ -13,13 +13,14 @@ class GpioSystem {
  public:
   virtual ~GpioSystem() = default;
 
-  // Opens the chip by name ("gpiochip0"), path or number; 0 or errno.
+  // Every call answers as the kernel does: 0 (or the level read), or a
+  // negative errno.
+  // Opens the chip by name ("gpiochip0"), path or number.
   virtual int OpenChip(const std::string& name) = 0;
-  // Requests `line` for this program as an output at `value`; 0 or errno.
+  // Requests `line` for this program as an output at `value`.
   virtual int RequestOutput(int line, int value) = 0;
   // Turns a requested line into an input, or back into an output at `value`.
   virtual int SetDirection(int line, bool output, int value) = 0;
-  // 0 or errno.
   virtual int SetValue(int line, int value) = 0;
   // The level, 0 or 1, or -errno.
   virtual int GetValue(int line) = 0;

@@ -27,19 +27,19 @@ class LibgpiodSystem final : public GpioSystem {
       // A path ("/dev/gpiochip0") or a number ("0") as well.
       chip_ = gpiod_chip_open_lookup(name.c_str());
     }
-    return chip_ != nullptr ? 0 : (errno != 0 ? errno : ENODEV);
+    return chip_ != nullptr ? 0 : -(errno != 0 ? errno : ENODEV);
   }
 
   int RequestOutput(int line, int value) override {
     if (chip_ == nullptr) {
-      return ENODEV;
+      return -ENODEV;
     }
     gpiod_line* handle = gpiod_chip_get_line(chip_, static_cast<unsigned>(line));
     if (handle == nullptr) {
-      return errno != 0 ? errno : EINVAL;
+      return -(errno != 0 ? errno : EINVAL);
     }
     if (gpiod_line_request_output(handle, kConsumer, value) < 0) {
-      return errno;
+      return -errno;
     }
     lines_[line] = handle;
     return 0;
@@ -48,19 +48,19 @@ class LibgpiodSystem final : public GpioSystem {
   int SetDirection(int line, bool output, int value) override {
     gpiod_line* handle = Find(line);
     if (handle == nullptr) {
-      return EINVAL;
+      return -EINVAL;
     }
     const int result = output ? gpiod_line_set_direction_output(handle, value)
                               : gpiod_line_set_direction_input(handle);
-    return result < 0 ? errno : 0;
+    return result < 0 ? -errno : 0;
   }
 
   int SetValue(int line, int value) override {
     gpiod_line* handle = Find(line);
     if (handle == nullptr) {
-      return EINVAL;
+      return -EINVAL;
     }
-    return gpiod_line_set_value(handle, value) < 0 ? errno : 0;
+    return gpiod_line_set_value(handle, value) < 0 ? -errno : 0;
   }
 
   int GetValue(int line) override {

@@ -21,7 +21,7 @@ class I2cSystem {
   virtual std::vector<std::string> ListAdapters() = 0;
   // A file descriptor, or -errno.
   virtual int Open(const std::string& path) = 0;
-  // Addresses the 7-bit `address` with every later read and write; 0 or errno.
+  // Addresses the 7-bit `address` with every later read and write; 0 or -errno.
   virtual int SetSlave(int fd, std::uint16_t address) = 0;
   // One write transaction: bytes written, or -errno (EREMOTEIO: no acknowledge).
   virtual int Write(int fd, const std::uint8_t* bytes, std::size_t count) = 0;

@@ -61,7 +61,7 @@ class LinuxI2cSystem final : public I2cSystem {
   }
 
   int SetSlave(int fd, std::uint16_t address) override {
-    return ::ioctl(fd, I2C_SLAVE, static_cast<unsigned long>(address)) < 0 ? errno : 0;
+    return ::ioctl(fd, I2C_SLAVE, static_cast<unsigned long>(address)) < 0 ? -errno : 0;
   }
 
   int Write(int fd, const std::uint8_t* bytes, std::size_t count) override {

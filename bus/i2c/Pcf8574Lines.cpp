@@ -39,8 +39,8 @@ bool Pcf8574Lines::Open(const std::string& adapter, std::uint16_t address) {
     return false;
   }
   fd_ = fd;
-  if (const int error = system_->SetSlave(fd_, address); error != 0) {
-    failure_ = Failed(AccessFailure::Step::SelectAddress, error);
+  if (const int result = system_->SetSlave(fd_, address); result < 0) {
+    failure_ = Failed(AccessFailure::Step::SelectAddress, -result);
     Close();
     return false;
   }

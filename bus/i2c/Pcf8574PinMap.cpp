@@ -49,4 +49,23 @@ bool Pcf8574Wiring::Valid() const {
          std::find(Map.Data.begin(), Map.Data.end(), pin) == Map.Data.end();
 }
 
+LinkPins Pcf8574Wiring::Pins() const {
+  const auto pin = [](int number, int modulePin) {
+    return number == kNoPin ? SignalPin{} : SignalPin{PinPlace::Expander, number, modulePin};
+  };
+  LinkPins pins;
+  pins.Rs = pin(Map.Rs, module_header::kRs);
+  pins.ReadWrite = pin(Map.Rw, module_header::kReadWrite);
+  pins.Enable[0] = pin(Map.E, module_header::kEnable);
+  pins.Enable[1] = pin(SecondEnable, -1);
+  for (int i = 0; i < 4; ++i) {
+    pins.Data[static_cast<std::size_t>(4 + i)] =
+        pin(Map.Data[static_cast<std::size_t>(i)], module_header::DataPin(4 + i));
+  }
+  if (SecondEnable != Map.Backlight) {
+    pins.Backlight = pin(Map.Backlight, -1);
+  }
+  return pins;
+}
+
 }  // namespace lcdbench

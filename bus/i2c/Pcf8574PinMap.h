@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "bus/ModulePins.h"
+
 namespace lcdbench {
 
 inline constexpr int kNoPin = -1;
@@ -39,6 +41,9 @@ struct Pcf8574Wiring {
   // Whether SecondEnable is a pin of the expander that RS, R/W, E and the
   // data lines leave free.
   bool Valid() const;
+  // The expander pins of every signal (D4-D7 only), with the module header's
+  // pins beside them, where a backpack sits.
+  LinkPins Pins() const;
 };
 
 }  // namespace lcdbench

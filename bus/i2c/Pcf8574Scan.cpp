@@ -22,7 +22,7 @@ std::vector<I2cAdapterScan> ScanPcf8574(I2cSystem& system) {
         continue;
       }
       // An address a kernel driver holds (EBUSY) is no free expander.
-      if (system.SetSlave(fd, static_cast<std::uint16_t>(address)) != 0) {
+      if (system.SetSlave(fd, static_cast<std::uint16_t>(address)) < 0) {
         continue;
       }
       std::uint8_t pins = 0;

@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 // with DL = 0.
 constexpr std::uint8_t kResetNibble = hd44780::kFunctionSet | hd44780::kEightBitInterface;
 constexpr std::uint8_t kFourBitNibble = hd44780::kFunctionSet;
-constexpr auto kWaitLimit = 5s;
+constexpr auto kWaitLimit = kReadyWaitLimit;
 
 // Execution times at 270 kHz, times 1.5: the datasheet lets the oscillator
 // run as slow as 190 kHz, which stretches every time by 1.42.
@@ -41,7 +41,7 @@ bool LineLink::CanReadBack() const {
 }
 
 bool LineLink::UsesBusyFlag(std::uint8_t ctrl) const {
-  return CanReadBack() && lines_->HasEnable(ctrl) && (silent_ & (1u << ctrl)) == 0;
+  return CanReadBack() && lines_->HasEnable(ctrl) && !silent_.IsSilent(ctrl);
 }
 
 void LineLink::Occupy(std::uint8_t ctrl, Clock::Duration duration) {
@@ -81,7 +81,7 @@ void LineLink::WaitReady(std::uint8_t ctrl) {
   while ((lines_->ReadByte(false, ctrl) & hd44780::kBusyFlag) != 0) {
     if (clock_->Now() > deadline) {
       // Not asked again during this command: one 5 s wait per controller.
-      silent_ |= static_cast<std::uint8_t>(1u << ctrl);
+      silent_.MarkController(ctrl);
       return;
     }
   }

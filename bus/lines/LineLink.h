@@ -11,6 +11,7 @@
 
 #include "bus/Clock.h"
 #include "bus/DisplayLink.h"
+#include "bus/ReadyWait.h"
 #include "bus/lines/ModuleLines.h"
 
 namespace lcdbench {
@@ -36,15 +37,11 @@ class LineLink final : public DisplayLink {
   std::uint8_t ReadStatus(std::uint8_t ctrl) override;
   std::uint8_t ReadData(std::uint8_t ctrl) override;
 
-  void BeginCommand() override { silent_ = 0; }
-  void MarkSilent(std::uint8_t controllers) override {
-    silent_ |= static_cast<std::uint8_t>(controllers & 0x03);
-  }
-  std::uint8_t SilentControllers() const override { return silent_; }
+  void BeginCommand() override { silent_.Clear(); }
+  void MarkSilent(std::uint8_t controllers) override { silent_.Mark(controllers); }
+  std::uint8_t SilentControllers() const override { return silent_.Bits(); }
 
   void WaitReady(std::uint8_t ctrl);
-  bool ReadBack() const { return readBack_; }
-  void SetReadBack(bool readBack) { readBack_ = readBack; }
   ModuleLines& Lines() const { return *lines_; }
 
  private:
@@ -56,7 +53,7 @@ class LineLink final : public DisplayLink {
   ModuleLines* lines_;
   Clock* clock_;
   bool readBack_;
-  std::uint8_t silent_ = 0;
+  SilentControllerRecord silent_;
   std::array<Clock::Duration, 2> readyAt_{};
 };
 

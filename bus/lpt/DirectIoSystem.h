@@ -13,7 +13,7 @@ class DirectIoSystem {
  public:
   virtual ~DirectIoSystem() = default;
 
-  // 0, or the errno of the refused call.
+  // 0, or the negative errno of the refused call.
   virtual int Ioperm(std::uint16_t from, std::uint16_t count, bool on) = 0;
   virtual int Iopl(int level) = 0;
   virtual void Outb(std::uint16_t port, std::uint8_t value) = 0;

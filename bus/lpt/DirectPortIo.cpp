@@ -41,14 +41,14 @@ bool DirectPortIo::Open(std::uint16_t base) {
       needIopl = true;
       continue;
     }
-    if (const int error = system_->Ioperm(port, 1, true); error != 0) {
-      failure_ = Refusal(base, "ioperm", error);
+    if (const int result = system_->Ioperm(port, 1, true); result < 0) {
+      failure_ = Refusal(base, "ioperm", -result);
       return false;
     }
   }
   if (needIopl) {
-    if (const int error = system_->Iopl(kIoplAllPorts); error != 0) {
-      failure_ = Refusal(base, "iopl", error);
+    if (const int result = system_->Iopl(kIoplAllPorts); result < 0) {
+      failure_ = Refusal(base, "iopl", -result);
       return false;
     }
   }

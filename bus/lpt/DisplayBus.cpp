@@ -19,8 +19,7 @@ using hd44780::kBusyFlag;
 
 constexpr auto kCalibrationTime = 500ms;
 constexpr std::int64_t kCalibrationMs = 500;
-constexpr auto kWaitLimit = 5s;
-constexpr std::int32_t kFixedReadyWaitMs = 3;
+constexpr auto kWaitLimit = kReadyWaitLimit;
 
 // The one loop body of calibration and delay: one clock read, one deadline
 // compare, one counter compare, one increment. Kept out of line so that both
@@ -93,15 +92,11 @@ std::uint8_t DisplayBus::ReadRegister(std::uint8_t idle, std::uint8_t enable0, s
   return value;
 }
 
-std::uint8_t DisplayBus::ControllerBit(std::uint8_t ctrl) {
-  return ctrl <= 1 ? static_cast<std::uint8_t>(1u << ctrl) : 0;
-}
-
 void DisplayBus::WaitReady(std::uint8_t ctrl) {
   // A controller that kept its busy flag for the whole limit once in this
   // command would cost the same 5 s on every further byte: the window would
   // stand still for minutes. Its bytes go on with the fixed wait.
-  if (!lpt_bidir_ || (silent_ & ControllerBit(ctrl)) != 0) {
+  if (!lpt_bidir_ || silent_.IsSilent(ctrl)) {
     WaitMs(kFixedReadyWaitMs);
     return;
   }
@@ -116,20 +111,8 @@ void DisplayBus::WaitReady(std::uint8_t ctrl) {
 
   port_->PortWriteByte(control, kInstructionIdle);
   if ((status & kBusyFlag) != 0) {
-    silent_ |= ControllerBit(ctrl);
+    silent_.MarkController(ctrl);
   }
-}
-
-void DisplayBus::BeginCommand() {
-  silent_ = 0;
-}
-
-void DisplayBus::MarkSilent(std::uint8_t controllers) {
-  silent_ |= static_cast<std::uint8_t>(controllers & 0x03);
-}
-
-std::uint8_t DisplayBus::SilentControllers() const {
-  return silent_;
 }
 
 void DisplayBus::InitialiseInterface(std::uint8_t functionSet) {

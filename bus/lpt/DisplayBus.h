@@ -12,6 +12,7 @@
 #include "bus/Clock.h"
 #include "bus/DisplayLink.h"
 #include "bus/ParallelPortWiring.h"
+#include "bus/ReadyWait.h"
 #include "bus/lpt/PortIo.h"
 #include "bus/lpt/PortSettings.h"
 
@@ -61,9 +62,9 @@ class DisplayBus final : public DisplayLink {
   // A controller whose busy flag is still set at the 5 s limit is marked
   // silent: its further waits up to the next BeginCommand are the fixed
   // 3 ms, its bytes are still sent.
-  void BeginCommand() override;
-  void MarkSilent(std::uint8_t controllers) override;
-  std::uint8_t SilentControllers() const override;
+  void BeginCommand() override { silent_.Clear(); }
+  void MarkSilent(std::uint8_t controllers) override { silent_.Mark(controllers); }
+  std::uint8_t SilentControllers() const override { return silent_.Bits(); }
 
   // The port the next byte goes to.
   void SetPort(PortIo& port) { port_ = &port; }
@@ -75,9 +76,6 @@ class DisplayBus final : public DisplayLink {
   std::uint8_t ReadRegister(std::uint8_t idle, std::uint8_t enable0, std::uint8_t enable1,
                             std::uint8_t ctrl);
 
-  // Bit c for controller c (0 or 1); 0 for any other number.
-  static std::uint8_t ControllerBit(std::uint8_t ctrl);
-
   PortIo* port_;
   Clock* clock_;
   std::uint16_t lpt_address_ = lpt::kDefaultBase;
@@ -85,7 +83,7 @@ class DisplayBus final : public DisplayLink {
   std::int64_t loops_per_ms_ = 0;
   // Work counter of the delay loop.
   std::int64_t loop_counter_ = 0;
-  std::uint8_t silent_ = 0;  // controllers that timed out since BeginCommand
+  SilentControllerRecord silent_;  // controllers that timed out since BeginCommand
 };
 
 }  // namespace lcdbench

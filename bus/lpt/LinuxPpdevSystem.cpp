@@ -48,7 +48,7 @@ class LinuxPpdevSystem final : public PpdevSystem {
     do {
       result = ::ioctl(fd, request, argument);
     } while (result < 0 && errno == EINTR);
-    return result < 0 ? errno : 0;
+    return result < 0 ? -errno : 0;
   }
 
   void Close(int fd) override { ::close(fd); }

@@ -131,8 +131,8 @@ bool PpdevPortIo::Open(std::uint16_t base) {
   }
   fd_ = fd;
 
-  if (const int error = system_->Ioctl(fd_, PPCLAIM, nullptr); error != 0) {
-    failure_ = Failed(AccessFailure::Step::Claim, error);
+  if (const int result = system_->Ioctl(fd_, PPCLAIM, nullptr); result < 0) {
+    failure_ = Failed(AccessFailure::Step::Claim, -result);
     CloseDevice();
     return false;
   }
@@ -142,8 +142,8 @@ bool PpdevPortIo::Open(std::uint16_t base) {
   // Both enables low: the kernel leaves 0x0C behind after a claim,
   // which raises E of controller 0.
   unsigned char idle = lpt::kInstructionIdle;
-  if (const int error = system_->Ioctl(fd_, PPWCONTROL, &idle); error != 0) {
-    failure_ = Failed(AccessFailure::Step::SetControlLines, error);
+  if (const int result = system_->Ioctl(fd_, PPWCONTROL, &idle); result < 0) {
+    failure_ = Failed(AccessFailure::Step::SetControlLines, -result);
     CloseDevice();
     return false;
   }
@@ -175,11 +175,11 @@ bool PpdevPortIo::Route(std::uint16_t port, std::uint16_t& offset) const {
 }
 
 bool PpdevPortIo::Control(unsigned long request, void* argument, const char* name) {
-  const int error = system_->Ioctl(fd_, request, argument);
-  if (error == 0) {
+  const int result = system_->Ioctl(fd_, request, argument);
+  if (result >= 0) {
     return true;
   }
-  failure_ = Failed(AccessFailure::Step::Access, error, name);
+  failure_ = Failed(AccessFailure::Step::Access, -result, name);
   CloseDevice();
   return false;
 }

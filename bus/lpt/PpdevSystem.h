@@ -23,7 +23,7 @@ class PpdevSystem {
   virtual std::optional<std::string> ReadBaseAddr(const std::string& entry) = 0;
   // A file descriptor, or -errno.
   virtual int Open(const std::string& path) = 0;
-  // 0, or the errno of the failed call.
+  // 0, or the negative errno of the failed call.
   virtual int Ioctl(int fd, unsigned long request, void* argument) = 0;
   virtual void Close(int fd) = 0;
 };

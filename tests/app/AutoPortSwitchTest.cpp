@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/PortAccess.h"
 #include "bus/lpt/PpdevPortIo.h"
+#include "link/LinkInUse.h"
+#include "link/TraceFile.h"
 #include "sim/SimulatedModule.h"
 #include "tests/bus/lpt/FakePpdevSystem.h"
 #include "tests/fixtures/FakeClock.h"
@@ -36,8 +37,8 @@ class AutoPortSwitchTest : public ::testing::Test {
     kernel.Entries["parport0"] = "632\t1656\n";
   }
 
-  PortBackends Backends() {
-    PortBackends backends;
+  LinkSystems Systems() {
+    LinkSystems backends;
     backends.OpenPpdev = [this](std::uint16_t base) -> std::unique_ptr<PortIo> {
       auto port = std::make_unique<PpdevPortIo>(std::make_unique<FakePpdevSystem>(kernel));
       port->Open(base);
@@ -51,9 +52,17 @@ class AutoPortSwitchTest : public ::testing::Test {
   }
 
   void Start(std::optional<std::filesystem::path> trace = std::nullopt) {
-    access = std::make_unique<PortAccess>(PortOption::Auto, 0x378, clock, Backends(), trace);
-    ASSERT_NE(access->Module(), nullptr) << "no port at 0x378: the simulated module";
-    form = std::make_unique<TForm1>(settings, access->Connection(), clock);
+    std::unique_ptr<TraceFile> file;
+    if (trace) {
+      std::error_code error;
+      file = TraceFile::Open(*trace, clock, error);
+      ASSERT_NE(file, nullptr) << error.message();
+    }
+    link = std::make_unique<LinkInUse>(LinkStart{{}, PortOption::Auto, 0x378}, Systems(), clock,
+                                       std::move(file));
+    module = link->Module();
+    ASSERT_NE(module, nullptr) << "no port at 0x378: the simulated module";
+    form = std::make_unique<TForm1>(settings, *link, clock);
     form->ShowMessage = [this](QMessageBox::Icon icon, const QString& text,
                                QMessageBox::StandardButtons) {
       messages.push_back({icon, text});
@@ -79,7 +88,8 @@ class AutoPortSwitchTest : public ::testing::Test {
   std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
   FakeKernel kernel;
   FakeClock clock;
-  std::unique_ptr<PortAccess> access;
+  std::unique_ptr<LinkInUse> link;
+  std::shared_ptr<SimulatedModule> module;  // the one the start fell back to
   std::unique_ptr<TForm1> form;
   TForm3* dialog = nullptr;
   std::vector<Message> messages;
@@ -104,7 +114,7 @@ TEST_F(AutoPortSwitchTest, TheAddressOfAnExistingPortSwitchesToItAndClosesTheGla
   kernel.Log.clear();
   form->CheckBox1Click();
   EXPECT_TRUE(KernelSaw("PPWDATA 0C"));
-  EXPECT_FALSE(access->Module()->Controller(0).DisplayOn());
+  EXPECT_FALSE(module->Controller(0).DisplayOn());
 
   // Said once: another OK neither reopens nor speaks.
   kernel.Log.clear();
@@ -124,7 +134,7 @@ TEST_F(AutoPortSwitchTest, AnAddressWithoutAPortStaysOnTheSimulatedModule) {
   EXPECT_NE(form->SimulatedDisplay, nullptr);
   EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
   form->CheckBox1Click();
-  EXPECT_TRUE(access->Module()->Controller(0).DisplayOn()) << "the module still gets the bytes";
+  EXPECT_TRUE(module->Controller(0).DisplayOn()) << "the module still gets the bytes";
 
   // A port that appears later is still found.
   ChoosePort(1);
@@ -138,9 +148,9 @@ TEST_F(AutoPortSwitchTest, ThePortThatCannotBeClaimedLeavesAllAsItWas) {
   ChoosePort(1);
   EXPECT_NE(form->SimulatedDisplay, nullptr);
   EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(access->Module()->BaseAddress(), 0x278) << "the module follows the address";
+  EXPECT_EQ(module->BaseAddress(), 0x278) << "the module follows the address";
   form->CheckBox1Click();
-  EXPECT_TRUE(access->Module()->Controller(0).DisplayOn());
+  EXPECT_TRUE(module->Controller(0).DisplayOn());
 }
 
 TEST_F(AutoPortSwitchTest, TheTraceFollowsTheSwitch) {
@@ -149,7 +159,8 @@ TEST_F(AutoPortSwitchTest, TheTraceFollowsTheSwitch) {
   form->CheckBox1Click();  // to the simulated module at 0x378
   ChoosePort(1);
   form->CheckBox1Click();  // to the real port at 0x278
-
+  form.reset();
+  link.reset();  // the trace is written out
   std::ifstream in(trace);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) {

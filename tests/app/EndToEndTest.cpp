@@ -13,7 +13,6 @@
 #include <string>
 
 #include "app/Options.h"
-#include "app/PortAccess.h"
 #include "app/Startup.h"
 #include "sim/SimulatedModule.h"
 #include "tests/app/DdramText.h"
@@ -30,23 +29,21 @@ class EndToEndTest : public ::testing::Test {
   FakeClock clock;
   std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
 
-  std::unique_ptr<PortAccess> Start(std::initializer_list<const char*> arguments) {
-    QStringList list{QStringLiteral("lcdbench")};
+  std::unique_ptr<LinkInUse> Start(std::initializer_list<const char*> arguments) {
+    QStringList list;
     for (const char* argument : arguments) {
       list.append(QString::fromUtf8(argument));
     }
-    const OptionsOutcome options = ParseOptions(list);
-    EXPECT_TRUE(options.Run);
-    return std::make_unique<PortAccess>(options.Run->Port, SettingsPortAddress(settings), clock,
-                                        NoPortHardware(), options.Run->TraceFile);
+    return StartLink(list, settings, clock);
   }
 };
 
 TEST_F(EndToEndTest, InitialiseAndTextLeaveTheMemoInTheControllers) {
   const auto access = Start({"--port", "sim"});
   ASSERT_NE(access->Module(), nullptr);
-  EXPECT_TRUE(access->Warning().isEmpty());
-  TForm1 form(settings, access->Connection(), clock);
+  EXPECT_TRUE(access->Reaches());
+  EXPECT_FALSE(access->StandInReason());
+  TForm1 form(settings, *access, clock);
   form.show();
   QApplication::processEvents();
 
@@ -71,7 +68,7 @@ TEST_F(EndToEndTest, InitialiseAndTextLeaveTheMemoInTheControllers) {
 TEST_F(EndToEndTest, TheTraceHoldsEveryAccessOnceACommandHasEnded) {
   const std::string trace = dir.filePath(QStringLiteral("spur.txt")).toStdString();
   const auto access = Start({"--port=sim", "--trace", trace.c_str()});
-  TForm1 form(settings, access->Connection(), clock);
+  TForm1 form(settings, *access, clock);
   form.show();
   QApplication::processEvents();
   QTest::mouseClick(form.CheckBox1, Qt::LeftButton);

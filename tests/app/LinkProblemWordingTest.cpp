@@ -11,6 +11,7 @@
 
 #include "app/LinkChoice.h"
 #include "app/Options.h"
+#include "bus/LinkText.h"
 #include "ui/LinkProblemText.h"
 
 namespace lcdbench {
@@ -139,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      "„3,4,5“: d braucht vier (D4-D7) oder acht (D0-D7) "
                                      "Leitungsnummern, nicht \"3,4,5\"")},
         KeyCase{"GpioBadLine", "LINK=GPIO\nGPIORS=x\nGPIOE=2\nGPIODATA=3,4,5,6\n",
-                LCDBENCH_KEY_PROBLEM("GPIORS", "„x“: unbekannte oder ungültige Angabe \"rs=x\"")},
+                LCDBENCH_KEY_PROBLEM("GPIORS", "„x“: keine Zahl")},
         KeyCase{"GpioLineTwice", "LINK=GPIO\nGPIORS=3\nGPIOE=2\nGPIODATA=3,4,5,6\n",
                 LCDBENCH_KEY_PROBLEM("GPIODATA",
                                      "„3,4,5,6“: jede GPIO-Leitung darf nur einmal vorkommen")}),

@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/LinkAccess.h"
-#include "app/PortAccess.h"
 #include "bus/lpt/PpdevPortIo.h"
+#include "link/LinkInUse.h"
 #include "sim/SimulatedModule.h"
 #include "tests/bus/lpt/FakePpdevSystem.h"
 #include "tests/fixtures/FakeClock.h"
@@ -30,8 +29,8 @@ struct Message {
 
 class LinkToParallelPortTest : public ::testing::Test {
  protected:
-  PortBackends Backends() {
-    PortBackends backends;
+  LinkSystems Systems() {
+    LinkSystems backends;
     backends.OpenPpdev = [this](std::uint16_t base) -> std::unique_ptr<PortIo> {
       ++ppdevOpened;
       auto opened = std::make_unique<PpdevPortIo>(std::make_unique<FakePpdevSystem>(kernel));
@@ -45,13 +44,12 @@ class LinkToParallelPortTest : public ::testing::Test {
     return backends;
   }
 
-  // The program on --port sim:i2c, with the port access left for later.
+  // The program on --port sim:i2c (and --port auto for the parallel port).
   void Start() {
-    link = std::make_unique<LinkAccess>(SimulatedI2cLink(), clock, LinkSystems{});
-    PortConnection connection = link->Connection();
-    connection.OpenParallelPort =
-        OpenParallelPortLater(port, PortOption::Auto, clock, Backends(), std::nullopt);
-    form = std::make_unique<TForm1>(settings, connection, clock);
+    link = std::make_unique<LinkInUse>(LinkStart{SimulatedI2cLink(), PortOption::Auto, 0x378},
+                                       Systems(), clock);
+    expanderModule = link->Module();
+    form = std::make_unique<TForm1>(settings, *link, clock);
     form->ShowMessage = [this](QMessageBox::Icon icon, const QString& text,
                                QMessageBox::StandardButtons) {
       messages.push_back({icon, text});
@@ -77,8 +75,8 @@ class LinkToParallelPortTest : public ::testing::Test {
   FakeKernel kernel;
   FakeClock clock;
   int ppdevOpened = 0;
-  std::unique_ptr<PortAccess> port;
-  std::unique_ptr<LinkAccess> link;
+  std::unique_ptr<LinkInUse> link;
+  std::shared_ptr<SimulatedModule> expanderModule;  // the module behind the expander
   std::unique_ptr<TForm1> form;
   std::vector<Message> messages;
 };
@@ -88,15 +86,14 @@ TEST_F(LinkToParallelPortTest, AClaimablePortIsUsedAtOnce) {
   Start();
   ChooseParallelPort();
   EXPECT_TRUE(KernelSaw("PPCLAIM"));
-  ASSERT_NE(port, nullptr);
-  EXPECT_EQ(port->Module(), nullptr);
+  EXPECT_EQ(link->Module(), nullptr);
   EXPECT_EQ(form->SimulatedDisplay, nullptr) << "the expander's glass is closed";
   EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
 
   kernel.Log.clear();
   form->CheckBox1Click();
   EXPECT_TRUE(KernelSaw("PPWDATA 0C")) << "the next command reaches the port";
-  EXPECT_FALSE(link->Module()->Controller(0).DisplayOn()) << "and not the expander";
+  EXPECT_FALSE(expanderModule->Controller(0).DisplayOn()) << "and not the expander";
 
   // Made once: another switch to the port opens nothing more.
   ChooseParallelPort();
@@ -107,23 +104,27 @@ TEST_F(LinkToParallelPortTest, WithoutAPortTheSimulatedModuleStandsInAndItIsSaid
   Start();  // the fake kernel has no port
   SimulatedDisplayWindow* expanderGlass = form->SimulatedDisplay;
   ChooseParallelPort();
-  ASSERT_NE(port, nullptr);
-  ASSERT_NE(port->Module(), nullptr);
+  const std::shared_ptr<SimulatedModule> portModule = link->Module();
+  ASSERT_NE(portModule, nullptr);
+  ASSERT_NE(portModule, expanderModule);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
-  EXPECT_TRUE(messages[0].text.startsWith(port->Warning())) << messages[0].text.toStdString();
+  EXPECT_TRUE(
+      messages[0].text.startsWith(QString::fromUtf8("Kein Zugriff auf die Druckerschnittstelle.")))
+      << messages[0].text.toStdString();
   EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8("nur mit der simulierten Anzeige")));
   EXPECT_FALSE(messages[0].text.contains(QString::fromUtf8("nächsten Start")));
   ASSERT_NE(form->SimulatedDisplay, nullptr);
   EXPECT_NE(form->SimulatedDisplay, expanderGlass) << "the glass of the port's module";
 
   form->CheckBox1Click();
-  EXPECT_TRUE(port->Module()->Controller(0).DisplayOn());
-  EXPECT_FALSE(link->Module()->Controller(0).DisplayOn());
+  EXPECT_TRUE(portModule->Controller(0).DisplayOn());
+  EXPECT_FALSE(expanderModule->Controller(0).DisplayOn());
 
   // The port that appears later is found as after the start's fallback.
   kernel.Entries["parport0"] = "632\t1656\n";
-  EXPECT_NE(port->TryRealPort(0x278), nullptr);
+  link->ApplyPortSettings({0x278, false});
+  EXPECT_TRUE(link->RetryRealPort());
 }
 
 }  // namespace

@@ -1,27 +1,67 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Port backends for tests of the program on --port sim: real port access
-// must never be asked for, and asking is a test failure.
+// The link of the program as main() makes it from a command line, for tests
+// of the program on the simulated links: real hardware must never be asked
+// for, and asking is a test failure.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+#include <filesystem>
 #include <memory>
 
-#include "app/PortAccess.h"
+#include "app/LinkChoice.h"
+#include "app/Options.h"
+#include "bus/gpio/GpioSystem.h"
+#include "bus/i2c/I2cSystem.h"
+#include "bus/lpt/PortIo.h"
+#include "link/LinkInUse.h"
+#include "link/TraceFile.h"
 
 namespace lcdbench {
 
-inline PortBackends NoPortHardware() {
-  PortBackends backends;
-  backends.OpenPpdev = [](std::uint16_t) -> std::unique_ptr<PortIo> {
+inline LinkSystems NoPortHardware() {
+  LinkSystems systems;
+  systems.OpenPpdev = [](std::uint16_t) -> std::unique_ptr<PortIo> {
     ADD_FAILURE() << "ppdev opened";
     return nullptr;
   };
-  backends.OpenDirect = [](std::uint16_t) -> std::unique_ptr<PortIo> {
+  systems.OpenDirect = [](std::uint16_t) -> std::unique_ptr<PortIo> {
     ADD_FAILURE() << "direct I/O opened";
     return nullptr;
   };
-  return backends;
+  systems.MakeI2c = []() -> std::unique_ptr<I2cSystem> {
+    ADD_FAILURE() << "i2c-dev opened";
+    return nullptr;
+  };
+  systems.MakeGpio = []() -> std::unique_ptr<GpioSystem> {
+    ADD_FAILURE() << "libgpiod opened";
+    return nullptr;
+  };
+  return systems;
+}
+
+// The link `arguments` (after the program's name) choose, with the trace
+// file they name, as the program starts it.
+inline std::unique_ptr<LinkInUse> StartLink(const QStringList& arguments,
+                                            const std::filesystem::path& settings, Clock& clock,
+                                            LinkSystems systems = NoPortHardware()) {
+  const OptionsOutcome options = ParseOptions(QStringList{QStringLiteral("lcdbench")} + arguments);
+  EXPECT_TRUE(options.Run) << options.Error.toStdString();
+  if (!options.Run) {
+    return nullptr;
+  }
+  std::unique_ptr<TraceFile> trace;
+  if (options.Run->TraceFile) {
+    std::error_code error;
+    trace = TraceFile::Open(*options.Run->TraceFile, clock, error);
+    EXPECT_NE(trace, nullptr) << error.message();
+  }
+  auto link = std::make_unique<LinkInUse>(
+      StartOf(*options.Run, ChooseLink(*options.Run, settings), settings), std::move(systems),
+      clock, std::move(trace));
+  link->SetSimFaults(options.Run->SimFault);
+  return link;
 }
 
 }  // namespace lcdbench

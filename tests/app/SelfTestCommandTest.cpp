@@ -4,21 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include "app/LinkAccess.h"
 #include "app/Options.h"
-#include "app/PortAccess.h"
 #include "app/SelfTestCommand.h"
 #include "sim/SimulatedModule.h"
 #include "tests/app/DdramText.h"
 #include "tests/app/NoPortHardware.h"
+#include "tests/bus/i2c/FakeI2cSystem.h"
 #include "tests/fixtures/ChildProcess.h"
 #include "tests/fixtures/FakeClock.h"
+#include "tests/fixtures/LinkSystemsFor.h"
 
 namespace lcdbench {
 namespace {
@@ -43,22 +45,18 @@ TEST_P(HeadlessSelfTestCommand, PrintsTheReportAndExitsWithTheVerdict) {
   const std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
   std::ofstream(settings) << c.settings;
 
-  QStringList arguments{QStringLiteral("lcdbench"), QStringLiteral("--port"), QStringLiteral("sim"),
+  QStringList arguments{QStringLiteral("--port"), QStringLiteral("sim"),
                         QStringLiteral("--selftest")};
   if (*c.faults != '\0') {
     arguments << QStringLiteral("--sim-fault") << QString::fromUtf8(c.faults);
   }
-  const OptionsOutcome options = ParseOptions(arguments);
-  ASSERT_TRUE(options.Run);
-  ASSERT_TRUE(options.Run->SelfTest);
-
   FakeClock clock;
-  PortAccess port(options.Run->Port, 0x378, clock, NoPortHardware());
-  ASSERT_NE(port.Module(), nullptr);
-  port.Module()->SetFaults(options.Run->SimFault);
+  const std::unique_ptr<LinkInUse> link = StartLink(arguments, settings, clock);
+  ASSERT_NE(link, nullptr);
+  ASSERT_NE(link->Module(), nullptr);
 
   ::testing::internal::CaptureStdout();
-  const int exitCode = SelfTestCommand(settings, &port, nullptr, nullptr, clock);
+  const int exitCode = SelfTestCommand(settings, *link, clock);
   const std::string report = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(exitCode, c.exitCode);
   EXPECT_NE(report.find(std::string("Ergebnis: ") + c.verdictLine + "\n"), std::string::npos)
@@ -98,23 +96,20 @@ class SelfTestOverLinks : public ::testing::TestWithParam<LinkFaultCase> {};
 // its pin, not by the two bits of the byte it spoils.
 TEST_P(SelfTestOverLinks, NamesTheFaultyPin) {
   const LinkFaultCase& c = GetParam();
-  QStringList arguments{QStringLiteral("lcdbench"), QStringLiteral("--port"),
-                        QString::fromUtf8(c.port), QStringLiteral("--selftest")};
+  QStringList arguments{QStringLiteral("--port"), QString::fromUtf8(c.port),
+                        QStringLiteral("--selftest")};
   if (*c.faults != '\0') {
     arguments << QStringLiteral("--sim-fault") << QString::fromUtf8(c.faults);
   }
-  const OptionsOutcome options = ParseOptions(arguments);
-  ASSERT_TRUE(options.Run && options.Run->Link) << options.Error.toStdString();
-  LinkSystems none;
-  FakeClock clock;
-  LinkAccess link(*options.Run->Link, clock, none);
-  ASSERT_NE(link.Module(), nullptr);
-  link.Module()->SetFaults(options.Run->SimFault);
-
   QTemporaryDir dir;
   const std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
+  FakeClock clock;
+  const std::unique_ptr<LinkInUse> link = StartLink(arguments, settings, clock);
+  ASSERT_NE(link, nullptr);
+  ASSERT_NE(link->Module(), nullptr);
+
   ::testing::internal::CaptureStdout();
-  const int exitCode = SelfTestCommand(settings, nullptr, &link, &*options.Run->Link, clock);
+  const int exitCode = SelfTestCommand(settings, *link, clock);
   const std::string report = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(exitCode, c.exitCode);
   EXPECT_NE(report.find(std::string("Ergebnis: ") + c.verdict + "\n"), std::string::npos) << report;
@@ -134,24 +129,155 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(SelfTestOverLinks, SaysWhyALinkThatDoesNotOpenCannotBeRead) {
-  const OptionsOutcome options = ParseOptions(
-      {QStringLiteral("lcdbench"), QStringLiteral("--port"),
-       QStringLiteral("gpio:/dev/gpiochip0:rs=1:e=2:d=3,4,5,6"), QStringLiteral("--selftest")});
-  ASSERT_TRUE(options.Run && options.Run->Link) << options.Error.toStdString();
-  LinkSystems none;  // no GPIO chip at all: the lines cannot be requested
-  FakeClock clock;
-  LinkAccess link(*options.Run->Link, clock, none);
-  ASSERT_FALSE(link.Warning().isEmpty());
-
   QTemporaryDir dir;
   const std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
+  FakeClock clock;
+  // No GPIO chip at all: the lines cannot be requested.
+  const std::unique_ptr<LinkInUse> link =
+      StartLink({QStringLiteral("--port"), QStringLiteral("gpio:/dev/gpiochip0:rs=1:e=2:d=3,4,5,6"),
+                 QStringLiteral("--selftest")},
+                settings, clock, LinkSystems{});
+  ASSERT_FALSE(link->Reaches());
+
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
-  const int exitCode = SelfTestCommand(settings, nullptr, &link, &*options.Run->Link, clock);
+  const int exitCode = SelfTestCommand(settings, *link, clock);
   const std::string errors = ::testing::internal::GetCapturedStderr();
   ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(exitCode, kSelfTestNoReadBack);
   EXPECT_NE(errors.find("Kein Zugriff auf die GPIO-Leitungen."), std::string::npos) << errors;
+}
+
+// The report on standard output, and the exit code, of --selftest on the
+// link `arguments` name, with the settings file `settingsText`.
+struct HeadlessRun {
+  int ExitCode = -1;
+  std::string Report;
+};
+
+HeadlessRun RunHeadless(const QStringList& arguments, const std::string& settingsText = "",
+                        LinkSystems systems = NoPortHardware()) {
+  QTemporaryDir dir;
+  const std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
+  std::ofstream(settings, std::ios::binary) << settingsText;
+  FakeClock clock;
+  const std::unique_ptr<LinkInUse> link = StartLink(
+      arguments + QStringList{QStringLiteral("--selftest")}, settings, clock, std::move(systems));
+  const OptionsOutcome options = ParseOptions(QStringList{QStringLiteral("lcdbench")} + arguments +
+                                              QStringList{QStringLiteral("--selftest")});
+  HeadlessRun run;
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  run.ExitCode = SelfTestCommand(settings, *link, clock, options.Run->Station);
+  ::testing::internal::GetCapturedStderr();
+  run.Report = ::testing::internal::GetCapturedStdout();
+  return run;
+}
+
+// The settings file keeps a profile's name in Windows-1252; the report is
+// UTF-8, as the dialog's is.
+TEST(HeadlessReport, NamesTheProfileInUtf8) {
+  const HeadlessRun run = RunHeadless({QStringLiteral("--port"), QStringLiteral("sim")},
+                                      "[COMMON]\nLPTBIDIR=1\nDISPLAYTYPE=Gr\xF6\xDF"
+                                      "e 16x2\n[Gr\xF6\xDF"
+                                      "e 16x2]\n"
+                                      "TxtResX=16\nTxtResY=2\n");
+  EXPECT_NE(run.Report.find("Displaytyp:    Größe 16x2 (16x2)\n"), std::string::npos) << run.Report;
+  EXPECT_EQ(run.Report.find("\xF6"), std::string::npos) << "no Windows-1252 byte in the report";
+}
+
+TEST(HeadlessReport, NamesTheProfileInUtf8InTheJsonReportToo) {
+  const HeadlessRun run = RunHeadless({QStringLiteral("--port"), QStringLiteral("sim"),
+                                       QStringLiteral("--report-format"), QStringLiteral("json")},
+                                      "[COMMON]\nLPTBIDIR=1\nDISPLAYTYPE=Gr\xF6\xDF"
+                                      "e 16x2\n[Gr\xF6\xDF"
+                                      "e 16x2]\n"
+                                      "TxtResX=16\nTxtResY=2\n");
+  EXPECT_NE(run.Report.find("\"Größe 16x2\""), std::string::npos) << run.Report;
+  EXPECT_EQ(run.Report.find("\xEF\xBF\xBD"), std::string::npos) << "no replacement character";
+}
+
+// The words of the report come from the link it ran over: its name, its
+// mode, and what to do when it cannot read back; never the parallel port's
+// "Bidirektional" on another link.
+struct ReportWordsCase {
+  const char* name;
+  const char* port;
+  const char* faults;
+  std::vector<std::string> present;
+  std::vector<std::string> absent;
+};
+
+void PrintTo(const ReportWordsCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class HeadlessReportWords : public ::testing::TestWithParam<ReportWordsCase> {};
+
+TEST_P(HeadlessReportWords, AreThoseOfTheLinkInUse) {
+  const ReportWordsCase& c = GetParam();
+  QStringList arguments{QStringLiteral("--port"), QString::fromUtf8(c.port)};
+  if (*c.faults != '\0') {
+    arguments << QStringLiteral("--sim-fault") << QString::fromUtf8(c.faults);
+  }
+  const HeadlessRun run = RunHeadless(arguments, "[COMMON]\nLPTBIDIR=1\n");
+  for (const std::string& part : c.present) {
+    EXPECT_NE(run.Report.find(part), std::string::npos) << part << "\n" << run.Report;
+  }
+  for (const std::string& part : c.absent) {
+    EXPECT_EQ(run.Report.find(part), std::string::npos) << part << "\n" << run.Report;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, HeadlessReportWords,
+    ::testing::Values(
+        ReportWordsCase{
+            "ParallelPort",
+            "sim",
+            "rw=none",
+            {"Schnittstelle: Simulierte Anzeige (0x378)\n", "Modus:         bidirektional\n",
+             "R/W oder Richtungsumschaltung (Bidirektional?) funktioniert nicht"},
+            {}},
+        ReportWordsCase{
+            "I2cWithoutReadWrite",
+            "sim:i2c",
+            "rw=none",
+            {"Schnittstelle: Simulierte Anzeige an PCF8574 /dev/i2c-sim (Adresse 0x27)\n",
+             "Modus:         Busy-Flag lesen (R/W an P1)\n",
+             "Ergebnis: R/W (P1) funktioniert nicht: kein Controller antwortet"},
+            {"Bidirektional", "bidirektional", "Druckerschnittstelle"}},
+        ReportWordsCase{"I2cWithReadBackOff",
+                        "sim:i2c:readback=off",
+                        "",
+                        {"Modus:         nur schreiben\n",
+                         "Zurücklesen nicht möglich („Busy-Flag lesen (R/W)“ ist aus)",
+                         "unter „Verbindung einstellen...“ „Busy-Flag lesen (R/W)“ einschalten"},
+                        {"Bidirektional", "bidirektional", "Druckerschnittstelle"}},
+        ReportWordsCase{"Gpio",
+                        "sim:gpio4",
+                        "rw=none",
+                        {"Schnittstelle: Simulierte Anzeige an GPIO gpiochip-sim\n",
+                         "Ergebnis: R/W (Leitung 1) funktioniert nicht"},
+                        {"Bidirektional", "bidirektional", "Druckerschnittstelle"}}),
+    [](const ::testing::TestParamInfo<ReportWordsCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// An expander that may not be opened: the report says why, with the group
+// that gives access, not to switch on "Bidirektional".
+TEST(HeadlessReport, AnI2cDeviceWithoutRightsNamesTheGroup) {
+  FakeI2cBus bus;
+  bus.OpenError = EACCES;
+  FakeI2cSystem system(bus);
+  const HeadlessRun run = RunHeadless(
+      {QStringLiteral("--port"), QStringLiteral("i2c:/dev/i2c-1:0x27")}, "", SystemsOnI2c(system));
+  EXPECT_EQ(run.ExitCode, kSelfTestNoReadBack);
+  EXPECT_NE(run.Report.find("Zurücklesen nicht möglich (kein Zugriff auf den I2C-Baustein)"),
+            std::string::npos)
+      << run.Report;
+  EXPECT_NE(run.Report.find("Gruppe i2c"), std::string::npos) << run.Report;
+  EXPECT_EQ(run.Report.find("Bidirektional"), std::string::npos) << run.Report;
 }
 
 // The profile's name and texts read as the window reads them: a name
@@ -163,14 +289,14 @@ TEST(HeadlessSelfTest, ReadsTheProfileAsTheWindowDoes) {
   std::ofstream(settings) << "[COMMON]\nLPTBIDIR=1\nDISPLAYTYPE=A\xCC\x88rger\n"
                              "[A\xCC\x88rger]\nTxtResX=16\nTxtResY=2\nText1=a\xCC\x88\n";
   FakeClock clock;
-  PortAccess port(PortOption::Sim, 0x378, clock, NoPortHardware());
-  ASSERT_NE(port.Module(), nullptr);
+  LinkInUse link(SimStart(), NoPortHardware(), clock);
+  ASSERT_NE(link.Module(), nullptr);
   ::testing::internal::CaptureStdout();
-  const int exitCode = SelfTestCommand(settings, &port, nullptr, nullptr, clock);
+  const int exitCode = SelfTestCommand(settings, link, clock);
   const std::string report = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(exitCode, kSelfTestModuleOk) << report;
   EXPECT_NE(report.find("Displaytyp:    \xC3\x84rger (16x2)\n"), std::string::npos) << report;
-  EXPECT_EQ(DdramText(port.Module()->Controller(0), 0, 1), "\xE1");
+  EXPECT_EQ(DdramText(link.Module()->Controller(0), 0, 1), "\xE1");
 }
 
 // Fake time that sends the process a signal at the first reading from
@@ -214,11 +340,11 @@ class HeadlessSelfTestSignal : public ::testing::TestWithParam<StopSignal> {
   // The command on the simulated module with `clock`: its exit code, the
   // start of the first line on the glass, the report.
   static std::string Run(const std::filesystem::path& settings, Clock& clock) {
-    PortAccess port(PortOption::Sim, 0x378, clock, NoPortHardware());
+    LinkInUse link(SimStart(), NoPortHardware(), clock);
     ::testing::internal::CaptureStdout();
-    const int exitCode = SelfTestCommand(settings, &port, nullptr, nullptr, clock);
+    const int exitCode = SelfTestCommand(settings, link, clock);
     const std::string report = ::testing::internal::GetCapturedStdout();
-    return std::to_string(exitCode) + "\n" + DdramText(port.Module()->Controller(0), 0, 10) + "\n" +
+    return std::to_string(exitCode) + "\n" + DdramText(link.Module()->Controller(0), 0, 10) + "\n" +
            report;
   }
 };
@@ -272,9 +398,9 @@ TEST(HeadlessSelfTest, LeavesTheSignalsAsTheyWere) {
   struct sigaction before {};
   ASSERT_EQ(::sigaction(SIGHUP, &ignore, &before), 0);
   FakeClock clock;
-  PortAccess port(PortOption::Sim, 0x378, clock, NoPortHardware());
+  LinkInUse link(SimStart(), NoPortHardware(), clock);
   ::testing::internal::CaptureStdout();
-  SelfTestCommand(settings, &port, nullptr, nullptr, clock);
+  SelfTestCommand(settings, link, clock);
   ::testing::internal::GetCapturedStdout();
   struct sigaction after {};
   ::sigaction(SIGHUP, &before, &after);

@@ -12,9 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/LinkAccess.h"
 #include "app/Options.h"
-#include "app/PortAccess.h"
 #include "app/SelfTestCommand.h"
 #include "sim/SimulatedModule.h"
 #include "tests/app/NoPortHardware.h"
@@ -41,11 +39,10 @@ class StationCommand : public testing::Test {
     if (!options.Run) {
       return {};
     }
-    PortAccess port(options.Run->Port, 0x378, clock, NoPortHardware());
-    port.Module()->SetFaults(options.Run->SimFault);
+    const std::unique_ptr<LinkInUse> link = StartLink(arguments.mid(1), settings, clock);
     testing::internal::CaptureStdout();
     CommandRun run;
-    run.ExitCode = SelfTestCommand(settings, &port, nullptr, nullptr, clock, options.Run->Station);
+    run.ExitCode = SelfTestCommand(settings, *link, clock, options.Run->Station);
     run.Output = testing::internal::GetCapturedStdout();
     return run;
   }
@@ -178,16 +175,14 @@ TEST(StationOverLinks, FourBitLinksRecoverFromALostStrobe) {
     }
     const OptionsOutcome options = ParseOptions(arguments);
     ASSERT_TRUE(options.Run && options.Run->Link);
-    LinkSystems none;
     FakeClock clock;
-    LinkAccess link(*options.Run->Link, clock, none);
-    link.Module()->SetFaults(options.Run->SimFault);
     QTemporaryDir dir;
     const std::filesystem::path settings =
         dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
+    const std::unique_ptr<LinkInUse> link = StartLink(arguments.mid(1), settings, clock);
+    ASSERT_NE(link->Module(), nullptr);
     testing::internal::CaptureStdout();
-    const int exitCode =
-        SelfTestCommand(settings, nullptr, &link, &*options.Run->Link, clock, options.Run->Station);
+    const int exitCode = SelfTestCommand(settings, *link, clock, options.Run->Station);
     const std::string report = testing::internal::GetCapturedStdout();
     EXPECT_EQ(exitCode, c.exitCode) << c.faults;
     EXPECT_NE(report.find(c.kind), std::string::npos) << c.faults << "\n" << report;

@@ -16,6 +16,7 @@
 #include "settings/FileAccess.h"
 #include "tests/fixtures/ChildProcess.h"
 #include "tests/fixtures/FakeClock.h"
+#include "tests/fixtures/LinkSystemsFor.h"
 #include "tests/fixtures/RecordingPortIo.h"
 #include "ui/MainWindow.h"
 
@@ -55,9 +56,8 @@ class TerminationSignalsTest : public ::testing::TestWithParam<SignalCase> {
 };
 
 TEST_P(TerminationSignalsTest, TheSignalClosesTheWindowAndTheSettingsAreSaved) {
-  PortConnection connection;
-  connection.Port = &port;
-  TForm1 form(Settings(), connection, clock);
+  LinkInUse link(PpdevStart(), SystemsOnPort(port), clock);
+  TForm1 form(Settings(), link, clock);
   form.ShowMessage = [](QMessageBox::Icon, const QString&, QMessageBox::StandardButtons) {
     ADD_FAILURE() << "a message box";
     return QMessageBox::No;
@@ -88,9 +88,8 @@ TEST_P(TerminationSignalsTest, TheSignalClosesTheWindowAndTheSettingsAreSaved) {
 // the program's exit status says so too.
 TEST_P(TerminationSignalsTest, ASaveThatFailsIsReportedAndLost) {
   const fs::path unreachable = Settings().parent_path() / "fehlt" / "lcdbench.INI";
-  PortConnection connection;
-  connection.Port = &port;
-  TForm1 form(unreachable, connection, clock);
+  LinkInUse link(PpdevStart(), SystemsOnPort(port), clock);
+  TForm1 form(unreachable, link, clock);
   QStringList reports;
   form.ReportUnattended = [&reports](const QString& text) { reports.append(text); };
   form.show();

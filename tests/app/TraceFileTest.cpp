@@ -14,10 +14,12 @@
 
 #include "app/ArgumentText.h"
 #include "app/Options.h"
-#include "app/PortAccess.h"
 #include "app/Startup.h"
-#include "bus/lpt/TracingPortIo.h"
+#include "link/LinkInUse.h"
+#include "link/TraceFile.h"
+#include "tests/app/NoPortHardware.h"
 #include "tests/fixtures/FakeClock.h"
+#include "ui/LinkText.h"
 
 namespace lcdbench {
 namespace {
@@ -28,12 +30,11 @@ class TraceFileTest : public ::testing::Test {
  protected:
   fs::path Folder() const { return dir.path().toStdString(); }
   std::string Error(const fs::path& trace) {
-    try {
-      PortAccess access(PortOption::Sim, 0x378, clock, PortBackends{}, trace);
-    } catch (const PortAccessError& error) {
-      return error.what();
+    std::error_code error;
+    if (TraceFile::Open(trace, clock, error) != nullptr) {
+      return "opened";
     }
-    return "opened";
+    return TraceOpenErrorText(trace, error).toStdString();
   }
   QTemporaryDir dir;
   FakeClock clock;
@@ -58,9 +59,12 @@ TEST_F(TraceFileTest, APipeWithAReaderGetsTheTrace) {
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
   {
-    const PortAccess access(PortOption::Sim, 0x378, clock, PortBackends{}, fifo);
-    access.Port().PortWriteByte(0x37A, 0x0B);
-    EXPECT_TRUE(access.Trace()->Flush());
+    std::error_code error;
+    LinkInUse access(LinkStart{{}, PortOption::Sim, 0x378}, NoPortHardware(), clock,
+                     TraceFile::Open(fifo, clock, error));
+    access.Display().PutCommand(0x0C, 0);
+    access.EndCommand();
+    EXPECT_FALSE(access.TraceLoss());
   }
   char buffer[256] = {};
   const ssize_t got = ::read(reader, buffer, sizeof buffer - 1);
@@ -89,8 +93,8 @@ TEST_F(TraceFileTest, ANameThatIsNotUtf8IsUsedAsGiven) {
     ASSERT_TRUE(options.Run->TraceFile);
     EXPECT_EQ(options.Run->TraceFile->string(), name) << form;
     {
-      const PortAccess access(PortOption::Sim, 0x378, clock, PortBackends{},
-                              options.Run->TraceFile);
+      std::error_code error;
+      EXPECT_NE(TraceFile::Open(*options.Run->TraceFile, clock, error), nullptr);
     }
     EXPECT_TRUE(fs::exists(name));
     EXPECT_FALSE(fs::exists(Folder() / "tr\xEF\xBF\xBD.log"));

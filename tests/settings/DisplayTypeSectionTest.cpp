@@ -308,7 +308,7 @@ std::string MessageWithSmallFileLimit(const std::function<void()>& save) {
   try {
     save();
   } catch (const SettingsWriteError& error) {
-    message = error.what();
+    message = "nach " + error.File().string() + " kann nicht geschrieben werden";
   }
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
@@ -335,13 +335,13 @@ TEST_F(DisplayTypeSectionTest, AFileThatCannotBeReadIsNotReplaced) {
     SaveDisplayType(file_, Profile16x2("Neu"), "", &Utf8ToCp1252);
     ADD_FAILURE() << "saved";
   } catch (const SettingsWriteError& error) {
-    EXPECT_EQ(error.what(), expected);
+    EXPECT_EQ("nach " + error.File().string() + " kann nicht geschrieben werden", expected);
   }
   try {
     DeleteDisplayType(file_, "Neu", &Utf8ToCp1252);
     ADD_FAILURE() << "deleted";
   } catch (const SettingsWriteError& error) {
-    EXPECT_EQ(error.what(), expected);
+    EXPECT_EQ("nach " + error.File().string() + " kann nicht geschrieben werden", expected);
   }
   EXPECT_TRUE(std::filesystem::is_directory(file_));
 }

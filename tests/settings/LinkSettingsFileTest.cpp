@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "bus/LinkText.h"
 #include "settings/LinkSettingsFile.h"
 #include "settings/Settings.h"
 #include "tests/settings/TempFolder.h"
@@ -122,7 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"GpioThreeDataLines", "LINK=GPIO\r\nGPIORS=1\r\nGPIOE=2\r\nGPIODATA=3,4,5\r\n",
                 "GPIODATA", "3,4,5", LinkKeyReason::BadOption, LinkProblem::DataLineCount},
         BadCase{"GpioBadLine", "LINK=GPIO\r\nGPIORS=x\r\nGPIOE=2\r\nGPIODATA=3,4,5,6\r\n", "GPIORS",
-                "x", LinkKeyReason::BadOption, LinkProblem::UnknownOption},
+                "x", LinkKeyReason::NotANumber},
+        BadCase{"GpioLineOutOfRange", "LINK=GPIO\r\nGPIORS=1\r\nGPIOE=5000\r\nGPIODATA=3,4,5,6\r\n",
+                "GPIOE", "5000", LinkKeyReason::BadOption, LinkProblem::LineNotANumber},
+        BadCase{"GpioDataNotNumbers", "LINK=GPIO\r\nGPIORS=1\r\nGPIOE=2\r\nGPIODATA=3,x,5,6\r\n",
+                "GPIODATA", "3,x,5,6", LinkKeyReason::BadOption, LinkProblem::DataLineNotANumber},
         BadCase{"GpioLineTwice", "LINK=GPIO\r\nGPIORS=3\r\nGPIOE=2\r\nGPIODATA=3,4,5,6\r\n",
                 "GPIODATA", "3,4,5,6", LinkKeyReason::BadOption, LinkProblem::GpioLineTwice}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });

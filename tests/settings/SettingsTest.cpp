@@ -405,7 +405,8 @@ std::string WriteErrorMessage(const std::filesystem::path& file, const PortSetti
   try {
     SaveSettings(file, port, userChars);
   } catch (const SettingsWriteError& error) {
-    return error.what();
+    // The file the message names (ui/ words it).
+    return "nach " + error.File().string() + " kann nicht geschrieben werden";
   }
   return "saved";
 }

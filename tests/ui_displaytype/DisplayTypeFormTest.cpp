@@ -18,6 +18,7 @@
 #include "sim/SimulatedModule.h"
 #include "tests/settings/SameProfile.h"
 #include "ui/DisplayTypeForm.h"
+#include "ui/LcdView.h"
 
 namespace lcdbench {
 namespace {
@@ -138,18 +139,6 @@ TEST_F(DisplayTypeFormTest, OwnGeometryKeepsTheCellsThatStay) {
   form.ControllersBox->setCurrentIndex(form.ControllersBox->findData(2));
   EXPECT_EQ(form.Result().CharCtrl[2 * 20], 1);
   EXPECT_EQ(form.Result().CharAdr[20 + 3], 0x43);
-}
-
-TEST_F(DisplayTypeFormTest, PositionCellsReadBack) {
-  EXPECT_EQ(PositionCellText(0, 0x05), QStringLiteral("0:05"));
-  EXPECT_EQ(PositionCellText(2, 0xAB), QStringLiteral("2:AB"));
-  EXPECT_EQ(ParsePositionCell(QStringLiteral("1:0x40")),
-            (std::pair<std::uint8_t, std::uint8_t>{1, 0x40}));
-  EXPECT_EQ(ParsePositionCell(QStringLiteral("255:ff")),
-            (std::pair<std::uint8_t, std::uint8_t>{255, 0xFF}));
-  for (const char* bad : {"", "1", ":40", "1:", "256:00", "1:100", "1;40", "-1:40", "1:4G"}) {
-    EXPECT_EQ(ParsePositionCell(QString::fromUtf8(bad)), std::nullopt) << bad;
-  }
 }
 
 struct RefusedName {
@@ -320,6 +309,24 @@ TEST_F(DisplayTypeFormTest, ThePreviewShowsThePositionsPatternThroughTheTables) 
                 .Ddram()[form.PreviewModule().Controller(1).DdramIndex(0x40)],
             'a');
   EXPECT_EQ(controller.LostBytes(), 0);
+}
+
+// A module with one controller shows no line of a second under the
+// preview glass; one with two shows both.
+TEST_F(DisplayTypeFormTest, ThePreviewListsTheControllersTheLayoutAddresses) {
+  form.Fill(NewDisplayTypeProfile(), {}, true);
+  const struct {
+    ModuleLayout layout;
+    int lines;
+  } cases[] = {{ModuleLayout::L8x1, 1},
+               {ModuleLayout::L16x1, 1},
+               {ModuleLayout::L20x4, 1},
+               {ModuleLayout::L27x4, 2},
+               {ModuleLayout::L40x4, 2}};
+  for (const auto& c : cases) {
+    SelectLayout(c.layout);
+    EXPECT_EQ(form.Preview->StatusLineCount(), c.lines) << LayoutInfo(c.layout).Name;
+  }
 }
 
 TEST_F(DisplayTypeFormTest, ShowOnDisplayHandsOverTheTablesBeingEdited) {

@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bus/LinkText.h"
 #include "bus/i2c/Pcf8574Lines.h"
-#include "bus/lines/LineLink.h"
 #include "settings/LinkSettingsFile.h"
 #include "sim/SimulatedModule.h"
 #include "sim/SimulatedPcf8574.h"
@@ -57,6 +57,23 @@ TEST(LinkDialog, ShowsAndHandsBackEverySetting) {
   QString error;
   EXPECT_EQ(dialog.Chosen(error)->Kind, LinkKind::ParallelPort);
   EXPECT_EQ(dialog.Pages->currentIndex(), 0);
+}
+
+// A simulated link stays simulated through the dialog while its device is
+// the simulated one; another device is a real link.
+TEST(LinkDialog, KeepsASimulatedLinkSimulated) {
+  TLinkDialog dialog;
+  dialog.Fill(Parsed("sim:i2c"));
+  QString error;
+  std::optional<LinkSettings> chosen = dialog.Chosen(error);
+  ASSERT_TRUE(chosen) << error.toStdString();
+  EXPECT_TRUE(chosen->Simulated);
+  dialog.BusBox->setEditText(QStringLiteral("/dev/i2c-1"));
+  chosen = dialog.Chosen(error);
+  ASSERT_TRUE(chosen) << error.toStdString();
+  EXPECT_FALSE(chosen->Simulated);
+  dialog.Fill(Parsed("i2c:/dev/i2c-sim:0x27"));
+  EXPECT_FALSE(dialog.Chosen(error)->Simulated) << "a real link keeps its device's name";
 }
 
 struct RefusedCase {
@@ -118,8 +135,8 @@ TEST(LinkDialog, ErkennenSelectsTheMapFoundOnTheChosenExpander) {
   TLinkDialog dialog;
   dialog.Fill(Parsed("i2c:/dev/i2c-4:0x3E"));
   I2cLinkSettings asked;
-  dialog.DetectPinMap = [&asked](const I2cLinkSettings& settings) {
-    asked = settings;
+  dialog.DetectPinMap = [&asked](const LinkSettings& settings) {
+    asked = settings.I2c;
     return PinMapDetection{*FindPcf8574PinMap("rs4-e6"), QStringLiteral("Erkannt: rs4-e6")};
   };
   dialog.ErkennenClick();
@@ -143,7 +160,7 @@ TEST(LinkDialog, TheWholeDetectionAnswerIsShown) {
   const QString answer = QString::fromUtf8(
       "Erkannt: Pin-Belegung standard. Das Display ist neu initialisiert; die ersten vier "
       "Zeichen der ersten Zeile sind überschrieben.");
-  dialog.DetectPinMap = [&answer](const I2cLinkSettings&) {
+  dialog.DetectPinMap = [&answer](const LinkSettings&) {
     return PinMapDetection{*FindPcf8574PinMap("standard"), answer};
   };
   dialog.ErkennenClick();
@@ -167,42 +184,26 @@ TEST(LinkDialog, TheWholeDetectionAnswerIsShown) {
 class LinkCommandTest : public MainWindowTest {
  protected:
   // The window's link talks to the expander below: it must go first.
-  ~LinkCommandTest() override { form.reset(); }
+  ~LinkCommandTest() override {
+    form.reset();
+    link.reset();
+  }
 
   SimulatedModule module{clock};
   SimulatedPcf8574 expander{module, KnownPcf8574PinMaps().front(), 3};
   SimulatedPcf8574* target = &expander;  // the expander the next open reaches
   int opened = 0;
 
-  struct OpenedLink {
-    std::unique_ptr<Pcf8574Lines> Lines;
-    std::unique_ptr<LineLink> Link;
-  };
-
-  PortConnection Connection() {
-    PortConnection connection;
-    connection.OpenLink = [this](const LinkSettings& settings, QString&) {
+  // The parallel port is the recording port; i2c-dev reaches `target`,
+  // counted.
+  LinkSystems Systems() {
+    LinkSystems systems = SystemsOnPort(port);
+    systems.MakeI2c = [this] {
       ++opened;
-      auto made = std::make_shared<OpenedLink>();
-      made->Lines = std::make_unique<Pcf8574Lines>(*target, settings.I2c.Wiring);
-      made->Lines->Open(SimulatedPcf8574::kAdapter, settings.I2c.Address);
-      made->Link = std::make_unique<LineLink>(*made->Lines, clock, settings.I2c.ReadBack);
-      LineLink* link = made->Link.get();
-      return std::shared_ptr<LineLink>(std::move(made), link);
+      return std::make_unique<I2cSystemRef>(*target);
     };
-    return connection;
+    return systems;
   }
-
-  // The window on `text`'s expander from the start: the link in use.
-  PortConnection OnExpander(const char* text) {
-    PortConnection connection = Connection();
-    QString warning;
-    inUse = connection.OpenLink(Parsed(text), warning);
-    connection.Link = inUse.get();
-    connection.LinkInUse = Parsed(text);
-    return connection;
-  }
-  std::shared_ptr<LineLink> inUse;
 
   // "Pin-Belegung erkennen" in the dialog on `text`'s expander; the status
   // it shows.
@@ -231,7 +232,7 @@ TEST_F(LinkCommandTest, ErkennenOnAnotherExpanderReleasesItWhateverItFinds) {
       {kUnknownMap, "Keine der bekannten Pin-Belegungen"},
   };
   WriteSettings("[COMMON]\r\nLPTADDRESS=888\r\n");
-  Create(Connection());
+  CreateOn(PpdevStart(), Systems());
   for (const auto& wiring : cases) {
     SCOPED_TRACE(wiring.said);
     SimulatedModule other{clock};
@@ -250,7 +251,7 @@ TEST_F(LinkCommandTest, ErkennenOnAnotherExpanderReleasesItWhateverItFinds) {
 }
 
 TEST_F(LinkCommandTest, ErkennenOnTheExpanderInUseKeepsItOpen) {
-  Create(OnExpander("i2c:/dev/i2c-sim:0x27:e2=P3"));
+  CreateOn(StartOn(Parsed("i2c:/dev/i2c-sim:0x27:e2=P3")), Systems());
   const QString status = DetectIn("i2c:/dev/i2c-sim:0x27:e2=P3:readback=on");
   EXPECT_EQ(opened, 1);
   EXPECT_TRUE(status.startsWith(QStringLiteral("Erkannt: Pin-Belegung standard")))
@@ -262,20 +263,21 @@ TEST_F(LinkCommandTest, ErkennenOnTheExpanderInUseKeepsItOpen) {
 // back: the glass shows that at once, and the cursor is back where "Spalte"
 // and "Zeile" say, not after the pattern.
 TEST_F(LinkCommandTest, ErkennenShowsThePatternOnTheGlassAndPutsTheCursorBack) {
-  PortConnection connection = OnExpander("i2c:/dev/i2c-sim:0x27:e2=P3");
-  connection.Module = &module;
-  Create(connection);
+  // The simulated expander in use: its module is on the glass.
+  CreateOn(StartOn(Parsed("sim:i2c")), Systems());
   Show();
   form->BitBtn1Click();
   form->CheckBox1->click();      // the line cursor on
   form->SpinEdit1->SetValue(3);  // column 3 of row 1: address 0x02
   ASSERT_NE(form->SimulatedDisplay, nullptr);
-  GlassPaints paints(*form->SimulatedDisplay->View(), module);
+  const SimulatedModule& glassModule = *link->Module();
+  GlassPaints paints(*form->SimulatedDisplay->View(), glassModule);
   ASSERT_TRUE(paints.WaitUntilDrawn());
 
-  const QString status = DetectIn("i2c:/dev/i2c-sim:0x27:e2=P3:readback=on");
+  const QString status = DetectIn("sim:i2c:readback=on");
   ASSERT_TRUE(status.startsWith(QStringLiteral("Erkannt"))) << status.toStdString();
-  const Hd44780& first = module.Controller(0);
+  EXPECT_EQ(opened, 0) << "the expander in use, none opened";
+  const Hd44780& first = glassModule.Controller(0);
   EXPECT_EQ(first.Ddram()[first.DdramIndex(0x00)], 0x5A) << "the pattern";
   EXPECT_EQ(first.AddressCounter(), 0x02);
   EXPECT_TRUE(first.CursorOn());
@@ -285,7 +287,7 @@ TEST_F(LinkCommandTest, ErkennenShowsThePatternOnTheGlassAndPutsTheCursorBack) {
 
 TEST_F(LinkCommandTest, AChosenLinkIsReleasedWhenAnotherIsChosen) {
   WriteSettings("[COMMON]\r\nLPTADDRESS=888\r\n");
-  Create(Connection());
+  CreateOn(PpdevStart(), Systems());
   SimulatedModule other{clock};
   SimulatedPcf8574 first{other, KnownPcf8574PinMaps().front()};
   target = &first;
@@ -307,7 +309,7 @@ TEST_F(LinkCommandTest, AChosenLinkIsReleasedWhenAnotherIsChosen) {
 
 TEST_F(LinkCommandTest, OkSwitchesToTheLinkAndTheCloseKeepsIt) {
   WriteSettings("[COMMON]\r\nLPTADDRESS=888\r\n");
-  Create(Connection());
+  CreateOn(PpdevStart(), Systems());
   form->RunLinkDialog = [](TLinkDialog& dialog) {
     dialog.Fill(Parsed("i2c:/dev/i2c-sim:0x27:e2=P3"));
     return true;
@@ -330,7 +332,7 @@ TEST_F(LinkCommandTest, OkSwitchesToTheLinkAndTheCloseKeepsIt) {
 
 TEST_F(LinkCommandTest, TheStatusLineNamesTheNewLinkAtOnce) {
   WriteSettings("[COMMON]\r\nLPTADDRESS=888\r\n");
-  Create(Connection());
+  CreateOn(PpdevStart(), Systems());
   const QString before = form->StatusBar1->PortLabel()->FullText();
   form->RunLinkDialog = [](TLinkDialog& dialog) {
     dialog.Fill(Parsed("i2c:/dev/i2c-sim:0x27:e2=P3"));
@@ -346,7 +348,7 @@ TEST_F(LinkCommandTest, TheStatusLineNamesTheNewLinkAtOnce) {
 
 TEST_F(LinkCommandTest, CancelChangesNothingAndAParallelPortFileStaysOne) {
   WriteSettings("[COMMON]\r\nLPTADDRESS=888\r\n");
-  Create(Connection());
+  CreateOn(PpdevStart(), Systems());
   form->RunLinkDialog = [](TLinkDialog& dialog) {
     dialog.Fill(Parsed("i2c:/dev/i2c-sim:0x27"));
     return false;
@@ -360,12 +362,7 @@ TEST_F(LinkCommandTest, CancelChangesNothingAndAParallelPortFileStaysOne) {
 }
 
 TEST_F(LinkCommandTest, AnExpanderThatVanishesIsSaidOnceWithItsReason) {
-  PortConnection connection = Connection();
-  QString warning;
-  const std::shared_ptr<LineLink> inUse =
-      connection.OpenLink(Parsed("i2c:/dev/i2c-sim:0x27:e2=P3"), warning);
-  connection.Link = inUse.get();
-  Create(connection);
+  CreateOn(StartOn(Parsed("i2c:/dev/i2c-sim:0x27:e2=P3")), Systems());
   form->BitBtn1Click();
   const std::size_t before = messages.size();
   expander.FailWith = EREMOTEIO;

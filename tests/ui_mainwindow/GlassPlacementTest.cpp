@@ -51,7 +51,7 @@ class GlassPlacementTest : public MainWindowTest {
  protected:
   void CreateOn(const QRect& screen) {
     WriteSettings(kFourModules);
-    Create({&module, &module, nullptr, {}});
+    MainWindowTest::CreateOn(SimStart(), NoHardware());
     Show();
     glass = form->SimulatedDisplay;
     ASSERT_NE(glass, nullptr);
@@ -82,8 +82,6 @@ class GlassPlacementTest : public MainWindowTest {
            "x" + std::to_string(r.height());
   }
 
-  FakeClock moduleClock;
-  SimulatedModule module{moduleClock};
   SimulatedDisplayWindow* glass = nullptr;
 };
 
@@ -129,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
 // tables: placed again, and again when the editor closes.
 TEST_F(GlassPlacementTest, AGlassWidenedForTheEditorIsPlacedAgain) {
   WriteSettings(kFourModules);
-  Create({&module, &module, nullptr, {}});
+  MainWindowTest::CreateOn(SimStart(), NoHardware());
   Show();
   glass = form->SimulatedDisplay;
   const QRect screen = form->screen()->availableGeometry();

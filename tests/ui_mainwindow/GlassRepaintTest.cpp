@@ -23,17 +23,15 @@ using namespace std::chrono_literals;
 class GlassRepaintTest : public MainWindowTest {
  protected:
   ~GlassRepaintTest() override { form.reset(); }
-
-  FakeClock moduleClock;
-  SimulatedModule module{moduleClock};
 };
 
 TEST_F(GlassRepaintTest, TheTextIsOnTheGlassWhileTheWarningAfterItIsOpen) {
+  clock.Step = 1ms;
+  CreateOn(SimStart(), NoHardware());
+  SimulatedModule& module = Module();
   SimFaults faults;
   faults.EnableMissing[1] = true;  // controller 2 never answers
   module.SetFaults(faults);
-  clock.Step = 1ms;
-  Create({&module, &module, nullptr, {}});
   form->Bus.Apply({.LptAddress = form->Bus.LptAddress(), .LptBidir = true});
   form->Bus.SetLoopsPerMs(1);
   Show();
@@ -57,7 +55,8 @@ TEST_F(GlassRepaintTest, TheTextIsOnTheGlassWhileTheWarningAfterItIsOpen) {
 }
 
 TEST_F(GlassRepaintTest, AChangeOutsideAnyCommandIsDrawnBySelf) {
-  Create({&module, &module, nullptr, {}});
+  CreateOn(SimStart(), NoHardware());
+  SimulatedModule& module = Module();
   Show();
   GlassPaints paints(*form->SimulatedDisplay->View(), module);
   ASSERT_TRUE(paints.WaitUntilDrawn());

@@ -19,8 +19,11 @@
 #include <vector>
 
 #include "bus/AccessFailure.h"
+#include "link/TraceFile.h"
+#include "sim/SimulatedModule.h"
 #include "tests/fixtures/BusEvents.h"
 #include "tests/fixtures/FakeClock.h"
+#include "tests/fixtures/LinkSystemsFor.h"
 #include "tests/fixtures/RecordingPortIo.h"
 #include "ui/MainWindow.h"
 
@@ -61,6 +64,8 @@ class MainWindowTest : public ::testing::Test {
   QTemporaryDir dir;
   RecordingPortIo port;
   FakeClock clock;
+  std::unique_ptr<TraceFile> traceFile;  // the link's --trace file, when a test sets one
+  std::unique_ptr<LinkInUse> link;       // goes after the window that holds it
   std::unique_ptr<TForm1> form;
   std::vector<ShownMessage> messages;
   QMessageBox::StandardButton answer = QMessageBox::Ok;
@@ -79,11 +84,15 @@ class MainWindowTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  void Create(PortConnection connection = {}, std::filesystem::path file = {}) {
-    if (connection.Port == nullptr) {
-      connection.Port = &port;
-    }
-    form = std::make_unique<TForm1>(file.empty() ? SettingsPath() : file, connection, clock);
+  // The window on the recording port, reached as through ppdev.
+  void Create(std::filesystem::path file = {}) {
+    CreateOn(PpdevStart(), SystemsOnPort(port), std::move(file));
+  }
+
+  void CreateOn(const LinkStart& start, LinkSystems systems, std::filesystem::path file = {}) {
+    form.reset();
+    link = std::make_unique<LinkInUse>(start, std::move(systems), clock, std::move(traceFile));
+    form = std::make_unique<TForm1>(file.empty() ? SettingsPath() : file, *link, clock);
     form->ShowMessage = [this](QMessageBox::Icon icon, const QString& text,
                                QMessageBox::StandardButtons buttons) {
       messages.push_back({icon, text, buttons});
@@ -99,6 +108,9 @@ class MainWindowTest : public ::testing::Test {
       QApplication::processEvents();
     }
   }
+
+  // The simulated module of the link in use (--port sim and the like).
+  SimulatedModule& Module() const { return *link->Module(); }
 
   std::vector<BusEvent> Sent() const { return Strobes(DecodeBusEvents(port.Accesses, 0x378)); }
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Showing and closing: the port warning, the settings written at close, a
 // save that fails, the port dialog and the simulated display window.
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -9,9 +11,9 @@
 #include <QScreen>
 #include <QTest>
 #include <cerrno>
+#include <csignal>
 
 #include "bus/lpt/NullPortIo.h"
-#include "bus/lpt/TracingPortIo.h"
 #include "sim/SimulatedModule.h"
 #include "tests/ui_mainwindow/MainWindowFixture.h"
 #include "ui/LcdView.h"
@@ -22,9 +24,8 @@ namespace lcdbench {
 namespace {
 
 TEST_F(MainWindowTest, TheWarningOfTheProgramIsShownOnceAfterTheCalibration) {
-  PortConnection connection;
-  connection.Warning = QStringLiteral("Kein Zugriff.");
-  Create(connection);
+  Create();
+  form->AddStartWarning(QStringLiteral("Kein Zugriff."));
   Show();
   ASSERT_EQ(messages.size(), 1u);
   // The warning, then the file the port settings come from.
@@ -39,9 +40,8 @@ TEST_F(MainWindowTest, TheWarningOfTheProgramIsShownOnceAfterTheCalibration) {
 }
 
 TEST_F(MainWindowTest, TheWindowIsPaintedBeforeTheCalibrationAndTheWarningComesAfterIt) {
-  PortConnection connection;
-  connection.Warning = QStringLiteral("Kein Zugriff.");
-  Create(connection);
+  Create();
+  form->AddStartWarning(QStringLiteral("Kein Zugriff."));
   std::int64_t loopsAtWarning = 0;
   form->ShowMessage = [&](QMessageBox::Icon, const QString&, QMessageBox::StandardButtons) {
     loopsAtWarning = form->Bus.LoopsPerMs();
@@ -73,9 +73,7 @@ TEST_F(MainWindowTest, ACommandBeforeTheFirstPaintCalibratesFirst) {
 
 TEST_F(MainWindowTest, APortWithoutAccessIsReportedWithItsReason) {
   NullPortIo none(MissingParport0());
-  PortConnection connection;
-  connection.Port = &none;
-  Create(connection);
+  CreateOn(PpdevStart(), SystemsOnPort(none));
   Show();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8(
@@ -111,7 +109,7 @@ class FailingSaveTest : public MainWindowTest {
     const auto blocker = std::filesystem::path(dir.path().toStdString()) / "kein-ordner";
     std::ofstream(blocker) << "x";
     unwritable = blocker / "lcdbench.INI";
-    Create({}, unwritable);
+    Create(unwritable);
     Show();
   }
   std::filesystem::path unwritable;
@@ -147,14 +145,12 @@ class PortDialogTest : public MainWindowTest {
  protected:
   void SetUp() override {
     // The glass is plugged in but the bytes go to the recorder.
-    Create({&port, &module, nullptr, {}});
+    Create();
     dialog = new TForm3(form.get());
     form->SetDialogs(nullptr, dialog);
     Show();
     port.Clear();
   }
-  FakeClock moduleClock;
-  SimulatedModule module{moduleClock};
   TForm3* dialog = nullptr;
 };
 
@@ -229,7 +225,7 @@ class FailingPort final : public PortIo {
 class LostPortTest : public MainWindowTest {
  protected:
   void SetUp() override {
-    Create({&failing, nullptr, nullptr, {}});
+    CreateOn(PpdevStart(), SystemsOnPort(failing));
     dialog = new TForm3(form.get());
     form->SetDialogs(nullptr, dialog);
     Show();
@@ -275,9 +271,10 @@ TEST_F(MainWindowTest, ATraceThatLosesLinesIsReportedOnceAndTheBytesStillGo) {
   if (!std::filesystem::exists("/dev/full")) {
     GTEST_SKIP() << "no /dev/full";
   }
-  TracingPortIo trace(port, clock, "/dev/full");
-  ASSERT_TRUE(trace.IsOpen());
-  Create({&trace, nullptr, &trace, {}});
+  std::error_code error;
+  traceFile = TraceFile::Open("/dev/full", clock, error);
+  ASSERT_NE(traceFile, nullptr) << error.message();
+  Create();
   Show();
   messages.clear();
   port.Clear();
@@ -290,28 +287,54 @@ TEST_F(MainWindowTest, ATraceThatLosesLinesIsReportedOnceAndTheBytesStillGo) {
   EXPECT_EQ(Sent().size(), 4u) << "two instructions per click reach the port";
 }
 
-class SimulatedDisplayTest : public MainWindowTest {
- protected:
-  FakeClock moduleClock;
-  SimulatedModule module{moduleClock};
-};
+// A trace into a pipe whose reader stops (`--trace /dev/stdout | head`):
+// said once, the commands go on, and the settings are saved as usual.
+TEST_F(MainWindowTest, ATraceIntoAPipeThatClosesIsSaidOnceAndTheSessionGoesOn) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  // As the program does at its start.
+  const auto former = std::signal(SIGPIPE, SIG_IGN);
+  std::error_code error;
+  traceFile = TraceFile::Open("/proc/self/fd/" + std::to_string(ends[1]), clock, error);
+  ::close(ends[1]);
+  ASSERT_NE(traceFile, nullptr) << error.message();
+  Create();
+  Show();
+  ::close(ends[0]);  // the reader goes away
+  messages.clear();
+  port.Clear();
+  form->BitBtn1->click();
+  form->BitBtn2->click();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8("(wer aus der Pipe las, hat aufgehört)")))
+      << messages[0].text.toStdString();
+  EXPECT_FALSE(Sent().empty()) << "the bytes still reach the port";
+  form->Bus.Apply({.LptAddress = 0x278, .LptBidir = form->Bus.LptBidir()});
+  EXPECT_TRUE(form->close());
+  EXPECT_NE(ReadSettings().find("LPTADDRESS=632"), std::string::npos) << ReadSettings();
+  form.reset();
+  link.reset();
+  std::signal(SIGPIPE, former);
+}
+
+using SimulatedDisplayTest = MainWindowTest;
 
 TEST_F(SimulatedDisplayTest, TheModuleMovesWithTheChosenAddress) {
   WriteSettings("[COMMON]\nLPTADDRESS=$3BC\n");
-  Create({&module, &module, nullptr, {}});
-  EXPECT_EQ(module.BaseAddress(), 0x3BC) << "where the settings put the port";
+  CreateOn(SimStart(), NoHardware());
+  EXPECT_EQ(Module().BaseAddress(), 0x3BC) << "where the settings put the port";
   form->SetDialogs(nullptr, new TForm3(form.get()));
   form->RunPortDialog = [](TForm3& shown) {
     shown.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(1);  // LPT 2
     return true;
   };
   form->Druckerschnittstelle1->trigger();
-  EXPECT_EQ(module.BaseAddress(), 0x278);
+  EXPECT_EQ(Module().BaseAddress(), 0x278);
   EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(SimulatedDisplayTest, ShownBesideTheMainWindowAndClosedOnlyWithIt) {
-  Create({&module, &module, nullptr, {}});
+  CreateOn(SimStart(), NoHardware());
   Show();
   SimulatedDisplayWindow* glass = form->SimulatedDisplay;
   ASSERT_NE(glass, nullptr);
@@ -333,7 +356,7 @@ TEST_F(SimulatedDisplayTest, ShownBesideTheMainWindowAndClosedOnlyWithIt) {
 TEST_F(SimulatedDisplayTest, AnotherProfileIsPlacedAgainWholeOnTheScreenAndOffTheWindow) {
   WriteSettings(
       "[COMMON]\nDISPLAYTYPE=Klein\n[Klein]\nTxtResX=8\nTxtResY=1\n[Gross]\nTxtResX=40\n");
-  Create({&module, &module, nullptr, {}});
+  CreateOn(SimStart(), NoHardware());
   Show();
   form->move(0, 0);
   QApplication::processEvents();
@@ -355,7 +378,7 @@ TEST_F(SimulatedDisplayTest, AnotherProfileIsPlacedAgainWholeOnTheScreenAndOffTh
 
 TEST_F(SimulatedDisplayTest, TheGlassFollowsTheProfile) {
   WriteSettings("[COMMON]\nDISPLAYTYPE=Klein\n[Klein]\nTxtResX=20\nTxtResY=2\n[Gross]\n");
-  Create({&module, &module, nullptr, {}});
+  CreateOn(SimStart(), NoHardware());
   Show();
   const LcdView& view = *form->SimulatedDisplay->View();
   EXPECT_FALSE(view.DotRect(39, 0, 0).isEmpty()) << "row 2, column 20 of 20 x 2";
@@ -376,8 +399,8 @@ TEST_F(SimulatedDisplayTest, NoneWithoutTheSimulatedModule) {
 
 TEST_F(SimulatedDisplayTest, TheModuleAnswersAtTheAddressOfTheSettings) {
   WriteSettings("[COMMON]\nLPTADDRESS=$278\n");
-  Create({&module, &module, nullptr, {}});
-  EXPECT_EQ(module.BaseAddress(), 0x278);
+  CreateOn(SimStart(), NoHardware());
+  EXPECT_EQ(Module().BaseAddress(), 0x278);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ class SettingsFileProblemTest : public MainWindowTest {
     return blocker / "lcdbench.INI";
   }
   void CreateReporting(std::filesystem::path file = {}) {
-    Create({}, std::move(file));
+    Create(std::move(file));
     form->ReportUnattended = [this](const QString& text) { reports.append(text); };
   }
   QStringList reports;

@@ -31,7 +31,7 @@ class SettingsPreparationTest : public MainWindowTest {
   // The window on the per-user file of `choice`, told what its preparation
   // at start found, as the program starts it.
   void Start(const SettingsChoice& choice) {
-    Create({}, choice.File);
+    Create(choice.File);
     form->SetSettingsPreparation(choice, PrepareSettingsFile(choice));
     // OK once; when the save fails and the dialog comes back, Abbrechen.
     form->RunDisplayTypeForm = [runs = 0](TDisplayTypeForm& dialog) mutable {

@@ -6,8 +6,9 @@
 #include <chrono>
 #include <cstdint>
 
+#include "bus/LinkText.h"
 #include "tests/ui_mainwindow/MainWindowFixture.h"
-#include "ui/SilentControllers.h"
+#include "ui/LinkText.h"
 #include "ui/StatusLine.h"
 
 namespace lcdbench {
@@ -37,9 +38,9 @@ class OneSilentController final : public PortIo {
 
 class SilentControllerTest : public MainWindowTest {
  protected:
-  void CreateBidirectional(PortConnection connection = {}) {
+  void CreateBidirectional(PortIo* reached = nullptr) {
     clock.Step = 1ms;
-    Create(connection);
+    CreateOn(PpdevStart(), SystemsOnPort(reached != nullptr ? *reached : port));
     form->Bus.Apply({.LptAddress = form->Bus.LptAddress(), .LptBidir = true});
     form->Bus.SetLoopsPerMs(1);  // as calibrated for this clock
   }
@@ -91,9 +92,7 @@ TEST_F(SilentControllerTest, AnsweringDisplayBringsNoMessage) {
 
 TEST_F(SilentControllerTest, OnlyTheSecondControllerIsNamedWhenOnlyItIsSilent) {
   OneSilentController second(0x27);
-  PortConnection connection;
-  connection.Port = &second;
-  CreateBidirectional(connection);
+  CreateBidirectional(&second);
   const auto before = clock.Current;
   form->BitBtn2Click();
   EXPECT_LT(clock.Current - before, 6s);
@@ -106,9 +105,7 @@ TEST_F(SilentControllerTest, OnlyTheSecondControllerIsNamedWhenOnlyItIsSilent) {
 // not answer comes first, so the cut takes the byte count, not the answer.
 TEST_F(SilentControllerTest, TheStatusLineBeginsWithTheControllerThatDidNotAnswer) {
   OneSilentController second(0x27);
-  PortConnection connection;
-  connection.Port = &second;
-  CreateBidirectional(connection);
+  CreateBidirectional(&second);
   Show();
   form->RunCharDefForm = [](UserCharSet&) { return true; };
   form->BenutzerdefinierteZeichen1->trigger();
@@ -121,6 +118,16 @@ TEST_F(SilentControllerTest, TheStatusLineBeginsWithTheControllerThatDidNotAnswe
       << "in the warning colour";
 }
 
+// What the link in use is, as the window asks it.
+LinkDescription DescriptionOf(const char* port) {
+  FakeClock clock;
+  LinkStart start = SimStart();
+  if (std::string(port) != "sim") {
+    start = StartOn(*ParseLinkText(port).Settings);
+  }
+  return LinkInUse(start, NoHardware(), clock).Describe();
+}
+
 struct TextCase {
   std::uint8_t silent;
   const char* begins;
@@ -129,19 +136,78 @@ struct TextCase {
 
 TEST(SilentControllersText, NamesTheControllersAndWhatToCheck) {
   const TextCase cases[] = {
-      {0b01, "Controller 1 antwortet nicht: ", "E von Controller 1 an Pin 1,"},
-      {0b10, "Controller 2 antwortet nicht: ", "E von Controller 2 an Pin 17,"},
+      {0b01, "Controller 1 antwortet nicht: ", "E von Controller 1 an D-Sub-Pin 1 (Modul-Pin 6),"},
+      {0b10, "Controller 2 antwortet nicht: ", "E von Controller 2 an D-Sub-Pin 17,"},
       {0b11, "Controller 1 und 2 antworten nicht: ",
-       "E von Controller 1 an Pin 1, E von Controller 2 an Pin 17,"},
+       "E von Controller 1 an D-Sub-Pin 1 (Modul-Pin 6), E von Controller 2 an D-Sub-Pin 17,"},
   };
+  const LinkDescription parallel = DescriptionOf("sim");
   for (const TextCase& c : cases) {
-    const QString text = SilentControllersText(c.silent);
+    const QString text = SilentControllersText(c.silent, parallel);
     EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.begins))) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.pins))) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8("„Bidirektional“ aus"))) << text.toStdString();
   }
-  EXPECT_TRUE(SilentControllersText(0).isEmpty());
-  EXPECT_TRUE(SilentControllersText(0b100).isEmpty()) << "no controller beyond the second";
+  EXPECT_TRUE(SilentControllersText(0, parallel).isEmpty());
+  EXPECT_TRUE(SilentControllersText(0b100, parallel).isEmpty())
+      << "no controller beyond the second";
+}
+
+// The wires to check are those of the link in use: the D-Sub pins with the
+// module's pins beside them, the expander's pins of the map in use, the GPIO
+// lines; and the setting that switches reading back is that link's.
+struct LinkWordsCase {
+  const char* port;
+  const char* wiring;   // what the text names to check
+  const char* setting;  // where reading back is switched off
+  const char* waits;    // how the further bytes went out
+};
+
+class SilentControllersOnEveryLink : public testing::TestWithParam<LinkWordsCase> {};
+
+TEST_P(SilentControllersOnEveryLink, NameThePinsAndSettingOfThatLink) {
+  const LinkWordsCase& c = GetParam();
+  const QString text = SilentControllersText(0b10, DescriptionOf(c.port));
+  EXPECT_TRUE(text.contains(QString::fromUtf8(c.wiring))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QString::fromUtf8(c.setting))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QString::fromUtf8(c.waits))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, SilentControllersOnEveryLink,
+    testing::Values(
+        LinkWordsCase{"sim",
+                      "(E von Controller 2 an D-Sub-Pin 17, R/W an D-Sub-Pin 16 (Modul-Pin 5), "
+                      "DB7 an D-Sub-Pin 9 (Modul-Pin 14))",
+                      "unter „Druckerschnittstelle“ „Bidirektional“ aus",
+                      "mit der festen Wartezeit von 3 ms"},
+        LinkWordsCase{"sim:i2c", "(E von Controller 2 an P3, R/W an P1, DB7 an P7 des PCF8574)",
+                      "unter „Verbindung einstellen...“ „Busy-Flag lesen (R/W)“ aus",
+                      "mit den Ausführungszeiten des Datenblatts"},
+        LinkWordsCase{"sim:i2c:map=e4-rs6:e2=P7",
+                      "(E von Controller 2 an P7, R/W an P5, DB7 an P3 des PCF8574)",
+                      "„Busy-Flag lesen (R/W)“", "Datenblatt"},
+        LinkWordsCase{"sim:gpio4",
+                      "(E von Controller 2 an Leitung 3, R/W an Leitung 1, DB7 an Leitung 11 von "
+                      "gpiochip-sim)",
+                      "„Busy-Flag lesen (R/W)“", "Datenblatt"}));
+
+// The fault as a user meets it: an I2C backpack whose second enable is not
+// connected, then "Display initialisieren".
+TEST_F(MainWindowTest, ASilentControllerOnAnI2cLinkIsWordedForThatLink) {
+  clock.Step = 100us;
+  CreateOn(StartOn(*ParseLinkText("sim:i2c").Settings), NoHardware());
+  SimFaults faults;
+  faults.EnableMissing[1] = true;
+  link->SetSimFaults(faults);
+  form->BitBtn1Click();
+  ASSERT_EQ(messages.size(), 1u);
+  const std::string text = messages[0].text.toStdString();
+  EXPECT_EQ(text.rfind("Controller 2 antwortet nicht", 0), 0u) << text;
+  EXPECT_NE(text.find("E von Controller 2 an P3"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Pin 17"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Druckerschnittstelle"), std::string::npos) << text;
+  EXPECT_EQ(text.find("3 ms"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "bus/lpt/NullPortIo.h"
 #include "sim/SimulatedModule.h"
 #include "tests/ui_mainwindow/MainWindowFixture.h"
+#include "ui/LcdView.h"
 #include "ui/PortDialog.h"
+#include "ui/SimulatedDisplayWindow.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusLine.h"
 
@@ -28,13 +30,10 @@ class StatusLineTest : public MainWindowTest {
     return label.palette().color(QPalette::WindowText) !=
            form->palette().color(QPalette::WindowText);
   }
-
-  FakeClock moduleClock;
-  SimulatedModule module{moduleClock};
 };
 
 TEST_F(StatusLineTest, NamesTheSimulatedModuleAndFollowsTheAddress) {
-  Create({&module, &module, nullptr, {}});
+  CreateOn(SimStart(), NoHardware());
   Show();
   EXPECT_EQ(PortText(), QStringLiteral("Simulierte Anzeige (0x378)"));
   EXPECT_FALSE(PortInWarningColour());
@@ -50,7 +49,7 @@ TEST_F(StatusLineTest, NamesTheSimulatedModuleAndFollowsTheAddress) {
 
 TEST_F(StatusLineTest, NoAccessIsSaidInTheWarningColour) {
   NullPortIo none(MissingParport0());
-  Create({&none, nullptr, nullptr, {}});
+  CreateOn(PpdevStart(), SystemsOnPort(none));
   Show();
   EXPECT_EQ(PortText(), QStringLiteral("Kein Portzugriff - nichts gelangt zum Display"));
   EXPECT_TRUE(PortInWarningColour());
@@ -59,7 +58,7 @@ TEST_F(StatusLineTest, NoAccessIsSaidInTheWarningColour) {
 }
 
 TEST_F(StatusLineTest, TheToolTipEndsWithTheSettingsFile) {
-  Create({&module, &module, nullptr, {}});
+  CreateOn(SimStart(), NoHardware());
   Show();
   const QString toolTip = form->StatusBar1->PortLabel()->toolTip();
   EXPECT_TRUE(toolTip.endsWith(QStringLiteral("\nEinstellungsdatei: ") +
@@ -97,13 +96,32 @@ TEST_F(StatusLineTest, EachCommandSaysHowManyBytesWentOut) {
 }
 
 TEST_F(StatusLineTest, BidirectionalModeSaysBothControllersAnswered) {
-  Create({&module, &module, nullptr, {}});
+  CreateOn(SimStart(), NoHardware());
   form->Bus.Apply({.LptAddress = form->Bus.LptAddress(), .LptBidir = true});
   Show();
   form->BitBtn1->click();
   EXPECT_TRUE(CommandText().startsWith(QStringLiteral("Beide Controller antworten - ")))
       << CommandText().toStdString();
   EXPECT_TRUE(PortText().endsWith(QStringLiteral(", bidirektional")));
+}
+
+// A module with one controller (8x1: nothing on CharCtrl 1) has no second
+// controller to answer or not: the words are a one-controller module's, in
+// the status line and on the glass alike.
+TEST_F(StatusLineTest, AOneControllerProfileGetsOneControllerWords) {
+  WriteSettings(
+      "[COMMON]\nLPTBIDIR=1\nDISPLAYTYPE=Acht\n[Acht]\nTxtResX=8\nTxtResY=1\n"
+      "CharCtrl1=0,0,0,0,0,0,0,0\n");
+  CreateOn(SimStart(), NoHardware());
+  Show();
+  form->BitBtn1->click();
+  const std::string text = form->StatusBar1->CommandLabel()->FullText().toStdString();
+  EXPECT_EQ(text.find("eide"), std::string::npos) << text;
+  EXPECT_EQ(text.rfind("Der Controller antwortet - Display initialisiert: ", 0), 0u) << text;
+  const std::string details = form->StatusBar1->CommandLabel()->toolTip().toStdString();
+  EXPECT_EQ(details.find("Controller 2"), std::string::npos) << details;
+  ASSERT_NE(form->SimulatedDisplay, nullptr);
+  EXPECT_EQ(form->SimulatedDisplay->View()->StatusLineCount(), 1);
 }
 
 }  // namespace

@@ -141,9 +141,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "/dev/gpiochip0 darf nicht geöffnet werden (keine Berechtigung). Die "
                  "Mitgliedschaft in der Gruppe gpio gewährt den Zugriff: „sudo adduser $USER "
                  "gpio“, danach ab- und wieder anmelden."},
-        TextCase{"GpioNotBuilt", AccessFailure::Make(Backend::Gpio, Step::Open, ENOSYS, kChip),
-                 "Dieses Programm ist ohne libgpiod 1.x gebaut und kann keine GPIO-Leitungen "
-                 "ansprechen."},
         TextCase{"GpioOpenOther", AccessFailure::Make(Backend::Gpio, Step::Open, ENOENT, kChip),
                  "Der GPIO-Chip /dev/gpiochip0 kann nicht geöffnet werden (nicht vorhanden)."},
         TextCase{"GpioLineHeld",

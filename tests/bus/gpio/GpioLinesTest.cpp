@@ -32,7 +32,7 @@ class RecordingChip final : public GpioSystem {
   }
   int RequestOutput(int line, int value) override {
     Calls.push_back("request " + std::to_string(line) + "=" + std::to_string(value));
-    return line == FailRequestOf ? EBUSY : 0;
+    return line == FailRequestOf ? -EBUSY : 0;
   }
   int SetDirection(int line, bool output, int value) override {
     Calls.push_back(output ? "out " + std::to_string(line) + "=" + std::to_string(value)

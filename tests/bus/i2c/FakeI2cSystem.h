@@ -46,7 +46,7 @@ class FakeI2cSystem final : public I2cSystem {
     std::snprintf(text, sizeof text, "slave %s%02X", fd == kFd ? "" : "bad fd ", address);
     bus_.Log.push_back(text);
     bus_.Slave = address;
-    return bus_.SlaveError;
+    return -bus_.SlaveError;
   }
 
   int Write(int fd, const std::uint8_t* bytes, std::size_t count) override {

@@ -305,7 +305,7 @@ class ScanSystem final : public I2cSystem {
   }
   int SetSlave(int, std::uint16_t address) override {
     if (HeldByDriver.count(address) != 0) {
-      return EBUSY;
+      return -EBUSY;
     }
     slave_ = address;
     return 0;

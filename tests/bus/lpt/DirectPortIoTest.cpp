@@ -44,11 +44,11 @@ class FakeDirectIoSystem final : public DirectIoSystem {
   explicit FakeDirectIoSystem(FakeIo& io) : io_(io) {}
   int Ioperm(std::uint16_t from, std::uint16_t count, bool on) override {
     io_.Calls.push_back(Line("ioperm", from, count) + (on ? " on" : " off"));
-    return io_.IopermError;
+    return -io_.IopermError;
   }
   int Iopl(int level) override {
     io_.Calls.push_back("iopl " + std::to_string(level));
-    return io_.IoplError;
+    return -io_.IoplError;
   }
   void Outb(std::uint16_t port, std::uint8_t value) override {
     io_.Calls.push_back(Line("outb", port, value));

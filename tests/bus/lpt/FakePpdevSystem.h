@@ -87,10 +87,10 @@ class FakePpdevSystem final : public PpdevSystem {
     }
     kernel_.Log.push_back(line);
     if (kernel_.FailEveryIoctl != 0) {
-      return kernel_.FailEveryIoctl;
+      return -kernel_.FailEveryIoctl;
     }
     if (auto error = kernel_.IoctlErrors.find(request); error != kernel_.IoctlErrors.end()) {
-      return error->second;
+      return -error->second;
     }
     if (request == PPRDATA) {
       *static_cast<unsigned char*>(argument) = kernel_.Data;

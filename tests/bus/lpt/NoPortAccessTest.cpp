@@ -33,8 +33,8 @@ using namespace std::chrono_literals;
 // A kernel that refuses every permission; its port instructions must never run.
 class RefusingDirectIoSystem final : public DirectIoSystem {
  public:
-  int Ioperm(std::uint16_t, std::uint16_t, bool) override { return EPERM; }
-  int Iopl(int) override { return EPERM; }
+  int Ioperm(std::uint16_t, std::uint16_t, bool) override { return -EPERM; }
+  int Iopl(int) override { return -EPERM; }
   void Outb(std::uint16_t, std::uint8_t) override { ADD_FAILURE() << "outb without access"; }
   std::uint8_t Inb(std::uint16_t) override {
     ADD_FAILURE() << "inb without access";

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "bus/LinkSettings.h"
+#include "bus/LinkText.h"
 
 namespace lcdbench {
 

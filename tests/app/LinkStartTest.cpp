@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The one factory of port backends: which backend each --port choice gets,
-// the warnings, and the trace in front.
+// The parallel port as the start makes it: which backend each --port
+// choice gets, the warnings worded from it, and the trace in front.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -9,11 +9,12 @@
 #include <ostream>
 #include <string>
 
-#include "app/PortAccess.h"
 #include "app/Startup.h"
-#include "bus/lpt/TracingPortIo.h"
+#include "link/LinkInUse.h"
+#include "link/TraceFile.h"
 #include "sim/SimulatedModule.h"
 #include "tests/fixtures/FakeClock.h"
+#include "ui/LinkText.h"
 
 namespace lcdbench {
 namespace {
@@ -64,8 +65,8 @@ struct Openers {
   bool directWorks = false;
   std::vector<std::string> opened;  // "ppdev@0378", ...
 
-  PortBackends Backends() {
-    PortBackends backends;
+  LinkSystems Backends() {
+    LinkSystems backends;
     backends.OpenPpdev = [this](std::uint16_t base) -> std::unique_ptr<PortIo> {
       opened.push_back("ppdev@" + std::to_string(base));
       return std::make_unique<FakeBackend>(ppdevWorks, PpdevRefused());
@@ -100,29 +101,28 @@ class PortFactoryTest : public ::testing::TestWithParam<ChoiceCase> {
 TEST_P(PortFactoryTest, MakesTheBackendOfTheChoice) {
   const ChoiceCase& c = GetParam();
   Openers openers{c.ppdevWorks, c.directWorks, {}};
-  PortAccess access(c.choice, 0x278, clock, openers.Backends());
+  LinkInUse access(LinkStart{{}, c.choice, 0x278}, openers.Backends(), clock);
   EXPECT_EQ(openers.opened, c.opened);
   EXPECT_EQ(access.Module() != nullptr, c.simulated);
+  EXPECT_EQ(access.Describe().Simulated, c.simulated);
   if (access.Module() != nullptr) {
-    EXPECT_EQ(&access.Port(), access.Module());
     EXPECT_EQ(access.Module()->BaseAddress(), 0x278);
+    // The bytes reach the module.
+    access.Display().PutCommand(0x0C, 0);
+    EXPECT_TRUE(access.Module()->Controller(0).DisplayOn());
   }
+  const QString warning = StartWarningText(access.Describe(), access.StandInReason());
   if (*c.warningPart == '\0') {
-    EXPECT_TRUE(access.Warning().isEmpty()) << access.Warning().toStdString();
+    EXPECT_TRUE(warning.isEmpty()) << warning.toStdString();
   } else {
-    EXPECT_TRUE(access.Warning().contains(QString::fromUtf8(c.warningPart)))
-        << access.Warning().toStdString();
+    EXPECT_TRUE(warning.contains(QString::fromUtf8(c.warningPart))) << warning.toStdString();
   }
-  const PortConnection connection = access.Connection();
-  EXPECT_EQ(connection.Port, &access.Port());
-  EXPECT_EQ(connection.Module, access.Module());
-  EXPECT_EQ(connection.Warning, access.Warning());
-  EXPECT_EQ(connection.Trace, nullptr);
   // Only a start that fell back to the simulated module tries the real
   // port again later.
   const bool fellBack = c.choice == PortOption::Auto && c.simulated;
-  EXPECT_EQ(static_cast<bool>(connection.TryRealPort), fellBack);
-  EXPECT_EQ(access.CanTryRealPort(), fellBack);
+  EXPECT_EQ(access.StandInReason().has_value(), fellBack);
+  openers.ppdevWorks = true;
+  EXPECT_EQ(access.RetryRealPort(), fellBack);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,40 +173,40 @@ TEST(PortOptionName, OnlyTheFourNamesInLowerCase) {
   EXPECT_EQ(ParsePortOption(""), std::nullopt);
 }
 
-TEST(PortAccessTrace, EveryAccessGoesThroughTheTraceToTheBackend) {
+TEST(LinkStartTrace, EveryAccessGoesThroughTheTraceToTheBackend) {
   QTemporaryDir dir;
   const std::filesystem::path file = dir.filePath(QStringLiteral("spur.txt")).toStdString();
   FakeClock clock;
   Openers openers{true, false, {}};
   std::string text;
   {
-    PortAccess access(PortOption::Ppdev, 0x378, clock, openers.Backends(), file);
-    ASSERT_NE(access.Trace(), nullptr);
-    EXPECT_EQ(&access.Port(), access.Trace());
-    EXPECT_EQ(access.Connection().Trace, access.Trace());
-    access.Port().PortWriteByte(0x37A, 0x0B);
-    access.Trace()->Flush();
+    std::error_code error;
+    LinkInUse access(LinkStart{{}, PortOption::Ppdev, 0x378}, openers.Backends(), clock,
+                     TraceFile::Open(file, clock, error));
+    ASSERT_FALSE(error);
+    access.Display().PutCommand(0x01, 0);
+    access.EndCommand();
     std::ifstream in(file);
     std::getline(in, text);
   }
-  EXPECT_NE(text.find("W 037A 0B"), std::string::npos) << text;
+  EXPECT_NE(text.find("W 0378 01"), std::string::npos) << text;
 }
 
-TEST(PortAccessTrace, AFileThatCannotBeWrittenIsAnError) {
+TEST(LinkStartTrace, AFileThatCannotBeWrittenIsAnError) {
   QTemporaryDir dir;
   const std::filesystem::path file =
       std::filesystem::path(dir.path().toStdString()) / "fehlt" / "spur.txt";
   FakeClock clock;
-  Openers openers;
-  EXPECT_THROW(PortAccess(PortOption::Sim, 0x378, clock, openers.Backends(), file),
-               PortAccessError);
+  std::error_code error;
+  EXPECT_EQ(TraceFile::Open(file, clock, error), nullptr);
+  EXPECT_EQ(error, std::errc::no_such_file_or_directory);
 }
 
-TEST(PortAccessBackends, AMissingOpenerGivesAPortWithoutAccess) {
+TEST(LinkStartBackends, AMissingOpenerGivesAPortWithoutAccess) {
   FakeClock clock;
-  const PortAccess access(PortOption::Direct, 0x378, clock, PortBackends{});
-  EXPECT_FALSE(access.Port().PortDriverStarted());
-  EXPECT_FALSE(access.Warning().isEmpty());
+  const LinkInUse access(LinkStart{{}, PortOption::Direct, 0x378}, LinkSystems{}, clock);
+  EXPECT_FALSE(access.Reaches());
+  EXPECT_FALSE(StartWarningText(access.Describe()).isEmpty());
 }
 
 struct AddressCase {
