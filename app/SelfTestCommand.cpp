@@ -60,12 +60,12 @@ std::string Now() {
 HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
                                      const LoadedSettings& settings, const ReportHeader& header,
                                      const StopOnSignals& stop, int dataLines,
-                                     const SelfTestOptions& extras) {
+                                     const SelfTestOptions& extras, bool readWrite) {
   const DisplayChoices choices;
   const std::vector<std::string> lines(settings.Profile.Texts.begin(),
                                        settings.Profile.Texts.end());
-  const SelfTestSetup setup{
-      link, clock, {link, settings.Profile, choices, settings.UserChars}, lines, dataLines};
+  const SelfTestSetup setup{link,  clock,     {link, settings.Profile, choices, settings.UserChars},
+                            lines, dataLines, readWrite};
   Unattended observer(stop);
   const ModuleTestResult result = RunModuleTest(setup, extras.Plan, observer);
 
@@ -113,8 +113,9 @@ int SelfTestCommand(const std::filesystem::path& settingsFile, LinkInUse& link, 
   const ReportHeader header =
       ReportHeaderFor(described, settings.Profile, std::string("lcdbench ") + kVersion, Now());
 
-  const HeadlessSelfTest outcome = RunHeadlessSelfTest(link.Display(), clock, settings, header,
-                                                       stop, described.DataLines, extras);
+  const HeadlessSelfTest outcome =
+      RunHeadlessSelfTest(link.Display(), clock, settings, header, stop, described.DataLines,
+                          extras, described.ReadWriteWired);
   link.EndCommand();
   if (const std::error_code lost = link.TraceLoss()) {
     std::fprintf(stderr, "lcdbench: %s\n", TraceLossText(lost).toLocal8Bit().constData());

@@ -35,12 +35,12 @@ class StopOnSignals;
 // and restores the display with the profile's texts, as the main window
 // shows them at start. It stops after the step under way once `stop` has
 // a signal, as the window's "Abbrechen" does.
-// dataLines: 8, or 4 for a wiring on D4-D7 only.
+// dataLines: 8, or 4 for a wiring on D4-D7 only; readWrite: R/W is wired.
 // `extras`: the endurance test, the timing reserve and the report format.
 HeadlessSelfTest RunHeadlessSelfTest(DisplayLink& link, Clock& clock,
                                      const LoadedSettings& settings, const ReportHeader& header,
                                      const StopOnSignals& stop, int dataLines = 8,
-                                     const SelfTestOptions& extras = {});
+                                     const SelfTestOptions& extras = {}, bool readWrite = true);
 
 class LinkInUse;
 

@@ -53,6 +53,12 @@ class NeededTime final : public DisplayLink {
     Needed += Short();
     return inner_.ReadData(c);
   }
+  std::uint8_t ReadDataNow(std::uint8_t c) override {
+    Needed += Short();
+    return inner_.ReadDataNow(c);
+  }
+  int SlowestClockCoveredKhz() const override { return inner_.SlowestClockCoveredKhz(); }
+  int CoverClockDownTo(int khz) override { return inner_.CoverClockDownTo(khz); }
   void BeginCommand() override { inner_.BeginCommand(); }
   void MarkSilent(std::uint8_t s) override { inner_.MarkSilent(s); }
   std::uint8_t SilentControllers() const override { return inner_.SilentControllers(); }

@@ -60,6 +60,12 @@ class NeededTime final : public DisplayLink {
     Needed += Short();
     return inner_.ReadData(ctrl);
   }
+  std::uint8_t ReadDataNow(std::uint8_t ctrl) override {
+    Needed += Short();
+    return inner_.ReadDataNow(ctrl);
+  }
+  int SlowestClockCoveredKhz() const override { return inner_.SlowestClockCoveredKhz(); }
+  int CoverClockDownTo(int khz) override { return inner_.CoverClockDownTo(khz); }
   void BeginCommand() override { inner_.BeginCommand(); }
   void MarkSilent(std::uint8_t controllers) override { inner_.MarkSilent(controllers); }
   std::uint8_t SilentControllers() const override { return inner_.SilentControllers(); }

@@ -24,8 +24,8 @@ class DisplayLink {
   virtual void SendCommand(std::uint8_t value, std::uint8_t ctrl) = 0;
   // Waits until `ctrl` is ready, then strobes the data byte.
   virtual void SendData(std::uint8_t value, std::uint8_t ctrl) = 0;
-  // Strobes a data byte into `ctrl` without waiting first: for measuring
-  // how soon a controller takes the next byte.
+  // Strobes a data byte into `ctrl` without waiting first: for those that
+  // wait themselves (the self-test, the timing reserve).
   virtual void PutData(std::uint8_t value, std::uint8_t ctrl) = 0;
   // Busy-waits `count` milliseconds, never less.
   virtual void WaitMs(std::int32_t count) = 0;
@@ -39,6 +39,18 @@ class DisplayLink {
   // Waits until `ctrl` is ready, then reads the data register: the byte at the
   // address counter, which then moves on.
   virtual std::uint8_t ReadData(std::uint8_t ctrl) = 0;
+  // One read of the data register of `ctrl` without waiting first.
+  virtual std::uint8_t ReadDataNow(std::uint8_t ctrl) = 0;
+
+  // The slowest oscillator, in kHz, whose execution times the link's waits
+  // cover as they stand: what it waits out on the clock sets the limit; a
+  // wait that ends at the busy flag covers any oscillator.
+  virtual int SlowestClockCoveredKhz() const = 0;
+  // From now on every wait covers an oscillator down to `khz` (a module
+  // measured that slow), never shorter than the link's own waits; 0 or a
+  // figure at or above what those cover brings them back. Returns the
+  // figure it replaces, to put back later.
+  virtual int CoverClockDownTo(int khz) = 0;
 
   // One user command begins: a controller that did not answer during an
   // earlier command is tried again.

@@ -33,6 +33,9 @@ class CountingLink final : public DisplayLink {
   bool CanReadBack() const override { return inner_.CanReadBack(); }
   std::uint8_t ReadStatus(std::uint8_t ctrl) override { return inner_.ReadStatus(ctrl); }
   std::uint8_t ReadData(std::uint8_t ctrl) override { return inner_.ReadData(ctrl); }
+  std::uint8_t ReadDataNow(std::uint8_t ctrl) override { return inner_.ReadDataNow(ctrl); }
+  int SlowestClockCoveredKhz() const override { return inner_.SlowestClockCoveredKhz(); }
+  int CoverClockDownTo(int khz) override { return inner_.CoverClockDownTo(khz); }
   void BeginCommand() override { inner_.BeginCommand(); }
   void MarkSilent(std::uint8_t controllers) override { inner_.MarkSilent(controllers); }
   std::uint8_t SilentControllers() const override { return inner_.SilentControllers(); }

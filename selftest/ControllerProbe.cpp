@@ -2,9 +2,12 @@
 #include "selftest/ControllerProbe.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 
 #include "bus/Hd44780Instructions.h"
+#include "selftest/ClockFigure.h"
+#include "selftest/InstructionFaults.h"
 #include "selftest/OscillatorRange.h"
 
 namespace lcdbench {
@@ -13,23 +16,33 @@ namespace {
 using namespace std::chrono_literals;
 using namespace hd44780;
 
-// A read of nothing but floating lines.
-constexpr std::uint8_t kFloatingRead = 0xFF;
+// Longer than any execution time down to 10 kHz (see kBusyFlagGiveUp).
 constexpr Clock::Duration kGiveUp = kBusyFlagGiveUp;
-
 // Enough for a function set down to 10 kHz.
 constexpr Clock::Duration kPreWaitLimit = 5ms;
 
-// Two DDRAM addresses whose bits differ everywhere but in bit 7, to see the
-// address counter answer while the busy flag seems stuck.
-constexpr std::uint8_t kProbeAddressA = 0x15;
-constexpr std::uint8_t kProbeAddressB = 0x2A;
+// Two DDRAM addresses of the second line, to see the address counter answer
+// where the busy flag does not. Bit 6 set in both: should D7 not reach the
+// controller, they arrive as harmless CGRAM addresses, not as a function set.
+constexpr std::uint8_t kProbeAddressA = 0x55;
+constexpr std::uint8_t kProbeAddressB = 0x62;
 
-// Clears timed for the busy check and the clock figure.
-constexpr int kClearRepeats = 3;
+// Clean clears wanted for the clock figure, and the most tried: a busy PC
+// holds some up (which only widens their bounds).
+constexpr int kCleanClears = 3;
+constexpr int kMostClears = 12;
+// Clears without a busy flag seen before the flag counts as never set.
+constexpr int kClearsWithoutFlag = 3;
+constexpr int kCleanInstructions = 5;
+constexpr int kMostInstructions = 12;
 
-// Data writes timed for the clock figure.
-constexpr int kTimedWrites = 4;
+// The set-address instructions the checks send.
+constexpr std::uint8_t kSomewhere = 0x10;
+
+// A read of nothing but floating lines.
+constexpr std::uint8_t kFloatingRead = 0xFF;
+// More lines held low than this in a constant read is no wiring fault.
+constexpr int kMostLinesFromAConstant = 3;
 
 // DDRAM cell i (0 ... 79) in the two-line map.
 std::uint8_t DdramAddress(int i) {
@@ -79,11 +92,31 @@ std::uint8_t CgramPattern(int pattern, int i) {
   }
 }
 
-double Micros(Clock::Duration d) {
-  return std::chrono::duration<double, std::micro>(d).count();
+// The lines a constant read holds low, as pins: on a 4-bit path both
+// nibbles come over D7-D4 and must agree.
+std::uint8_t LowPins(std::uint8_t level, DataPath path) {
+  if (path == DataPath::EightBit) {
+    return static_cast<std::uint8_t>(~level);
+  }
+  if ((level >> 4) != (level & 0x0F)) {
+    return 0;
+  }
+  return static_cast<std::uint8_t>(~level & 0xF0);
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> ControllerProbe::InstructionsSent() {
+  return {kClearDisplay,
+          kReturnHome,
+          kSetDdramAddress,
+          kSetDdramAddress | kSomewhere,
+          kSetDdramAddress | kFirstLineLastAddress,
+          kSetDdramAddress | kProbeAddressA,
+          kSetDdramAddress | kProbeAddressB,
+          kSetCgramAddress,
+          kSetCgramAddress | kCgramAddressBits};
+}
 
 void ControllerProbe::WaitFor(Clock::Duration duration) {
   const Clock::Duration end = clock_.Now() + duration;
@@ -91,139 +124,185 @@ void ControllerProbe::WaitFor(Clock::Duration duration) {
   }
 }
 
-Clock::Duration ControllerProbe::Settle(Clock::Duration nominal) {
-  const Clock::Duration start = clock_.Now();
+void ControllerProbe::Settle(Clock::Duration nominal) {
   if (!flagWorks_) {
     // Without a flag to read, the slowest part's time.
     WaitFor(SlowestTime(nominal));
-    return clock_.Now() - start;
+    return;
   }
-  while ((link_.ReadStatus(ctrl_) & kBusyFlag) != 0) {
+  const Clock::Duration start = clock_.Now();
+  while ((transfers_.Status() & kBusyFlag) != 0) {
     if (clock_.Now() - start > kGiveUp) {
       break;
     }
   }
-  return clock_.Now() - start;
+}
+
+void ControllerProbe::SettleBefore() {
+  const Clock::Duration start = clock_.Now();
+  while ((transfers_.Status() & kBusyFlag) != 0 && clock_.Now() - start < kPreWaitLimit) {
+  }
 }
 
 void ControllerProbe::Instruction(std::uint8_t value, Clock::Duration nominal) {
-  link_.PutCommand(value, ctrl_);
+  transfers_.Instruction(value);
   Settle(nominal);
 }
 
 void ControllerProbe::Write(std::uint8_t value) {
-  link_.SendData(value, ctrl_);
+  transfers_.Data(value);
   Settle(kExecutionTime);
 }
 
+void ControllerProbe::Saw(std::uint8_t read) {
+  result_.ReadsConstant = result_.ReadsConstant && read == result_.FloatingLevel;
+}
+
 std::uint8_t ControllerProbe::Read() {
-  const std::uint8_t value = link_.ReadData(ctrl_);
+  const std::uint8_t value = transfers_.ReadData();
+  Saw(value);
   Settle(kExecutionTime);
   return value;
 }
 
 std::uint8_t ControllerProbe::Counter() {
-  return static_cast<std::uint8_t>(link_.ReadStatus(ctrl_) & kAddressCounterBits);
+  const std::uint8_t status = transfers_.Status();
+  Saw(status);
+  return static_cast<std::uint8_t>(status & kAddressCounterBits);
 }
 
-ControllerProbe::TimedClear ControllerProbe::ClearOnce() {
-  // Whatever came before (the interface's function set) must have ended, or
-  // the clear is lost: the slowest part's time, then the flag, if it clears.
-  WaitFor(SlowestTime(kExecutionTime));
-  const Clock::Duration before = clock_.Now();
-  while ((link_.ReadStatus(ctrl_) & kBusyFlag) != 0 && clock_.Now() - before < kPreWaitLimit) {
+void ControllerProbe::NothingDrives(ControllerResult& result, DataPath path) {
+  ControllerResult silent;
+  silent.Used = result.Used;
+  silent.Tested = true;
+  silent.FloatingLevel = result.FloatingLevel;
+  result = silent;
+  const std::uint8_t level = result.FloatingLevel;
+  result.BusyOutcome = CheckOutcome::Failed;
+  result.Answer = Presence::Floating;
+  const std::uint8_t low = LowPins(level, path);
+  if (low != 0 && std::popcount(low) <= kMostLinesFromAConstant) {
+    result.Lines.StuckLow = low;
   }
-  link_.PutCommand(kClearDisplay, ctrl_);
-  const Clock::Duration start = clock_.Now();
-  std::uint8_t status = link_.ReadStatus(ctrl_);
-  TimedClear clear;
-  clear.SawBusy = (status & kBusyFlag) != 0;
-  clear.AllFloating = status == kFloatingRead;
-  while ((status & kBusyFlag) != 0 && clock_.Now() - start <= kGiveUp) {
-    status = link_.ReadStatus(ctrl_);
-    clear.AllFloating = clear.AllFloating && status == kFloatingRead;
-  }
-  clear.Cleared = (status & kBusyFlag) == 0;
-  clear.Took = clock_.Now() - start;
-  return clear;
 }
 
-bool ControllerProbe::CheckBusyFlag() {
-  TimedClear first = ClearOnce();
-  // A busy flag that did or did not show may also be the machine's doing
-  // (the test was held up between the clear and the reads): a few more
-  // clears, and the middle figure of those that showed the flag.
-  std::vector<Clock::Duration> times;
-  if (first.Cleared && !first.AllFloating) {
-    if (first.SawBusy) {
-      times.push_back(first.Took);
+std::vector<OperationTiming> ControllerProbe::TimedLong(std::uint8_t instruction) {
+  std::vector<OperationTiming> timings;
+  int clean = 0;
+  int withoutFlag = 0;
+  for (int i = 0; i < kMostClears && clean < kCleanClears; ++i) {
+    SettleBefore();
+    const OperationTiming t = TimeInstruction(transfers_, clock_, instruction, kGiveUp);
+    timings.push_back(t);
+    if (!t.Cleared) {
+      break;  // stuck busy: another try costs another give-up time
     }
-    for (int i = 1; i < kClearRepeats; ++i) {
-      const TimedClear again = ClearOnce();
-      if (again.SawBusy && again.Cleared) {
-        times.push_back(again.Took);
-      }
+    clean += t.Clean() ? 1 : 0;
+    if (!t.SawBusy && !t.HeldUp() && ++withoutFlag >= kClearsWithoutFlag) {
+      break;
     }
-    first.SawBusy = !times.empty();
   }
-  std::sort(times.begin(), times.end());
-  const Clock::Duration took = times.empty() ? Clock::Duration{} : times[(times.size() - 1) / 2];
+  return timings;
+}
+
+std::vector<OperationTiming> ControllerProbe::TimedInstructions() {
+  std::vector<OperationTiming> timings;
+  int clean = 0;
+  for (int i = 0; i < kMostInstructions && clean < kCleanInstructions; ++i) {
+    SettleBefore();
+    timings.push_back(TimeInstruction(transfers_, clock_, kSetDdramAddress, kGiveUp));
+    clean += timings.back().Clean() ? 1 : 0;
+  }
+  return timings;
+}
+
+bool ControllerProbe::Classify(const std::vector<OperationTiming>& clears,
+                               const std::vector<OperationTiming>& homes) {
+  const auto busy = [](const OperationTiming& t) { return t.SawBusy; };
+  const bool sawBusy = std::any_of(clears.begin(), clears.end(), busy) ||
+                       std::any_of(homes.begin(), homes.end(), busy);
+  const bool stuckBusy = !clears.empty() && !clears.back().Cleared;
+  // Two set addresses, each read back once the flag clears (or could have).
+  const bool blind = stuckBusy || !sawBusy;
+  if (blind) {
+    WaitFor(SlowestTime(kClearOrHomeTime));  // the last clear's end
+  }
+  const auto counterAfter = [&](std::uint8_t address) {
+    transfers_.Instruction(kSetDdramAddress | address);
+    if (blind) {
+      WaitFor(SlowestTime(kExecutionTime));
+    } else {
+      SettleBefore();
+    }
+    return transfers_.Status();
+  };
+  const std::uint8_t a = counterAfter(kProbeAddressA);
+  const std::uint8_t b = counterAfter(kProbeAddressB);
+
+  // Every read alike, whatever was sent: no controller drives the lines.
+  const std::uint8_t level = clears.front().FirstStatus;
+  const bool constant = a == level && b == level &&
+                        std::all_of(clears.begin(), clears.end(), [&](const OperationTiming& t) {
+                          return t.StatusConstant && t.FirstStatus == level;
+                        });
   result_.Tested = true;
   result_.BusyOutcome = CheckOutcome::Failed;
-
-  if (first.AllFloating) {
+  result_.FloatingLevel = level;
+  if (constant && level == kFloatingRead) {
+    // Nothing drives the lines.
     result_.Answer = Presence::Floating;
     return false;
   }
-  if (!first.Cleared) {
+  // Any other constant may also be a controller that fell into another
+  // width: the checks go on and tell (see NothingDrives).
+  result_.ReadsConstant = constant;
+  if (stuckBusy) {
     result_.Answer = Presence::BusyNeverClears;
     flagWorks_ = false;
-    Instruction(kSetDdramAddress | kProbeAddressA, kExecutionTime);
-    const std::uint8_t a = Counter();
-    Instruction(kSetDdramAddress | kProbeAddressB, kExecutionTime);
-    const std::uint8_t b = Counter();
-    result_.CounterFollows = a == kProbeAddressA && b == kProbeAddressB;
+    result_.Clock.Outcome = CheckOutcome::NotMeasurable;
+    result_.Clock.Problem = ClockProblem::BusyFlagUnusable;
+    // The controller answers, only bit 7 never reads 0: the memories can
+    // still be checked, on the slowest part's times.
+    result_.CounterFollows = (a & kAddressCounterBits) != (b & kAddressCounterBits);
     if (result_.CounterFollows) {
-      // The controller answers, only bit 7 never reads 0.
       result_.Lines.StuckHigh |= kBusyFlag;
     }
-    return false;
+    // Over a 4-bit path the reset did not arrive either: the controller is in
+    // no known width.
+    return result_.CounterFollows && transfers_.Path() == DataPath::EightBit;
   }
-  if (!first.SawBusy) {
+  if (!sawBusy) {
     result_.Answer = Presence::BusyNeverSet;
     flagWorks_ = false;
-    WaitFor(SlowestTime(kClearOrHomeTime));
+    result_.Clock.Outcome = CheckOutcome::NotMeasurable;
+    result_.Clock.Problem = ClockProblem::BusyFlagUnusable;
     return true;
   }
   result_.Answer = Presence::Answers;
   result_.BusyOutcome = CheckOutcome::Ok;
-  result_.ClearMicros = Micros(took);
   return true;
 }
 
-void ControllerProbe::CheckClock() {
-  if (!flagWorks_ || result_.ClearMicros <= 0) {
-    return;
+bool ControllerProbe::CheckBusyFlagAndClock() {
+  const std::vector<OperationTiming> clears = TimedLong(kClearDisplay);
+  // A clear that did not arrive as one (D0 low, say) leaves return home,
+  // which takes as long, to show the flag and time the clock.
+  const std::vector<OperationTiming> homes =
+      ClearsLookShort(clears) ? TimedLong(kReturnHome) : std::vector<OperationTiming>{};
+  if (!Classify(clears, homes)) {
+    return false;
   }
-  Instruction(kSetDdramAddress, kExecutionTime);
-  std::vector<Clock::Duration> writes;
-  for (int i = 0; i < kTimedWrites; ++i) {
-    link_.SendData(' ', ctrl_);
-    writes.push_back(Settle(kExecutionTime));
+  if (flagWorks_) {
+    result_.Clock = ClockFromTimings(clears, TimedInstructions(), homes);
   }
-  std::sort(writes.begin(), writes.end());
-  // Each figure is up to one status read late; the clear, 41 times as long
-  // as a write, gives the frequency.
-  result_.WriteMicros = Micros(writes[(writes.size() - 1) / 2]);
-  result_.ClockKhz = kNominalClockKhz * Micros(kClearOrHomeTime) / result_.ClearMicros;
-  result_.ClockOutcome =
-      InOscillatorRange(result_.ClockKhz) ? CheckOutcome::Ok : CheckOutcome::Failed;
+  return true;
 }
 
-void ControllerProbe::Compare(MemoryCheck& check, std::uint8_t address, std::uint8_t expected,
-                              std::uint8_t read, std::uint8_t lines) {
+void ControllerProbe::Compare(MemoryCheck& check, std::vector<ReadBackSample>& samples,
+                              std::uint8_t address, std::uint8_t expected, std::uint8_t read,
+                              std::uint8_t lines) {
   ++check.CellsChecked;
-  samples_.push_back({expected, read, lines});
+  samples.push_back({expected, read, lines});
   if (((expected ^ read) & lines) == 0) {
     return;
   }
@@ -241,7 +320,7 @@ void ControllerProbe::CheckDdramPattern(int pattern) {
   }
   Instruction(kSetDdramAddress, kExecutionTime);
   for (int i = 0; i < kDdramSize; ++i) {
-    Compare(result_.Ddram, DdramAddress(i), DdramPattern(pattern, i), Read(), 0xFF);
+    Compare(result_.Ddram, ddramSamples_, DdramAddress(i), DdramPattern(pattern, i), Read(), 0xFF);
   }
   ++result_.Ddram.Patterns;
   result_.Ddram.Outcome = result_.Ddram.Errors == 0 ? CheckOutcome::Ok : CheckOutcome::Failed;
@@ -254,8 +333,8 @@ void ControllerProbe::CheckCgramPattern(int pattern) {
   }
   Instruction(kSetCgramAddress, kExecutionTime);
   for (int i = 0; i < kCgramSize; ++i) {
-    Compare(result_.Cgram, static_cast<std::uint8_t>(i), CgramPattern(pattern, i), Read(),
-            kCgramBits);
+    Compare(result_.Cgram, cgramSamples_, static_cast<std::uint8_t>(i), CgramPattern(pattern, i),
+            Read(), kCgramBits);
   }
   ++result_.Cgram.Patterns;
   result_.Cgram.Outcome = result_.Cgram.Errors == 0 ? CheckOutcome::Ok : CheckOutcome::Failed;
@@ -268,6 +347,9 @@ void ControllerProbe::CheckAddressCounter() {
   const auto expect = [&](Step step, std::uint8_t expected) {
     ++check.Steps;
     const std::uint8_t read = Counter();
+    if (step == Step::LineWrap) {
+      check.OneLine = read == kFirstLineLastAddress + 1;
+    }
     if (read != expected && check.Outcome == CheckOutcome::Ok) {
       check.Outcome = CheckOutcome::Failed;
       check.FailedStep = step;
@@ -275,7 +357,6 @@ void ControllerProbe::CheckAddressCounter() {
       check.Read = read;
     }
   };
-  constexpr std::uint8_t kSomewhere = 0x10;
   Instruction(kSetDdramAddress | kSomewhere, kExecutionTime);
   expect(Step::SetAddress, kSomewhere);
   Write('A');
@@ -292,10 +373,29 @@ void ControllerProbe::CheckAddressCounter() {
 }
 
 void ControllerProbe::Diagnose() {
-  const LineFindings found = DiagnoseLines(samples_, dataLines_);
-  result_.Lines.StuckLow |= found.StuckLow;
-  result_.Lines.StuckHigh |= found.StuckHigh;
-  result_.Lines.Shorts = found.Shorts;
+  const DataPath path = transfers_.Path();
+  std::vector<ReadBackSample> all = ddramSamples_;
+  all.insert(all.end(), cgramSamples_.begin(), cgramSamples_.end());
+  const LineFindings found = DiagnoseLines(all, path);
+  // Where the lines found also garble one memory's set-address instruction,
+  // that memory's cells were read from elsewhere and show nothing about the
+  // lines: the other memory alone tells, and may name more.
+  const auto without = [&](const std::vector<ReadBackSample>& trusted, std::uint8_t address) {
+    if (!found.Any() || !ArrivesChanged(found, address, path)) {
+      return false;
+    }
+    const LineFindings lines = DiagnoseLines(trusted, path);
+    LineFindings both = lines;
+    both.Merge(found);
+    if (!(both == lines)) {
+      return false;  // it must keep every finding and add to them
+    }
+    result_.Lines.Merge(lines);
+    return true;
+  };
+  if (!without(ddramSamples_, kSetCgramAddress) && !without(cgramSamples_, kSetDdramAddress)) {
+    result_.Lines.Merge(found);
+  }
 }
 
 }  // namespace lcdbench

@@ -238,7 +238,8 @@ void EnduranceRun::Resync() {
 void EnduranceRun::NextController() {
   // The end of a part: what its memory read back names.
   if (controller_ >= 0) {
-    roundLines_.push_back(DiagnoseLines(samples_, setup_.DataLines));
+    roundLines_.push_back(DiagnoseLines(
+        samples_, setup_.DataLines == 4 ? DataPath::FourBitLink : DataPath::EightBit));
     samples_.clear();
   }
   int next = controller_ + 1;

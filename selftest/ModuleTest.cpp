@@ -6,6 +6,7 @@
 #include "bus/Hd44780Instructions.h"
 #include "display/TestPatterns.h"
 #include "selftest/EnduranceRun.h"
+#include "selftest/RestoreCheck.h"
 
 namespace lcdbench {
 namespace {
@@ -68,6 +69,18 @@ ModuleTestResult RunModuleTest(const SelfTestSetup& setup, const ModuleTestPlan&
   setup.Link.BeginCommand();
   setup.Link.MarkSilent(static_cast<std::uint8_t>(~answering & 0x03));
   RestoreDisplay(setup.Restore, setup.Lines);
+  // That restore is the one the user is left with: read back, as the
+  // self-test's was.
+  RestoreCheck& restore = result.SelfTest.Restore;
+  const RestoreCheck checked = CheckRestore(setup.Restore, setup.Lines, answering, setup.Time);
+  restore.Outcome = checked.Outcome;
+  restore.CellsChecked = checked.CellsChecked;
+  restore.Errors = checked.Errors;
+  restore.Controller = checked.Controller;
+  restore.InCgram = checked.InCgram;
+  restore.Address = checked.Address;
+  restore.Expected = checked.Expected;
+  restore.Read = checked.Read;
   result.Milliseconds = std::chrono::duration<double, std::milli>(setup.Time.Now() - start).count();
   return result;
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The self-test: reads both controllers back (busy flag, clock, DDRAM,
 // CGRAM, address counter), names what is wrong, and brings the display back
-// as it was. Runs over any DisplayLink that can read back; the dialog and
-// the headless --selftest drive it through SelfTestObserver.
+// as it was, then reads that back too. Runs over any DisplayLink that can
+// read back; the dialog and the headless --selftest drive it through
+// SelfTestObserver.
 #pragma once
 
 #include <string>
@@ -31,14 +32,19 @@ struct SelfTestSetup {
   DisplayContext Restore;
   std::vector<std::string> Lines;
   // The data lines the link's wiring carries: 8, or 4 (D4-D7, each byte as
-  // two nibbles), so that a fault is named by its pin.
+  // two nibbles), so that a fault is named by its pin and D0-D3 are said to
+  // be unchecked.
   int DataLines = 8;
+  // Whether R/W reaches the module (the parallel port always has it).
+  bool ReadWrite = true;
 };
 
 // The number of steps Progress counts to.
 int SelfTestSteps();
 
-// Without read-back the result says so and nothing is sent.
+// Without read-back the result says so and nothing is sent. A module
+// measured slower than the link's fixed waits allow leaves the link with
+// waits stretched for it: for the restore and every later command.
 SelfTestResult RunSelfTest(const SelfTestSetup& setup, SelfTestObserver& observer);
 
 }  // namespace lcdbench

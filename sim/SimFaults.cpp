@@ -6,6 +6,8 @@
 #include <charconv>
 #include <string>
 
+#include "bus/DataLineFaults.h"
+
 namespace lcdbench {
 namespace {
 
@@ -117,22 +119,7 @@ bool SimFaults::Any() const {
 }
 
 std::uint8_t SimFaults::AtPins(std::uint8_t driven) const {
-  const auto stuck = static_cast<std::uint8_t>(StuckLow | StuckHigh);
-  std::uint8_t levels = static_cast<std::uint8_t>((driven & ~StuckLow) | StuckHigh);
-  for (const auto& [a, b] : Shorts) {
-    const std::uint8_t both = static_cast<std::uint8_t>((1u << a) | (1u << b));
-    const std::uint8_t held = stuck & both;
-    bool high = false;
-    if (held != 0) {
-      // A stuck line is held by the fault itself and takes its partner along.
-      high = (StuckHigh & held) != 0;
-    } else {
-      // Either line driven low pulls both low.
-      high = (levels & both) == both;
-    }
-    levels = static_cast<std::uint8_t>(high ? levels | both : levels & ~both);
-  }
-  return levels;
+  return DataLinesAtPins(driven, StuckLow, StuckHigh, Shorts);
 }
 
 std::optional<SimFaults> ParseSimFaults(std::string_view text, SimFaultError& error) {

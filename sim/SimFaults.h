@@ -19,7 +19,8 @@ namespace lcdbench {
 struct SimFaults {
   std::uint8_t StuckLow = 0;   // bit n: data line Dn reads and writes 0
   std::uint8_t StuckHigh = 0;  // bit n: data line Dn reads and writes 1
-  // Two data lines joined: either one driven low pulls both low.
+  // Data lines joined, two by two as listed; lines joined to each other
+  // through any chain of pairs form one net (see bus/DataLineFaults.h).
   std::vector<std::pair<int, int>> Shorts;
   // Index 0: E1 (controller 1), index 1: E2 (controller 2) not connected.
   std::array<bool, 2> EnableMissing{};

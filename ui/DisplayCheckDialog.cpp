@@ -474,8 +474,8 @@ void DisplayCheckDialog::StartTest() {
                               AfterSlice(sofar);
                             }
                           });
-  const SelfTestSetup setup{setup_.Context.Link, *setup_.Time, setup_.Context, setup_.Lines,
-                            setup_.DataLines};
+  const SelfTestSetup setup{setup_.Context.Link, *setup_.Time,     setup_.Context,
+                            setup_.Lines,        setup_.DataLines, setup_.ReadWrite};
   const QDateTime started = QDateTime::currentDateTime();
   moduleResult_ = RunModuleTest(setup, plan, observer);
   result_ = moduleResult_->SelfTest;

@@ -40,7 +40,8 @@ struct DisplayCheckSetup {
   ReportHeader Header;             // the date is filled in when the test runs
   // After anything reached the display: the simulated glass catches up.
   std::function<void()> DisplayChanged;
-  int DataLines = 8;  // 4 on a wiring that carries D4-D7 only
+  int DataLines = 8;      // 4 on a wiring that carries D4-D7 only
+  bool ReadWrite = true;  // R/W reaches the module
   // The window's session; the dialog keeps its own when there is none.
   StationSession* Session = nullptr;
   std::string Version{};  // for the series log: "1.0.0"

@@ -237,8 +237,17 @@ SelfTestAdvice SelfTestAdviceFor(const LinkDescription& link) {
               Text(" einschalten. Ohne es helfen die Testmuster dem Auge."));
     }
   }
-  if (!OnParallelPort(link)) {
-    advice.NothingAnswers = Std(Text("R/W (") + PinText(link.Pins.ReadWrite) + u')');
+  // What to check when nothing answers, where this link wires it; only the
+  // parallel port has data lines to turn round.
+  advice.ReadWrite = Std(Text("R/W an ") + PinText(link.Pins.ReadWrite));
+  if (OnParallelPort(link)) {
+    advice.ReadWrite += " und die Richtungsumschaltung (Bidirektional?)";
+  }
+  for (std::size_t c = 0; c < advice.Enables.size(); ++c) {
+    const SignalPin& pin = link.Pins.Enable[c];
+    advice.Enables[c] =
+        Std(Text("E von Controller %1 ").arg(c + 1) +
+            (pin.Wired() ? Text("an ") + PinText(pin) : Text("(nicht angeschlossen)")));
   }
   return advice;
 }

@@ -44,6 +44,7 @@ void TForm1::DisplayPruefen1Click() {
                             }
                           }};
   setup.DataLines = link.DataLines;
+  setup.ReadWrite = link.ReadWriteWired;
   // The station's state of this session, first from the settings.
   const std::filesystem::path defaultFolder = DefaultLogFolder();
   if (Session.Tested == 0 && Session.Serial.empty() && Session.Tester.empty()) {

@@ -19,8 +19,48 @@ const char* OutcomeName(CheckOutcome outcome) {
       return "failed";
     case CheckOutcome::NotRun:
       return "notRun";
+    case CheckOutcome::NotMeasurable:
+      return "notMeasurable";
   }
   return "notRun";
+}
+
+const char* RatingName(ClockRating rating) {
+  switch (rating) {
+    case ClockRating::InRange:
+      return "inRange";
+    case ClockRating::TooSlow:
+      return "tooSlow";
+    case ClockRating::FarTooSlow:
+      return "farTooSlow";
+    case ClockRating::TooFast:
+      return "tooFast";
+  }
+  return "inRange";
+}
+
+const char* ProblemName(ClockProblem problem) {
+  switch (problem) {
+    case ClockProblem::None:
+      return "none";
+    case ClockProblem::BusyFlagUnusable:
+      return "busyFlagUnusable";
+    case ClockProblem::ClearLikeAWrite:
+      return "clearLikeAWrite";
+  }
+  return "none";
+}
+
+const char* SourceName(ClockSource source) {
+  switch (source) {
+    case ClockSource::Clear:
+      return "clear";
+    case ClockSource::Home:
+      return "home";
+    case ClockSource::Write:
+      return "write";
+  }
+  return "clear";
 }
 
 const char* PresenceName(Presence presence) {
@@ -153,12 +193,17 @@ json Controller(const ModuleTestResult& result, int c) {
           {"busyFlag",
            {{"outcome", OutcomeName(r.BusyOutcome)},
             {"presence", PresenceName(r.Answer)},
-            {"clearMicros", r.ClearMicros}}},
+            {"clearMicros", r.Clock.ClearMicros}}},
           {"clock",
-           {{"outcome", OutcomeName(r.ClockOutcome)},
-            {"clearMicros", r.ClearMicros},
-            {"writeMicros", r.WriteMicros},
-            {"kHz", r.ClockKhz}}},
+           {{"outcome", OutcomeName(r.Clock.Outcome)},
+            {"clearMicros", r.Clock.ClearMicros},
+            {"writeMicros", r.Clock.WriteMicros},
+            {"kHz", r.Clock.Khz},
+            {"rating", RatingName(r.Clock.Rating)},
+            {"problem", ProblemName(r.Clock.Problem)},
+            {"source", SourceName(r.Clock.Source)},
+            {"agree", r.Clock.Agree}}},
+          {"fourBitOnly", r.Interface.FourBitOnly},
           {"ddram", Memory(r.Ddram)},
           {"cgram", Memory(r.Cgram)},
           {"addressCounter", counter},
@@ -237,6 +282,22 @@ std::string ModuleReportJson(const ReportHeader& header, const ReportIdentity& i
   report["findings"] =
       result.ModuleOk() ? std::vector<std::string>{} : ModuleFindings(result, header.Advice);
   report["lines"] = Lines(result.SelfTest.Lines());
+  json checked = json::array();
+  for (int n = 0; n < 8; ++n) {
+    if ((result.SelfTest.LinesChecked() >> n) & 1) {
+      checked.push_back(n);
+    }
+  }
+  report["scope"] = {{"dataLines", result.SelfTest.Scope.DataLines},
+                     {"readWrite", result.SelfTest.Scope.ReadWrite},
+                     {"linesChecked", checked},
+                     {"text", ScopeText(result.SelfTest)}};
+  const RestoreCheck& restore = result.SelfTest.Restore;
+  report["restore"] = {{"outcome", OutcomeName(restore.Outcome)},
+                       {"cellsChecked", restore.CellsChecked},
+                       {"errors", restore.Errors},
+                       {"waitsStretchedForKhz", restore.WaitsStretchedForKhz},
+                       {"text", RestoreText(result.SelfTest)}};
   report["controllers"] = json::array();
   if (result.SelfTest.ReadBack) {
     for (int c = 0; c < 2; ++c) {

@@ -16,25 +16,50 @@ constexpr std::uint8_t kResetNibble = hd44780::kFunctionSet | hd44780::kEightBit
 constexpr std::uint8_t kFourBitNibble = hd44780::kFunctionSet;
 constexpr auto kWaitLimit = kReadyWaitLimit;
 
-// Execution times at 270 kHz, times 1.5: the datasheet lets the oscillator
-// run as slow as 190 kHz, which stretches every time by 1.42.
-constexpr Clock::Duration Margin(Clock::Duration time) {
-  return time * 3 / 2;
-}
-constexpr Clock::Duration kShortWait = Margin(hd44780::kExecutionTime);
-constexpr Clock::Duration kLongWait = Margin(hd44780::kClearOrHomeTime);
+// The waits cover the execution times down to 180 kHz: 270 kHz times 1.5,
+// since the datasheet lets the oscillator run as slow as 190 kHz, which
+// stretches every time by 1.42.
+constexpr int kOwnCoverKhz = hd44780::kNominalClockKhz * 2 / 3;
 // A data write also moves the address counter: 4 us more.
-constexpr Clock::Duration kDataWait = Margin(hd44780::kExecutionTime + 4us);
-
-// Clear display (0x01) and return home (0x02, 0x03) take the long time.
-Clock::Duration InstructionWait(std::uint8_t instruction) {
-  return instruction != 0 && instruction <= (hd44780::kReturnHome | 1) ? kLongWait : kShortWait;
-}
+constexpr Clock::Duration kDataTime = hd44780::kExecutionTime + 4us;
 
 }  // namespace
 
 LineLink::LineLink(ModuleLines& lines, Clock& clock, bool readBack)
-    : lines_(&lines), clock_(&clock), readBack_(readBack) {}
+    : lines_(&lines), clock_(&clock), readBack_(readBack), coverKhz_(kOwnCoverKhz) {}
+
+int LineLink::CoverClockDownTo(int khz) {
+  const int previous = coverKhz_;
+  coverKhz_ = khz > 0 && khz < kOwnCoverKhz ? khz : kOwnCoverKhz;
+  return previous;
+}
+
+Clock::Duration LineLink::Covering(Clock::Duration nominal) const {
+  return nominal * hd44780::kNominalClockKhz / coverKhz_;
+}
+
+Clock::Duration LineLink::ShortWait() const {
+  return Covering(hd44780::kExecutionTime);
+}
+
+Clock::Duration LineLink::DataWait() const {
+  return Covering(kDataTime);
+}
+
+// Clear display (0x01) and return home (0x02, 0x03) take the long time.
+Clock::Duration LineLink::InstructionWait(std::uint8_t instruction) const {
+  return instruction != 0 && instruction <= (hd44780::kReturnHome | 1)
+             ? Covering(hd44780::kClearOrHomeTime)
+             : ShortWait();
+}
+
+void LineLink::WaitResetStep(Clock::Duration atLeast) {
+  const Clock::Duration until = clock_->Now() + atLeast;
+  WaitUntil(until);
+  for (std::uint8_t ctrl = 0; ctrl < 2; ++ctrl) {
+    WaitUntil(readyAt_[ctrl]);
+  }
+}
 
 bool LineLink::CanReadBack() const {
   return readBack_ && lines_->HasReadWrite() && lines_->Started();
@@ -73,7 +98,7 @@ void LineLink::WaitReady(std::uint8_t ctrl) {
   // against 5), so the short execution times are waited out and the flag
   // is read only where the wait is long: after clear and home.
   const Clock::Duration now = clock_->Now();
-  if (readyAt_[ctrl] - now <= kDataWait) {
+  if (readyAt_[ctrl] - now <= DataWait()) {
     WaitUntil(readyAt_[ctrl]);
     return;
   }
@@ -105,18 +130,18 @@ void LineLink::InitialiseInterface(std::uint8_t functionSet) {
       } else {
         lines_->WriteNibble(value, ctrl);
       }
-      Occupy(ctrl, kShortWait);
+      Occupy(ctrl, ShortWait());
     }
   };
   const std::uint8_t resetValue = eightBit ? functionSet : kResetNibble;
   // An expander powers up with every pin high, E included; the idle level
   // written on opening drops E, which a controller takes as a read. Its
   // execution time passes before the first reset step.
-  WaitUntil(clock_->Now() + kShortWait);
+  WaitUntil(clock_->Now() + ShortWait());
   step(resetValue);
-  WaitMs(5);
+  WaitResetStep(5ms);
   step(resetValue);
-  WaitMs(1);
+  WaitResetStep(1ms);
   step(resetValue);
   if (!eightBit) {
     for (std::uint8_t ctrl = 0; ctrl < 2; ++ctrl) {
@@ -155,7 +180,7 @@ void LineLink::PutData(std::uint8_t value, std::uint8_t ctrl) {
     return;
   }
   lines_->WriteByte(true, value, ctrl);
-  Occupy(ctrl, kDataWait);
+  Occupy(ctrl, DataWait());
 }
 
 std::uint8_t LineLink::ReadStatus(std::uint8_t ctrl) {
@@ -167,11 +192,15 @@ std::uint8_t LineLink::ReadStatus(std::uint8_t ctrl) {
 
 std::uint8_t LineLink::ReadData(std::uint8_t ctrl) {
   WaitReady(ctrl);
+  return ReadDataNow(ctrl);
+}
+
+std::uint8_t LineLink::ReadDataNow(std::uint8_t ctrl) {
   if (ctrl > 1 || !lines_->HasEnable(ctrl) || !CanReadBack()) {
     return 0x00;
   }
   const std::uint8_t value = lines_->ReadByte(true, ctrl);
-  Occupy(ctrl, kDataWait);
+  Occupy(ctrl, DataWait());
   return value;
 }
 

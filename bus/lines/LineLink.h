@@ -36,6 +36,12 @@ class LineLink final : public DisplayLink {
   bool CanReadBack() const override;
   std::uint8_t ReadStatus(std::uint8_t ctrl) override;
   std::uint8_t ReadData(std::uint8_t ctrl) override;
+  std::uint8_t ReadDataNow(std::uint8_t ctrl) override;
+
+  // The waits are the execution times at 180 kHz (270 kHz with half as much
+  // again), or at the slower oscillator they were stretched for.
+  int SlowestClockCoveredKhz() const override { return coverKhz_; }
+  int CoverClockDownTo(int khz) override;
 
   void BeginCommand() override { silent_.Clear(); }
   void MarkSilent(std::uint8_t controllers) override { silent_.Mark(controllers); }
@@ -49,11 +55,19 @@ class LineLink final : public DisplayLink {
   // The controller is busy with what it was just given for `duration`.
   void Occupy(std::uint8_t ctrl, Clock::Duration duration);
   void WaitUntil(Clock::Duration deadline);
+  // An execution time given at 270 kHz, at the oscillator the waits cover.
+  Clock::Duration Covering(Clock::Duration nominal) const;
+  Clock::Duration ShortWait() const;
+  Clock::Duration DataWait() const;
+  Clock::Duration InstructionWait(std::uint8_t instruction) const;
+  // Both controllers have finished a reset step and `at least` has passed.
+  void WaitResetStep(Clock::Duration atLeast);
 
   ModuleLines* lines_;
   Clock* clock_;
   bool readBack_;
   SilentControllerRecord silent_;
+  int coverKhz_;
   std::array<Clock::Duration, 2> readyAt_{};
 };
 

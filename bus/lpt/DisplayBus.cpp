@@ -21,6 +21,20 @@ constexpr auto kCalibrationTime = 500ms;
 constexpr std::int64_t kCalibrationMs = 500;
 constexpr auto kWaitLimit = kReadyWaitLimit;
 
+// Execution times in microseconds at `khz`: they scale inversely with the
+// oscillator.
+constexpr std::int64_t MicrosAt(std::chrono::microseconds nominal, std::int64_t khz) {
+  return nominal.count() * hd44780::kNominalClockKhz / khz;
+}
+// The slowest oscillator whose execution time `nominal` fits into `ms`.
+constexpr int CoveredKhz(std::chrono::microseconds nominal, std::int32_t ms) {
+  const std::int64_t us = std::int64_t{ms} * 1000;
+  return static_cast<int>((nominal.count() * hd44780::kNominalClockKhz + us - 1) / us);
+}
+constexpr std::int32_t CeilMs(std::int64_t us) {
+  return static_cast<std::int32_t>((us + 999) / 1000);
+}
+
 // The one loop body of calibration and delay: one clock read, one deadline
 // compare, one counter compare, one increment. Kept out of line so that both
 // callers run the very same code and an iteration costs the same in each.
@@ -97,7 +111,7 @@ void DisplayBus::WaitReady(std::uint8_t ctrl) {
   // command would cost the same 5 s on every further byte: the window would
   // stand still for minutes. Its bytes go on with the fixed wait.
   if (!lpt_bidir_ || silent_.IsSilent(ctrl)) {
-    WaitMs(kFixedReadyWaitMs);
+    WaitMs(FixedReadyWaitMs());
     return;
   }
   const std::uint16_t control = RegisterAddress(lpt_address_, kControlOffset);
@@ -115,13 +129,41 @@ void DisplayBus::WaitReady(std::uint8_t ctrl) {
   }
 }
 
+std::int32_t DisplayBus::FixedReadyWaitMs() const {
+  if (coverKhz_ <= 0) {
+    return kFixedReadyWaitMs;
+  }
+  return std::max(kFixedReadyWaitMs, CeilMs(MicrosAt(hd44780::kClearOrHomeTime, coverKhz_)));
+}
+
+std::int32_t DisplayBus::ResetWaitMs(std::int32_t ms) const {
+  if (coverKhz_ <= 0) {
+    return ms;
+  }
+  return std::max(ms, CeilMs(MicrosAt(hd44780::kExecutionTime, coverKhz_)));
+}
+
+int DisplayBus::SlowestClockCoveredKhz() const {
+  const int reset = CoveredKhz(hd44780::kExecutionTime, ResetWaitMs(1));
+  if (lpt_bidir_) {
+    return reset;
+  }
+  return std::max(reset, CoveredKhz(hd44780::kClearOrHomeTime, FixedReadyWaitMs()));
+}
+
+int DisplayBus::CoverClockDownTo(int khz) {
+  const int previous = coverKhz_;
+  coverKhz_ = std::max(khz, 0);
+  return previous;
+}
+
 void DisplayBus::InitialiseInterface(std::uint8_t functionSet) {
   PutCommand(functionSet, 0);
   PutCommand(functionSet, 1);
-  WaitMs(5);
+  WaitMs(ResetWaitMs(5));
   PutCommand(functionSet, 0);
   PutCommand(functionSet, 1);
-  WaitMs(1);
+  WaitMs(ResetWaitMs(1));
   PutCommand(functionSet, 0);
   PutCommand(functionSet, 1);
 }
@@ -136,6 +178,10 @@ std::uint8_t DisplayBus::ReadStatus(std::uint8_t ctrl) {
 
 std::uint8_t DisplayBus::ReadData(std::uint8_t ctrl) {
   WaitReady(ctrl);
+  return ReadDataNow(ctrl);
+}
+
+std::uint8_t DisplayBus::ReadDataNow(std::uint8_t ctrl) {
   UseByteMode();
   const std::uint8_t value = ReadRegister(kDataReadIdle, kDataReadEnable0, kDataReadEnable1, ctrl);
   port_->PortWriteByte(RegisterAddress(lpt_address_, kControlOffset), kInstructionIdle);

@@ -58,6 +58,13 @@ class DisplayBus final : public DisplayLink {
   bool CanReadBack() const override { return lpt_bidir_ && port_->PortDriverStarted(); }
   std::uint8_t ReadStatus(std::uint8_t ctrl) override;
   std::uint8_t ReadData(std::uint8_t ctrl) override;
+  std::uint8_t ReadDataNow(std::uint8_t ctrl) override;
+
+  // Bidirectional, the busy flag ends every wait but the reset's 1 ms
+  // (enough down to 10 kHz); otherwise the fixed 3 ms per byte, which a
+  // clear outlasts below 137 kHz. A slower module stretches both.
+  int SlowestClockCoveredKhz() const override;
+  int CoverClockDownTo(int khz) override;
 
   // A controller whose busy flag is still set at the 5 s limit is marked
   // silent: its further waits up to the next BeginCommand are the fixed
@@ -76,6 +83,11 @@ class DisplayBus final : public DisplayLink {
   std::uint8_t ReadRegister(std::uint8_t idle, std::uint8_t enable0, std::uint8_t enable1,
                             std::uint8_t ctrl);
 
+  // The fixed ready wait, and a reset step's wait of at least `ms`, for the
+  // oscillator the waits cover.
+  std::int32_t FixedReadyWaitMs() const;
+  std::int32_t ResetWaitMs(std::int32_t ms) const;
+
   PortIo* port_;
   Clock* clock_;
   std::uint16_t lpt_address_ = lpt::kDefaultBase;
@@ -84,6 +96,7 @@ class DisplayBus final : public DisplayLink {
   // Work counter of the delay loop.
   std::int64_t loop_counter_ = 0;
   SilentControllerRecord silent_;  // controllers that timed out since BeginCommand
+  int coverKhz_ = 0;               // 0: the bus's own waits
 };
 
 }  // namespace lcdbench

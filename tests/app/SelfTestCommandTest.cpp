@@ -59,8 +59,7 @@ TEST_P(HeadlessSelfTestCommand, PrintsTheReportAndExitsWithTheVerdict) {
   const int exitCode = SelfTestCommand(settings, *link, clock);
   const std::string report = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(exitCode, c.exitCode);
-  EXPECT_NE(report.find(std::string("Ergebnis: ") + c.verdictLine + "\n"), std::string::npos)
-      << report;
+  EXPECT_NE(report.find(std::string("Ergebnis: ") + c.verdictLine), std::string::npos) << report;
   EXPECT_NE(report.find("Schnittstelle: Simulierte Anzeige (0x378)"), std::string::npos) << report;
   EXPECT_NE(report.find("Displaytyp:    WD-C2704M-1HNN (27x4)"), std::string::npos) << report;
 }
@@ -68,7 +67,7 @@ TEST_P(HeadlessSelfTestCommand, PrintsTheReportAndExitsWithTheVerdict) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HeadlessSelfTestCommand,
     ::testing::Values(
-        HeadlessCase{"Healthy", "[COMMON]\nLPTBIDIR=1\n", "", 0, "Modul in Ordnung"},
+        HeadlessCase{"Healthy", "[COMMON]\nLPTBIDIR=1\n", "", 0, "Modul in Ordnung\n"},
         HeadlessCase{"StuckLine", "[COMMON]\nLPTBIDIR=1\n", "d5=0", 1, "D5 hängt auf 0"},
         HeadlessCase{"MissingEnable", "[COMMON]\nLPTBIDIR=1\n", "e2=none", 1,
                      "E2 (Controller 2) fehlt"},
@@ -112,18 +111,26 @@ TEST_P(SelfTestOverLinks, NamesTheFaultyPin) {
   const int exitCode = SelfTestCommand(settings, *link, clock);
   const std::string report = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(exitCode, c.exitCode);
-  EXPECT_NE(report.find(std::string("Ergebnis: ") + c.verdict + "\n"), std::string::npos) << report;
+  EXPECT_NE(report.find(std::string("Ergebnis: ") + c.verdict), std::string::npos) << report;
+  // What the link cannot check is said in the header.
+  const bool fourBit = std::string(c.port) != "sim:gpio8";
+  EXPECT_EQ(report.find("Prüfumfang:    4-Bit-Verbindung: D0-D3 nicht angeschlossen, nicht "
+                        "geprüft\n") != std::string::npos,
+            fourBit)
+      << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Links, SelfTestOverLinks,
-    ::testing::Values(LinkFaultCase{"Gpio4Healthy", "sim:gpio4", "", 0, "Modul in Ordnung"},
-                      LinkFaultCase{"Gpio4StuckD5", "sim:gpio4", "d5=0", 1, "D5 hängt auf 0"},
-                      LinkFaultCase{"Gpio4D6ShortedToD7", "sim:gpio4", "d6=d7", 1,
-                                    "D6 und D7 verbunden"},
-                      LinkFaultCase{"I2cHealthy", "sim:i2c", "", 0, "Modul in Ordnung"},
-                      LinkFaultCase{"I2cStuckD4", "sim:i2c", "d4=1", 1, "D4 hängt auf 1"},
-                      LinkFaultCase{"Gpio8StuckD1", "sim:gpio8", "d1=0", 1, "D1 hängt auf 0"}),
+    ::testing::Values(
+        LinkFaultCase{"Gpio4Healthy", "sim:gpio4", "", 0, "Modul in Ordnung (D4-D7 geprüft)\n"},
+        LinkFaultCase{"Gpio4StuckD5", "sim:gpio4", "d5=0", 1, "D5 hängt auf 0"},
+        LinkFaultCase{"Gpio4D6ShortedToD7", "sim:gpio4", "d6=d7", 1, "D6 und D7 verbunden"},
+        LinkFaultCase{"I2cHealthy", "sim:i2c", "", 0, "Modul in Ordnung (D4-D7 geprüft)\n"},
+        LinkFaultCase{"I2cUnseenLine", "sim:i2c", "d2=0", 0, "Modul in Ordnung (D4-D7 geprüft)\n"},
+        LinkFaultCase{"Gpio8Healthy", "sim:gpio8", "", 0, "Modul in Ordnung\n"},
+        LinkFaultCase{"I2cStuckD4", "sim:i2c", "d4=1", 1, "D4 hängt auf 1"},
+        LinkFaultCase{"Gpio8StuckD1", "sim:gpio8", "d1=0", 1, "D1 hängt auf 0"}),
     [](const ::testing::TestParamInfo<LinkFaultCase>& info) {
       return std::string(info.param.name);
     });
@@ -237,7 +244,10 @@ INSTANTIATE_TEST_SUITE_P(
             "sim",
             "rw=none",
             {"Schnittstelle: Simulierte Anzeige (0x378)\n", "Modus:         bidirektional\n",
-             "R/W oder Richtungsumschaltung (Bidirektional?) funktioniert nicht"},
+             "Kein Controller antwortet (oder das Modul ist nicht angeschlossen); zu prüfen: R/W "
+             "an D-Sub-Pin 16 (Modul-Pin 5) und die Richtungsumschaltung (Bidirektional?), E von "
+             "Controller 1 an D-Sub-Pin 1 (Modul-Pin 6), E von Controller 2 an D-Sub-Pin 17, "
+             "Versorgung und Kontrast (V0)"},
             {}},
         ReportWordsCase{
             "I2cWithoutReadWrite",
@@ -245,7 +255,9 @@ INSTANTIATE_TEST_SUITE_P(
             "rw=none",
             {"Schnittstelle: Simulierte Anzeige an PCF8574 /dev/i2c-sim (Adresse 0x27)\n",
              "Modus:         Busy-Flag lesen (R/W an P1)\n",
-             "Ergebnis: R/W (P1) funktioniert nicht: kein Controller antwortet"},
+             "Ergebnis: Kein Controller antwortet (oder das Modul ist nicht angeschlossen); zu "
+             "prüfen: R/W an P1, E von Controller 1 an P2, E von Controller 2 an P3, Versorgung "
+             "und Kontrast (V0)"},
             {"Bidirektional", "bidirektional", "Druckerschnittstelle"}},
         ReportWordsCase{"I2cWithReadBackOff",
                         "sim:i2c:readback=off",
@@ -258,7 +270,9 @@ INSTANTIATE_TEST_SUITE_P(
                         "sim:gpio4",
                         "rw=none",
                         {"Schnittstelle: Simulierte Anzeige an GPIO gpiochip-sim\n",
-                         "Ergebnis: R/W (Leitung 1) funktioniert nicht"},
+                         "Ergebnis: Kein Controller antwortet",
+                         "zu prüfen: R/W an Leitung 1, E "
+                         "von Controller 1 an Leitung 2, E von Controller 2 an Leitung 3,"},
                         {"Bidirektional", "bidirektional", "Druckerschnittstelle"}}),
     [](const ::testing::TestParamInfo<ReportWordsCase>& info) {
       return std::string(info.param.name);

@@ -112,7 +112,9 @@ TEST_F(StationCommand, JsonReportInAFileHoldsTheSameContent) {
   EXPECT_EQ(report[QStringLiteral("version")].toString(), QStringLiteral("1.0.0"));
   EXPECT_FALSE(report[QStringLiteral("moduleOk")].toBool());
   EXPECT_TRUE(report[QStringLiteral("verdict")].toString().startsWith(
-      QString::fromUtf8("D5 hängt auf 0; Dauertest: ")));
+      QString::fromUtf8("D5 hängt auf 0 (erklärt: ")));
+  EXPECT_TRUE(
+      report[QStringLiteral("verdict")].toString().contains(QStringLiteral("; Dauertest: ")));
   EXPECT_EQ(report[QStringLiteral("lines")][QStringLiteral("stuckLow")].toArray(), QJsonArray({5}));
   EXPECT_EQ(report[QStringLiteral("link")].toString(),
             QStringLiteral("Simulierte Anzeige (0x378)"));

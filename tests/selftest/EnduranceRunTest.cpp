@@ -7,7 +7,7 @@
 #include <chrono>
 
 #include "selftest/EnduranceRun.h"
-#include "tests/selftest/SelfTestFixture.h"
+#include "tests/selftest/SelfTestRig.h"
 
 namespace lcdbench {
 namespace {
@@ -15,10 +15,10 @@ namespace {
 using namespace std::chrono_literals;
 using Limit = EndurancePlan::Limit;
 
-struct EnduranceHarness : SelfTestHarness {
+struct EnduranceHarness : SelfTestRig {
   EnduranceResult Run(EndurancePlan plan, std::uint8_t controllers = 0x03) {
-    bus.InitialiseInterface(0x38);
-    EnduranceRun run({bus, clock, plan, controllers});
+    Link().InitialiseInterface(0x38);
+    EnduranceRun run({Link(), clock, plan, controllers});
     while (run.RunFor(40ms)) {
     }
     return run.Result();
@@ -128,10 +128,10 @@ TEST(EnduranceRun, DurationEndsOnTime) {
 
 TEST(EnduranceRun, SlicesEndOnTimeAndTheUserStops) {
   EnduranceHarness harness;
-  harness.bus.InitialiseInterface(0x38);
+  harness.Link().InitialiseInterface(0x38);
   EndurancePlan plan;
   plan.Until = Limit::UntilStopped;
-  EnduranceRun run({harness.bus, harness.clock, plan, 0x03});
+  EnduranceRun run({harness.Link(), harness.clock, plan, 0x03});
   for (int slice = 0; slice < 20; ++slice) {
     const auto start = harness.clock.Current;
     ASSERT_TRUE(run.RunFor(50ms));

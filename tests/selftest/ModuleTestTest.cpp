@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "selftest/ModuleTest.h"
-#include "tests/selftest/SelfTestFixture.h"
+#include "tests/selftest/SelfTestRig.h"
 
 namespace lcdbench {
 namespace {
@@ -26,10 +26,9 @@ class ScriptedObserver final : public ModuleTestObserver {
   }
 };
 
-struct ModuleTestHarness : SelfTestHarness {
+struct ModuleTestHarness : SelfTestRig {
   ModuleTestResult Run(const ModuleTestPlan& plan, ScriptedObserver& observer) {
-    const SelfTestSetup setup{bus, clock, {bus, profile, choices, userChars}, lines};
-    return RunModuleTest(setup, plan, observer);
+    return RunModuleTest(Setup(), plan, observer);
   }
   // What controller 0 shows from address 0.
   std::string Shown(int length) const {
@@ -114,7 +113,7 @@ TEST(ModuleTest, CancelDuringTheReserveRestoresTheDisplay) {
 
 TEST(ModuleTest, OnlyControllersThatAnswerGetTheExtraChecks) {
   ModuleTestHarness harness;
-  harness.profile = OneControllerProfile();
+  harness.profile = OneControllerRigProfile();
   ASSERT_TRUE(harness.SetFaults("e2=none"));
   ScriptedObserver observer;
   const ModuleTestResult result = harness.Run(Plan(true, 2), observer);

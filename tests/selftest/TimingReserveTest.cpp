@@ -9,19 +9,19 @@
 #include <string>
 
 #include "selftest/TimingReserve.h"
-#include "tests/selftest/SelfTestFixture.h"
+#include "tests/selftest/SelfTestRig.h"
 
 namespace lcdbench {
 namespace {
 
-TimingReserve Measure(SelfTestHarness& harness, std::uint8_t ctrl = 0) {
-  harness.bus.InitialiseInterface(0x38);
-  return MeasureTimingReserve(harness.bus, harness.clock, ctrl, [] { return true; });
+TimingReserve Measure(SelfTestRig& harness, std::uint8_t ctrl = 0) {
+  harness.Link().InitialiseInterface(0x38);
+  return MeasureTimingReserve(harness.Link(), harness.clock, ctrl, [] { return true; });
 }
 
 TEST(TimingReserve, FindsTheModulesOwnTimesAtEveryClock) {
   for (int khz : {100, 270, 500}) {
-    SelfTestHarness harness;
+    SelfTestRig harness;
     ASSERT_TRUE(harness.SetFaults(("clock=" + std::to_string(khz) + "khz").c_str()));
     const TimingReserve reserve = Measure(harness, 1);
     ASSERT_TRUE(reserve.Measured) << khz;
@@ -52,6 +52,9 @@ class SlowLink final : public DisplayLink {
   bool CanReadBack() const override { return true; }
   std::uint8_t ReadStatus(std::uint8_t c) override { return inner_.ReadStatus(c); }
   std::uint8_t ReadData(std::uint8_t c) override { return inner_.ReadData(c); }
+  std::uint8_t ReadDataNow(std::uint8_t c) override { return inner_.ReadDataNow(c); }
+  int SlowestClockCoveredKhz() const override { return inner_.SlowestClockCoveredKhz(); }
+  int CoverClockDownTo(int khz) override { return inner_.CoverClockDownTo(khz); }
   void BeginCommand() override {}
   void MarkSilent(std::uint8_t) override {}
   std::uint8_t SilentControllers() const override { return 0; }
@@ -63,9 +66,9 @@ class SlowLink final : public DisplayLink {
 };
 
 TEST(TimingReserve, ALinkSlowerThanTheModuleIsTheLimit) {
-  SelfTestHarness harness;
-  harness.bus.InitialiseInterface(0x38);
-  SlowLink slow(harness.bus, harness.clock);
+  SelfTestRig harness;
+  harness.Link().InitialiseInterface(0x38);
+  SlowLink slow(harness.Link(), harness.clock);
   const TimingReserve reserve = MeasureTimingReserve(slow, harness.clock, 0, [] { return true; });
   ASSERT_TRUE(reserve.Measured);
   EXPECT_TRUE(reserve.Write.AtLinkLimit);
@@ -75,7 +78,7 @@ TEST(TimingReserve, ALinkSlowerThanTheModuleIsTheLimit) {
 }
 
 TEST(TimingReserve, AModuleThatLosesEveryByteHasNoFigure) {
-  SelfTestHarness harness;
+  SelfTestRig harness;
   ASSERT_TRUE(harness.SetFaults("d0=1"));
   const TimingReserve reserve = Measure(harness);
   ASSERT_TRUE(reserve.Measured);
@@ -85,11 +88,11 @@ TEST(TimingReserve, AModuleThatLosesEveryByteHasNoFigure) {
 }
 
 TEST(TimingReserve, StopsBetweenTries) {
-  SelfTestHarness harness;
-  harness.bus.InitialiseInterface(0x38);
+  SelfTestRig harness;
+  harness.Link().InitialiseInterface(0x38);
   int asked = 0;
   const TimingReserve reserve =
-      MeasureTimingReserve(harness.bus, harness.clock, 0, [&] { return ++asked < 3; });
+      MeasureTimingReserve(harness.Link(), harness.clock, 0, [&] { return ++asked < 3; });
   EXPECT_FALSE(reserve.Measured);
   EXPECT_EQ(asked, 3);
 }

@@ -74,15 +74,27 @@ TEST(ParseSimFaults, BadTextNamesTheEntryAndTheProblem) {
   }
 }
 
-TEST(SimFaultsAtPins, StuckLinesHoldAndShortedLinesPullEachOtherLow) {
+TEST(SimFaultsAtPins, StuckLinesHoldAndShortedLinesPullTheirWholeNetLow) {
   const struct {
     const char* faults;
     std::uint8_t driven;
     std::uint8_t atPins;
   } cases[] = {
-      {"d5=0", 0xFF, 0xDF},       {"d5=0", 0x00, 0x00},  {"d0=1", 0x00, 0x01},
-      {"d3=d4", 0x08, 0x00},      {"d3=d4", 0x10, 0x00}, {"d3=d4", 0x18, 0x18},
+      {"d5=0", 0xFF, 0xDF},
+      {"d5=0", 0x00, 0x00},
+      {"d0=1", 0x00, 0x01},
+      {"d3=d4", 0x08, 0x00},
+      {"d3=d4", 0x10, 0x00},
+      {"d3=d4", 0x18, 0x18},
       {"d3=d4,d4=1", 0x00, 0x18},  // the stuck line drives its partner
+      // Three lines joined are one net, in whatever order the pairs come.
+      {"d3=d4,d4=d5", 0x18, 0x00},
+      {"d4=d5,d3=d4", 0x18, 0x00},
+      {"d3=d5,d4=d5", 0x30, 0x00},
+      {"d3=d4,d5=d6,d4=d5", 0x38, 0x00},
+      {"d3=d4,d5=d6,d4=d5", 0x78, 0x78},
+      {"d3=d4,d4=d5,d5=1", 0x00, 0x38},
+      {"d3=d4,d4=d5,d5=0", 0xFF, 0xC7},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Parse(c.faults).AtPins(c.driven), c.atPins) << c.faults << " " << int{c.driven};

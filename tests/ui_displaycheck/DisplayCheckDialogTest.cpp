@@ -109,7 +109,7 @@ TEST_F(DisplayCheckDialogTest, FaultShowsInVerdictAndTable) {
   DisplayCheckDialog& d = Open();
   d.StartTest();
   EXPECT_EQ(d.VerdictLabel->text(), QString::fromUtf8("Modul fehlerhaft"));
-  EXPECT_EQ(d.VerdictDetail->text(), QString::fromUtf8("D5 hängt auf 0"));
+  EXPECT_TRUE(d.VerdictDetail->text().startsWith(QString::fromUtf8("D5 hängt auf 0 (erklärt: ")));
   EXPECT_EQ(d.Tables[0]->item(2, 1)->text(), QStringLiteral("Fehler"));
 
   // The longest verdict, one finding per controller, wraps and still fits.
@@ -119,7 +119,7 @@ TEST_F(DisplayCheckDialogTest, FaultShowsInVerdictAndTable) {
   d.show();
   d.StartTest();
   QApplication::processEvents();
-  EXPECT_TRUE(d.VerdictDetail->text().contains(QStringLiteral("Controller 2: Takt 150 kHz")));
+  EXPECT_TRUE(d.VerdictDetail->text().contains(QStringLiteral("Controller 1 und 2: Takt 150 kHz")));
   EXPECT_TRUE(TextsFit(d));
   if (const char* folder = std::getenv("LCDBENCH_PICTURES")) {
     d.grab().save(QString::fromUtf8(folder) + QStringLiteral("/display-check-fault.png"));

@@ -151,7 +151,7 @@ TEST_F(StationDialogTest, TheVerdictIsSeenAtAGlance) {
   EXPECT_GT(bad.red(), 2 * bad.green());
   EXPECT_NE(d.VerdictIcon->pixmap().toImage(), tick);
   // The detail below the headline.
-  EXPECT_EQ(d.VerdictDetail->text(), QString::fromUtf8("D5 hängt auf 0"));
+  EXPECT_TRUE(d.VerdictDetail->text().startsWith(QString::fromUtf8("D5 hängt auf 0 (erklärt: ")));
   EXPECT_GT(d.VerdictArea->mapTo(&d, QPoint(0, 0)).y(),
             d.VerdictLabel->mapTo(&d, QPoint(0, 0)).y() + d.VerdictLabel->height() - 1);
 }
@@ -257,7 +257,7 @@ TEST_F(StationDialogTest, SeriesCountsSerialsAndLogsEveryModule) {
   EXPECT_TRUE(lines[0].startsWith("\xEF\xBB\xBFZeit;Seriennummer;"));
   EXPECT_TRUE(lines[1].contains(";A-0099;J\xC3\xB6rg M\xC3\xBCller;"));
   EXPECT_TRUE(lines[2].contains(";A-0100;"));
-  EXPECT_TRUE(lines[2].contains(";fehlerhaft;D2 h\xC3\xA4ngt auf 1;"));
+  EXPECT_TRUE(lines[2].contains(";fehlerhaft;\"D2 h\xC3\xA4ngt auf 1 (erkl\xC3\xA4rt: "));
   int reports = 0;
   for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
     reports += entry.path().filename().string().rfind("A-0", 0) == 0 ? 1 : 0;

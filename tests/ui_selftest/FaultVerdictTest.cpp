@@ -1,74 +1,96 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Each simulated fault gives its verdict in words and names its line, on
-// the 27x4 two-controller module and where it matters on a one-controller
-// module. The same faults in values are tested in tests/selftest.
+// The fault matrix in words (the same table as tests/selftest): the verdict
+// names every single fault the link can see in its own words, the figure
+// of a clock outside the datasheet's range and how far outside, and says
+// "in Ordnung (D4-D7 geprüft)" where the link cannot see the rest; of the
+// seeded pairs, four in five name both faults.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
-#include "tests/selftest/SelfTestFixture.h"
+#include "tests/selftest/FaultMatrix.h"
 #include "ui/SelfTestReportText.h"
 
 namespace lcdbench {
 namespace {
 
-struct FaultCase {
-  const char* name;
-  const char* faults;  // as --sim-fault takes them; "" for a healthy module
-  bool oneController;
-  bool ok;
-  const char* verdict;  // the whole verdict line
-};
-
-void PrintTo(const FaultCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class FaultVerdict : public testing::TestWithParam<FaultCase> {};
-
-TEST_P(FaultVerdict, NamesWhatIsWrong) {
-  const FaultCase& c = GetParam();
-  SelfTestHarness harness;
-  if (c.oneController) {
-    harness.profile = OneControllerProfile();
+// The words that name `fault` in the verdict.
+std::string Phrase(const MatrixFault& fault, const SelfTestResult& result) {
+  using Kind = MatrixFault::Kind;
+  const auto line = [](int n) { return "D" + std::to_string(n); };
+  switch (fault.What) {
+    case Kind::None:
+      return "";
+    case Kind::StuckLow:
+      return line(fault.A) + " hängt auf 0";
+    case Kind::StuckHigh:
+      return line(fault.A) + " hängt auf 1";
+    case Kind::Short:
+      return line(fault.A) + " und " + line(fault.B) + " verbunden";
+    case Kind::Enable:
+      return "E" + std::to_string(fault.A + 1) + " (Controller " + std::to_string(fault.A + 1) +
+             ") fehlt";
+    case Kind::ReadWrite:
+      return "Kein Controller antwortet";
+    case Kind::Clock: {
+      const char* how = fault.Khz > 350       ? " (zu schnell)"
+                        : fault.Khz * 3 < 190 ? " (viel zu langsam)"
+                                              : " (zu langsam)";
+      return "Takt " + std::to_string(result.Controllers[0].Clock.Khz) +
+             " kHz außerhalb 190-350 kHz" + how;
+    }
   }
-  ASSERT_TRUE(harness.SetFaults(c.faults)) << c.faults;
-  const SelfTestResult result = harness.Run();
-  EXPECT_EQ(result.ModuleOk(), c.ok);
-  EXPECT_EQ(Verdict(result), c.verdict);
+  return "";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, FaultVerdict,
-    testing::Values(
-        FaultCase{"Healthy", "", false, true, "Modul in Ordnung"},
-        FaultCase{"HealthyOneController", "", true, true, "Modul in Ordnung"},
-        FaultCase{"D5Low", "d5=0", false, false, "D5 hängt auf 0"},
-        FaultCase{"D0Low", "d0=0", false, false, "D0 hängt auf 0"},
-        FaultCase{"D2High", "d2=1", false, false, "D2 hängt auf 1"},
-        FaultCase{"D6High", "d6=1", false, false, "D6 hängt auf 1"},
-        FaultCase{"D7Low", "d7=0", false, false, "D7 hängt auf 0"},
-        FaultCase{"D7High", "d7=1", false, false, "D7 hängt auf 1"},
-        FaultCase{"D3ShortedToD4", "d3=d4", false, false, "D3 und D4 verbunden"},
-        FaultCase{"D0ShortedToD7", "d7=d0", false, false, "D0 und D7 verbunden"},
-        FaultCase{"E1Missing", "e1=none", false, false, "E1 (Controller 1) fehlt"},
-        FaultCase{"E2Missing", "e2=none", false, false, "E2 (Controller 2) fehlt"},
-        FaultCase{"E2MissingOnOneControllerModule", "e2=none", true, true, "Modul in Ordnung"},
-        FaultCase{"ReadWriteMissing", "rw=none", false, false,
-                  "R/W oder Richtungsumschaltung (Bidirektional?) funktioniert nicht: kein "
-                  "Controller antwortet (oder das Modul ist nicht angeschlossen)"},
-        FaultCase{"BothControllersDead", "e1=none,e2=none", false, false,
-                  "R/W oder Richtungsumschaltung (Bidirektional?) funktioniert nicht: kein "
-                  "Controller antwortet (oder das Modul ist nicht angeschlossen)"},
-        FaultCase{"SlowClock", "clock=150khz", false, false,
-                  "Controller 1: Takt 150 kHz außerhalb 190-350 kHz (zu langsam); Controller 2: "
-                  "Takt 150 kHz außerhalb 190-350 kHz (zu langsam)"},
-        FaultCase{"FastClock", "clock=400khz", true, false,
-                  "Controller 1: Takt 400 kHz außerhalb 190-350 kHz (zu schnell); Controller 2: "
-                  "Takt 400 kHz außerhalb 190-350 kHz (zu schnell)"},
-        FaultCase{"ClockInRange", "clock=200khz", false, true, "Modul in Ordnung"}),
-    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+class FaultMatrixWords : public testing::TestWithParam<MatrixCase> {};
+
+TEST_P(FaultMatrixWords, VerdictNamesWhatIsWrong) {
+  const MatrixCase& c = GetParam();
+  SelfTestRig rig(c.Link);
+  const SelfTestResult result = RunCase(c, rig);
+  const std::string verdict = Verdict(result);
+  if (c.Healthy()) {
+    EXPECT_EQ(verdict,
+              c.DataLines() == 4 ? "Modul in Ordnung (D4-D7 geprüft)" : "Modul in Ordnung");
+    return;
+  }
+  EXPECT_NE(verdict.find(Phrase(c.Faults.front(), result)), std::string::npos) << verdict;
+  EXPECT_EQ(verdict.find("Test unvollständig"), std::string::npos) << verdict;
+}
+
+INSTANTIATE_TEST_SUITE_P(Singles, FaultMatrixWords, testing::ValuesIn(SingleCases()),
+                         [](const testing::TestParamInfo<MatrixCase>& info) {
+                           return info.param.Name;
+                         });
+
+class FaultMatrixWordsOfPairs : public testing::TestWithParam<RigLink> {};
+
+TEST_P(FaultMatrixWordsOfPairs, NameBothFaultsInFourOfFive) {
+  int pairs = 0;
+  int both = 0;
+  for (const MatrixCase& c : FaultMatrix()) {
+    if (!c.Pair() || c.Link != GetParam()) {
+      continue;
+    }
+    SelfTestRig rig(c.Link);
+    const SelfTestResult result = RunCase(c, rig);
+    const std::string verdict = Verdict(result);
+    bool named = true;
+    for (const MatrixFault& f : c.Faults) {
+      named = named && (!f.Visible(c.DataLines()) ||
+                        (Names(result, f) && verdict.find(Phrase(f, result)) != std::string::npos));
+    }
+    ++pairs;
+    both += named ? 1 : 0;
+  }
+  EXPECT_GE(both * 5, pairs * 4) << both << " of " << pairs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, FaultMatrixWordsOfPairs, testing::ValuesIn(kAllRigLinks),
+                         [](const testing::TestParamInfo<RigLink>& info) {
+                           return std::string(RigLinkName(info.param));
+                         });
 
 }  // namespace
 }  // namespace lcdbench

@@ -16,10 +16,11 @@ using namespace std::chrono_literals;
 ControllerResult Healthy() {
   ControllerResult c;
   c.Used = c.Tested = true;
-  c.BusyOutcome = c.ClockOutcome = CheckOutcome::Ok;
-  c.ClearMicros = 1520;
-  c.WriteMicros = 37;
-  c.ClockKhz = 270;
+  c.BusyOutcome = c.Clock.Outcome = CheckOutcome::Ok;
+  c.Clock.ClearMicros = 1520;
+  c.Clock.WriteMicros = 37;
+  c.Clock.WriteResolved = true;
+  c.Clock.Khz = 270;
   for (MemoryCheck* m : {&c.Ddram, &c.Cgram}) {
     m->Outcome = CheckOutcome::Ok;
     m->Patterns = 5;

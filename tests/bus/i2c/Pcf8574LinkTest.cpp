@@ -162,6 +162,28 @@ TEST_F(Pcf8574Link, WithoutReadBackNothingIsReadAndTheExecutionTimeIsWaited) {
   EXPECT_FALSE(link->CanReadBack());
 }
 
+TEST_F(Pcf8574Link, WaitsStretchForTheSlowOscillatorTheyAreToCover) {
+  OpenWith(WiringOf("standard"), /*readBack=*/false);
+  const auto waitAfterClear = [&] {
+    link->PutCommand(0x01, 0);
+    const Clock::Duration start = clock.Current;
+    link->SendCommand(0x02, 0);
+    return std::chrono::duration_cast<std::chrono::microseconds>(clock.Current - start).count();
+  };
+  EXPECT_EQ(link->SlowestClockCoveredKhz(), 180);
+  link->CoverClockDownTo(90);
+  EXPECT_EQ(link->SlowestClockCoveredKhz(), 90);
+  // 1.52 ms at 270 kHz is 4.56 ms at 90 kHz.
+  EXPECT_NEAR(waitAfterClear(), 4560, 20);
+  // Never shorter than the link's own waits; 0 brings them back.
+  link->CoverClockDownTo(500);
+  EXPECT_EQ(link->SlowestClockCoveredKhz(), 180);
+  EXPECT_NEAR(waitAfterClear(), 2280, 20);
+  link->CoverClockDownTo(90);
+  link->CoverClockDownTo(0);
+  EXPECT_NEAR(waitAfterClear(), 2280, 20);
+}
+
 TEST_F(Pcf8574Link, ControllerThatStaysBusyIsGivenUpOnOncePerCommand) {
   OpenWith(WiringOf("standard"), /*readBack=*/true);
   clock.Step = std::chrono::milliseconds(1);

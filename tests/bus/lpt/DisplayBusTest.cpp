@@ -190,6 +190,35 @@ TEST_F(DisplayBusTest, NonBidirectionalReadyWaitIsThreeMillisecondsOfTheLoop) {
   EXPECT_TRUE(port.Accesses.empty());
 }
 
+TEST_F(DisplayBusTest, SlowModuleStretchesTheFixedWaitAndTheResetWaits) {
+  bus.SetLoopsPerMs(10);
+  clock.Step = 100us;
+  const auto took = [&](auto&& what) {
+    const Clock::Duration start = clock.Current;
+    what();
+    return clock.Current - start;
+  };
+  EXPECT_EQ(bus.SlowestClockCoveredKhz(), 137);  // a clear fits into 3 ms down to 137 kHz
+  bus.CoverClockDownTo(90);
+  EXPECT_LE(bus.SlowestClockCoveredKhz(), 90);
+  // 1.52 ms at 90 kHz: 4.56 ms, in whole milliseconds.
+  EXPECT_GE(took([&] { bus.WaitReady(0); }), 5ms);
+  EXPECT_LT(took([&] { bus.WaitReady(0); }), 6ms);
+  // At 5 kHz a function set takes 2 ms: the reset's second wait grows to it.
+  bus.CoverClockDownTo(5);
+  EXPECT_GE(took([&] { bus.InitialiseInterface(0x38); }), 5ms + 2ms);
+  // With the busy flag only the reset's waits are fixed.
+  bus.CoverClockDownTo(0);
+  EXPECT_LT(took([&] { bus.WaitReady(0); }), 4ms);
+  bus.Apply({.LptBidir = true});
+  EXPECT_EQ(bus.SlowestClockCoveredKhz(), 10);
+  // The byte sequences stay as they are: only the waits grow.
+  bus.CoverClockDownTo(90);
+  port.Accesses.clear();
+  bus.InitialiseInterface(0x38);
+  EXPECT_EQ(port.Accesses.size(), 6u * 4u);
+}
+
 // --- controllers that do not exist still wait --------------------------------
 
 struct NoControllerCase {
