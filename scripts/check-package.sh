@@ -5,18 +5,47 @@
 # dependencies and maintainer script, the manual pages, the AppStream and
 # desktop entries; then unpacks it into a clean folder and runs the program
 # from there, as a user and as root, as if installed.
+# A source package (scripts/package.sh --source) gets lintian and a look
+# at what its tarball holds.
 # Usage: scripts/check-package.sh build/lcdbench_<version>_<arch>.deb
+#        scripts/check-package.sh build/lcdbench_<version>.dsc
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-package=${1:?usage: scripts/check-package.sh PACKAGE.deb}
+package=${1:?usage: scripts/check-package.sh PACKAGE.deb|PACKAGE.dsc}
 failures=0
 fail() {
   echo "check-package: $*" >&2
   failures=$((failures + 1))
 }
+finish() {
+  if [ "$failures" -ne 0 ]; then
+    echo "check-package: $failures check(s) failed for $package" >&2
+    exit 1
+  fi
+  echo "check-package: $package is fine"
+  exit 0
+}
 
 version=$(sed -n '1s/^lcdbench (\([^)]*\)).*/\1/p' debian/changelog)
+if [[ "$package" == *.dsc ]]; then
+  [ "$(basename "$package")" = "lcdbench_${version}.dsc" ] ||
+    fail "file name $(basename "$package") does not carry version $version"
+  # No errors, no warnings; the one override is for the placeholder address.
+  if ! lint=$(lintian --fail-on error,warning "$package" 2>&1); then
+    fail "lintian: $lint"
+  fi
+  tarball="$(dirname "$package")/lcdbench_${version}.tar.xz"
+  listing=$(tar -tJf "$tarball")
+  for file in debian/control debian/copyright debian/rules LICENSE CMakeLists.txt; do
+    grep -qxF "lcdbench-$version/$file" <<<"$listing" || fail "the source lacks $file"
+  done
+  # Nothing of a build, of git or of dpkg-buildpackage slips in.
+  stray=$(grep -E "^lcdbench-$version/(build|build-[^/]*|obj-[^/]*|\.git|debian/(lcdbench|tmp|\.debhelper))/" \
+    <<<"$listing" | head -n 5 || true)
+  [ -z "$stray" ] || fail "the source holds build output: $stray"
+  finish
+fi
 release_date=$(date -u -d "$(dpkg-parsechangelog -l debian/changelog -S Date)" +%F)
 arch=$(dpkg --print-architecture)
 [ "$(basename "$package")" = "lcdbench_${version}_${arch}.deb" ] ||
@@ -156,8 +185,4 @@ program=
 beside=$(ls -A "$home/.local/bin")
 [ "$beside" = lcdbench ] || fail "files beside ~/.local/bin/lcdbench: $beside"
 
-if [ "$failures" -ne 0 ]; then
-  echo "check-package: $failures check(s) failed for $package" >&2
-  exit 1
-fi
-echo "check-package: $package is fine"
+finish

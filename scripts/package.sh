@@ -5,11 +5,18 @@
 # Prints the path of the .deb, which it puts in FOLDER (default build/),
 # after removing the packages it made there before. DEB_BUILD_OPTIONS
 # passes through (nocheck: the suite is not built and run again).
-# Usage: scripts/package.sh [FOLDER]
+# With --source the source package instead (`dpkg-buildpackage -S`): it
+# prints the path of the .dsc, beside which the .tar.xz lies.
+# Usage: scripts/package.sh [--source] [FOLDER]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/quiet.sh
 
+kind=binary
+if [ "${1:-}" = --source ]; then
+  kind=source
+  shift
+fi
 scripts/setup.sh --package
 folder=${1:-build}
 version=$(sed -n '1s/^lcdbench (\([^)]*\)).*/\1/p' debian/changelog)
@@ -39,12 +46,22 @@ else
     --exclude=./debian/.debhelper --exclude=./debian/tmp -cf - . | tar -xmf - -C "$source"
 fi
 
-if ! (cd "$source" && quietly dpkg-buildpackage -us -uc -b -J"$(nproc)"); then
+if [ "$kind" = source ]; then
+  build=(-S)
+  made=("lcdbench_${version}.dsc" "lcdbench_${version}.tar.xz")
+  old=("$folder"/lcdbench_*.dsc "$folder"/lcdbench_*.tar.xz)
+else
+  build=(-b -J"$(nproc)")
+  made=("lcdbench_${version}_${arch}.deb")
+  old=("$folder"/lcdbench_*.deb)
+fi
+if ! (cd "$source" && quietly dpkg-buildpackage -us -uc "${build[@]}"); then
   echo "package.sh: dpkg-buildpackage failed in $source" >&2
   exit 1
 fi
 
-package="$folder/lcdbench_${version}_${arch}.deb"
-rm -f "$folder"/lcdbench_*.deb
-mv "$work/lcdbench_${version}_${arch}.deb" "$package"
-echo "$package"
+rm -f "${old[@]}"
+for file in "${made[@]}"; do
+  mv "$work/$file" "$folder/$file"
+done
+echo "$folder/${made[0]}"
