@@ -65,6 +65,10 @@ bool SameFolder(const std::filesystem::path& folder, const std::filesystem::path
 }
 
 bool IsInstalled(const SettingsPlaces& places) {
+  // A program that cannot tell where it is may be the installed one.
+  if (places.Executable.empty()) {
+    return true;
+  }
   const std::filesystem::path folder = places.Executable.parent_path();
   for (const std::filesystem::path& installed : places.InstalledFolders) {
     if (SameFolder(folder, installed)) {
@@ -142,10 +146,11 @@ bool CanReplaceFile(const std::filesystem::path& file) {
 SettingsPlaces SystemSettingsPlaces() {
   SettingsPlaces places;
   std::error_code ec;
+  // Without /proc (a chroot, a container) it stays empty: the program then
+  // keeps its settings per user, never in the folder it was started from.
   places.Executable = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) {
-    // Without /proc the program still finds a file of its own name.
-    places.Executable = "lcdbench";
+    places.Executable.clear();
   }
   places.ConfigHome = Environment("XDG_CONFIG_HOME");
   places.Home = HomeOfUser();

@@ -22,7 +22,7 @@ bool CanReplaceFile(const std::filesystem::path& file);
 
 // What the choice depends on, so that it can be made for any environment.
 struct SettingsPlaces {
-  std::filesystem::path Executable;  // the running program
+  std::filesystem::path Executable;  // the running program; empty when unknown
   std::string ConfigHome;            // $XDG_CONFIG_HOME; empty when unset
   std::string Home;                  // $HOME, else the user's home folder
   std::filesystem::path SystemFile = "/etc/lcdbench/lcdbench.INI";

@@ -182,6 +182,19 @@ TEST(InstalledProgramFolders, AnInstalledProgramWithoutAnyHomeHasNoFile) {
             std::filesystem::path("/tmp/x.INI"));
 }
 
+// Without /proc (a chroot, a container) the program cannot tell where it
+// is: it may be the installed one, so nothing goes beside it, and above all
+// not into the folder it happens to be started from.
+TEST(InstalledProgramFolders, AProgramThatCannotFindItselfKeepsItsSettingsPerUser) {
+  SettingsPlaces places;
+  places.InstalledFolders = InstalledProgramFolders("/root");
+  places.Home = "/root";
+  places.CanWrite = Writable;
+  const SettingsChoice choice = ChooseSettingsFile(places, std::nullopt);
+  EXPECT_EQ(choice.File, std::filesystem::path("/root/.config/lcdbench/lcdbench.INI"));
+  EXPECT_EQ(choice.SeedFrom, std::vector<std::filesystem::path>{places.SystemFile});
+}
+
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnvironment {
  public:
