@@ -95,6 +95,11 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
       Text("Schreibt jeden Zugriff auf das Display in <datei>: Druckerschnittstelle, I2C oder "
            "GPIO."),
       QStringLiteral("datei"));
+  const QCommandLineOption vcd(
+      QStringLiteral("vcd"),
+      Text("Schreibt die Leitungen des Displays (RS, R/W, E1, E2, D0-D7) als Value Change "
+           "Dump in <datei>, für GTKWave, PulseView und sigrok-cli; auf jeder Verbindung."),
+      QStringLiteral("datei"));
   const QCommandLineOption simFault(
       QStringLiteral("sim-fault"),
       Text("Fehler der simulierten Anzeige, durch Kommas getrennt: d<N>=0 oder d<N>=1 "
@@ -122,7 +127,7 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    Text("Zeigt die Versionsnummer."));
   const SelfTestOptionSet station = MakeSelfTestOptions();
-  QList<QCommandLineOption> known = {port, trace, settings, simFault, selfTest};
+  QList<QCommandLineOption> known = {port, trace, vcd, settings, simFault, selfTest};
   known.append(station.All());
   known.append({help, version});
   parser.addOptions(known);
@@ -216,6 +221,13 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
     }
     // The bytes as given: a name need not be valid UTF-8.
     options.TraceFile = std::filesystem::path(EncodeArgument(file));
+  }
+  if (parser.isSet(vcd)) {
+    const QString file = parser.value(vcd);
+    if (file.isEmpty()) {
+      return usageError(Text("--vcd braucht einen Dateinamen"));
+    }
+    options.VcdFile = std::filesystem::path(EncodeArgument(file));
   }
   if (parser.isSet(simFault)) {
     SimFaultError error;

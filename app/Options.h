@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The command line: --port, --trace, --settings, --sim-fault, --selftest, --help,
-// --version.
+// The command line: --port, --trace, --vcd, --settings, --sim-fault, --selftest,
+// --help, --version.
 #pragma once
 
 #include <QString>
@@ -23,6 +23,8 @@ struct Options {
   // Whether --port was given at all; if not, the settings file may name a link.
   bool PortGiven = false;
   std::optional<std::filesystem::path> TraceFile;
+  // --vcd: the module's lines as a value change dump.
+  std::optional<std::filesystem::path> VcdFile;
   // Faults of the simulated module; a healthy module without the option.
   SimFaults SimFault;
   std::optional<std::filesystem::path> SettingsFile;  // --settings; else chosen at start

@@ -18,6 +18,7 @@
 #include "ui/MemoText.h"
 #include "ui/ModuleReportJson.h"
 #include "ui/ModuleTestText.h"
+#include "ui/SignalText.h"
 #include "version/Version.h"
 
 namespace lcdbench {
@@ -119,6 +120,9 @@ int SelfTestCommand(const std::filesystem::path& settingsFile, LinkInUse& link, 
   link.EndCommand();
   if (const std::error_code lost = link.TraceLoss()) {
     std::fprintf(stderr, "lcdbench: %s\n", TraceLossText(lost).toLocal8Bit().constData());
+  }
+  if (const std::error_code lost = link.VcdLoss()) {
+    std::fprintf(stderr, "lcdbench: %s\n", VcdLossText(lost).toLocal8Bit().constData());
   }
   if (extras.ReportFile) {
     std::error_code error;

@@ -36,6 +36,18 @@ SettingsStart StartSettings(const Options& options, const SettingsPlaces& places
                       .arg(Shown(choice.File));
     return start;
   }
+  if (options.VcdFile && IsSameFile(*options.VcdFile, choice.File)) {
+    start.Error = QString::fromUtf8("lcdbench: --vcd darf nicht die Einstellungsdatei %1 sein\n")
+                      .arg(Shown(choice.File));
+    return start;
+  }
+  // Two writers in one file would leave neither readable.
+  if (options.VcdFile && options.TraceFile && IsSameFile(*options.VcdFile, *options.TraceFile)) {
+    start.Error =
+        QString::fromUtf8("lcdbench: --vcd und --trace dürfen nicht dieselbe Datei %1 sein\n")
+            .arg(Shown(*options.VcdFile));
+    return start;
+  }
   start.Preparation = PrepareSettingsFile(choice);
   return start;
 }

@@ -22,7 +22,8 @@ struct SettingsStart {
 };
 
 // The file of ChooseSettingsFile for the options; refused when --settings
-// names a folder or when it is the trace file, which would empty it. A
+// names a folder or when it is the trace or the VCD file, which would empty
+// it, and when the trace and the VCD file are one. A
 // per-user file gets its folder and, the first time, the shipped profiles.
 SettingsStart StartSettings(const Options& options, const SettingsPlaces& places);
 

@@ -14,16 +14,16 @@
 #include "app/SelfTestCommand.h"
 #include "app/SettingsStart.h"
 #include "app/TerminationSignals.h"
+#include "app/TraceFiles.h"
 #include "bus/Clock.h"
 #include "link/LinkInUse.h"
-#include "link/TraceFile.h"
 #include "ui/CharDefForm.h"
-#include "ui/LinkText.h"
 #include "ui/MainWindow.h"
 #include "ui/PortDialog.h"
 #include "ui/QtTranslations.h"
 #include "ui/SettingsPreparationText.h"
 #include "ui/Utf8Text.h"
+#include "ui/WaitCursorClock.h"
 #include "version/Version.h"
 
 namespace {
@@ -62,21 +62,20 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path& settingsFile = settings.File;
 
-  // 1. The trace file, then the link, at the port address the settings name.
-  SteadyClock clock;
-  std::unique_ptr<TraceFile> trace;
-  if (options.Run->TraceFile) {
-    std::error_code error;
-    trace = TraceFile::Open(*options.Run->TraceFile, clock, error);
-    if (trace == nullptr) {
-      Print(stderr,
-            Text("lcdbench: ") + TraceOpenErrorText(*options.Run->TraceFile, error) + u'\n');
-      return 1;
-    }
+  // 1. The trace files, then the link, at the port address the settings name.
+  SteadyClock steady;
+  // The links busy-wait on it: a long command in the window shows the wait
+  // cursor; without a window it only passes the time on.
+  WaitCursorClock clock(steady);
+  TraceFiles traces = OpenTraceFiles(*options.Run, clock);
+  if (!traces.Error.isEmpty()) {
+    Print(stderr, traces.Error);
+    return 1;
   }
   const LinkChoice linkChoice = ChooseLink(*options.Run, settingsFile);
   auto link = std::make_unique<LinkInUse>(StartOf(*options.Run, linkChoice, settingsFile),
-                                          LinkSystems::System(), clock, std::move(trace));
+                                          LinkSystems::System(), clock, std::move(traces.Text),
+                                          std::move(traces.Vcd));
   if (options.Run->SimFault.Any() && !link->SetSimFaults(options.Run->SimFault)) {
     std::fputs("lcdbench: --sim-fault gilt nur für die simulierte Anzeige (--port sim)\n", stderr);
   }

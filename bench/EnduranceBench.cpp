@@ -62,6 +62,9 @@ class NeededTime final : public DisplayLink {
   void BeginCommand() override { inner_.BeginCommand(); }
   void MarkSilent(std::uint8_t s) override { inner_.MarkSilent(s); }
   std::uint8_t SilentControllers() const override { return inner_.SilentControllers(); }
+  std::chrono::milliseconds ReadyWaitLimit(std::uint8_t c) const override {
+    return inner_.ReadyWaitLimit(c);
+  }
 
  private:
   static double Short() { return Seconds(hd44780::kExecutionTime).count(); }

@@ -69,6 +69,9 @@ class NeededTime final : public DisplayLink {
   void BeginCommand() override { inner_.BeginCommand(); }
   void MarkSilent(std::uint8_t controllers) override { inner_.MarkSilent(controllers); }
   std::uint8_t SilentControllers() const override { return inner_.SilentControllers(); }
+  std::chrono::milliseconds ReadyWaitLimit(std::uint8_t ctrl) const override {
+    return inner_.ReadyWaitLimit(ctrl);
+  }
 
  private:
   static double Short() { return Seconds(hd44780::kExecutionTime).count(); }

@@ -5,6 +5,7 @@
 // others carry the same bytes over other wiring (4-bit expanders, GPIO lines).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace lcdbench {
@@ -62,6 +63,11 @@ class DisplayLink {
   // the next BeginCommand they are treated as if they had timed out, so they
   // cost the fixed waits instead of the wait limit.
   virtual void MarkSilent(std::uint8_t controllers) = 0;
+  // How long the busy flag of `ctrl` is waited for in this command: the full
+  // limit, or a short one while it has not answered since an earlier command
+  // in which it did not. After the command: how long each controller named
+  // in SilentControllers was waited for.
+  virtual std::chrono::milliseconds ReadyWaitLimit(std::uint8_t ctrl) const = 0;
 };
 
 }  // namespace lcdbench

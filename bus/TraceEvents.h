@@ -7,14 +7,20 @@
 // module's wire (a value change dump of its lines decodes these events with
 // the pins the link description names). The links themselves know nothing
 // of it. An event's spans are valid during the call only.
+// Before a link's first access the owner of the link says how it is wired
+// (LinkWiringEvent), so that a listener can tell which access moves which
+// line of the module.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "bus/Clock.h"
+#include "bus/LinkSettings.h"
+#include "bus/ModulePins.h"
 
 namespace lcdbench {
 
@@ -58,6 +64,23 @@ struct GpioReadEvent {
   bool Level = false;
 };
 
+// The link whose accesses follow: where its wiring puts each line of the
+// module. Said before the link opens and again whenever that changes.
+struct LinkWiringEvent {
+  Clock::Duration At{};
+  LinkKind Kind = LinkKind::ParallelPort;
+  std::uint16_t PortBase = 0;    // the parallel port's base address
+  std::uint16_t I2cAddress = 0;  // the expander's
+  int DataLines = 8;             // 8, or 4 (D4-D7)
+  LinkPins Pins;
+
+  // The same wiring, whenever it was said.
+  bool SameWiring(const LinkWiringEvent& other) const {
+    return Kind == other.Kind && PortBase == other.PortBase && I2cAddress == other.I2cAddress &&
+           DataLines == other.DataLines && Pins == other.Pins;
+  }
+};
+
 class TraceListener {
  public:
   virtual ~TraceListener() = default;
@@ -65,6 +88,7 @@ class TraceListener {
   virtual void Take(const I2cTransferEvent& /*event*/) {}
   virtual void Take(const GpioChangeEvent& /*event*/) {}
   virtual void Take(const GpioReadEvent& /*event*/) {}
+  virtual void Take(const LinkWiringEvent& /*event*/) {}
   // A user command has ended: what a listener holds back may go out now.
   virtual void CommandEnded() {}
 };
@@ -80,7 +104,13 @@ class TraceHub final : public TraceListener {
   Clock& Time() const { return *clock_; }
   bool Active() const { return !listeners_.empty(); }
 
-  void Attach(TraceListener& listener) { listeners_.push_back(&listener); }
+  // A listener attached late learns the wiring in use first.
+  void Attach(TraceListener& listener) {
+    listeners_.push_back(&listener);
+    if (wiring_) {
+      listener.Take(*wiring_);
+    }
+  }
   void Detach(TraceListener& listener) {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), &listener),
                      listeners_.end());
@@ -90,6 +120,10 @@ class TraceHub final : public TraceListener {
   void Take(const I2cTransferEvent& event) override { Forward(event); }
   void Take(const GpioChangeEvent& event) override { Forward(event); }
   void Take(const GpioReadEvent& event) override { Forward(event); }
+  void Take(const LinkWiringEvent& event) override {
+    wiring_ = event;
+    Forward(event);
+  }
   void CommandEnded() override {
     for (TraceListener* listener : listeners_) {
       listener->CommandEnded();
@@ -106,6 +140,7 @@ class TraceHub final : public TraceListener {
 
   Clock* clock_;
   std::vector<TraceListener*> listeners_;
+  std::optional<LinkWiringEvent> wiring_;
 };
 
 }  // namespace lcdbench

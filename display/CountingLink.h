@@ -4,6 +4,7 @@
 // interface was reset (its bytes depend on the wiring and are not counted).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "bus/DisplayLink.h"
@@ -39,6 +40,9 @@ class CountingLink final : public DisplayLink {
   void BeginCommand() override { inner_.BeginCommand(); }
   void MarkSilent(std::uint8_t controllers) override { inner_.MarkSilent(controllers); }
   std::uint8_t SilentControllers() const override { return inner_.SilentControllers(); }
+  std::chrono::milliseconds ReadyWaitLimit(std::uint8_t ctrl) const override {
+    return inner_.ReadyWaitLimit(ctrl);
+  }
 
  private:
   DisplayLink& inner_;

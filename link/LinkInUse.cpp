@@ -4,6 +4,7 @@
 #include "bus/LinkText.h"
 #include "bus/i2c/I2cSystem.h"
 #include "link/LinkMaker.h"
+#include "link/LinkWiring.h"
 #include "link/TraceFile.h"
 #include "sim/SimulatedModule.h"
 
@@ -22,13 +23,14 @@ bool SameExpander(const LinkSettings& a, const LinkSettings& b) {
 }  // namespace
 
 LinkInUse::LinkInUse(const LinkStart& start, LinkSystems systems, Clock& clock,
-                     std::unique_ptr<TraceFile> trace)
+                     std::unique_ptr<TraceFile> trace, std::unique_ptr<VcdFile> vcd)
     : clock_(&clock),
       systems_(std::move(systems)),
       portChoice_(start.Port),
       trace_(clock),
       bus_(parked_, clock) {
   AttachTraceFile(std::move(trace));
+  AttachVcdFile(std::move(vcd));
   bus_.Apply({start.PortBase, bus_.LptBidir()});
   Install(Make(start.Link));
 }
@@ -39,9 +41,19 @@ LinkInUse::~LinkInUse() {
   if (traceFile_ != nullptr) {
     trace_.Detach(*traceFile_);
   }
+  if (vcdFile_ != nullptr) {
+    trace_.Detach(*vcdFile_);
+  }
+}
+
+void LinkInUse::AnnounceWiring(const LinkSettings& settings) {
+  LinkWiringEvent wiring = WiringFor(settings, bus_.LptAddress());
+  wiring.At = clock_->Now();
+  trace_.Take(wiring);
 }
 
 std::unique_ptr<OpenLink> LinkInUse::Make(const LinkSettings& settings) {
+  AnnounceWiring(settings);
   return MakeLink(settings, LinkMaking{systems_, trace_, *clock_, bus_, portChoice_});
 }
 
@@ -63,6 +75,7 @@ DisplayLink& LinkInUse::Display() {
 
 void LinkInUse::ApplyPortSettings(const PortSettings& settings) {
   bus_.Apply(settings);
+  AnnounceWiring(current_->Settings());
   current_->MoveTo(settings.LptAddress);
 }
 
@@ -116,6 +129,8 @@ LinkSwitch LinkInUse::SwitchTo(const LinkSettings& settings) {
     made.reset();
     if (before) {
       Install(Make(*before));
+    } else {
+      AnnounceWiring(current_->Settings());
     }
     result.What = LinkSwitch::Outcome::Kept;
     return result;
@@ -148,13 +163,16 @@ PinMapSearch LinkInUse::DetectPinMap(const LinkSettings& expander, std::uint8_t 
     return search(*current_);
   }
   // Opened for the search only, and released again whatever it finds.
-  const std::unique_ptr<OpenLink> opened = Make(expander);
+  std::unique_ptr<OpenLink> opened = Make(expander);
+  PinMapSearch result;
   if (const LinkDescription described = opened->Describe(); !described.Reaches()) {
-    PinMapSearch result;
     result.Failure = described.Failure.value_or(AccessFailure{});
-    return result;
+  } else {
+    result = search(*opened);
   }
-  return search(*opened);
+  opened.reset();
+  AnnounceWiring(current_->Settings());
+  return result;
 }
 
 void LinkInUse::AttachTraceFile(std::unique_ptr<TraceFile> file) {
@@ -173,6 +191,20 @@ void LinkInUse::EndCommand() {
 
 std::error_code LinkInUse::TraceLoss() const {
   return traceFile_ != nullptr ? traceFile_->WriteError() : std::error_code{};
+}
+
+void LinkInUse::AttachVcdFile(std::unique_ptr<VcdFile> file) {
+  if (vcdFile_ != nullptr) {
+    trace_.Detach(*vcdFile_);
+  }
+  vcdFile_ = std::move(file);
+  if (vcdFile_ != nullptr) {
+    trace_.Attach(*vcdFile_);
+  }
+}
+
+std::error_code LinkInUse::VcdLoss() const {
+  return vcdFile_ != nullptr ? vcdFile_->WriteError() : std::error_code{};
 }
 
 }  // namespace lcdbench

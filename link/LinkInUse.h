@@ -11,7 +11,8 @@
 //   - switching:  SwitchTo() another link or back to the parallel port, as
 //                 a transaction; RetryRealPort() in --port auto;
 //   - the trace:  Trace(), the stream of every link's events, which the
-//                 --trace file (and any other listener) attaches to.
+//                 --trace and --vcd files (and any other listener) attach
+//                 to; before each link opens it says how that link is wired.
 // The parallel port's settings and delay calibration stay with its bus,
 // whichever link is in use, so that they are saved and apply after a switch.
 #pragma once
@@ -35,6 +36,7 @@
 #include "link/LinkSystems.h"
 #include "link/OpenLink.h"
 #include "link/TraceFile.h"
+#include "link/VcdFile.h"
 #include "sim/SimFaults.h"
 
 namespace lcdbench {
@@ -68,10 +70,10 @@ struct LinkSwitch {
 
 class LinkInUse {
  public:
-  // Opens the start's link; `trace`, the --trace file, gets every access
-  // from the first on.
+  // Opens the start's link; `trace`, the --trace file, and `vcd`, the --vcd
+  // file, get every access from the first on.
   LinkInUse(const LinkStart& start, LinkSystems systems, Clock& clock,
-            std::unique_ptr<TraceFile> trace = nullptr);
+            std::unique_ptr<TraceFile> trace = nullptr, std::unique_ptr<VcdFile> vcd = nullptr);
   ~LinkInUse();
   LinkInUse(const LinkInUse&) = delete;
   LinkInUse& operator=(const LinkInUse&) = delete;
@@ -129,17 +131,26 @@ class LinkInUse {
   // Why the --trace file stopped taking lines; empty while it writes, or
   // without one.
   std::error_code TraceLoss() const;
+  // The --vcd file, written from now on; it lives as long as this object.
+  void AttachVcdFile(std::unique_ptr<VcdFile> file);
+  // Why the --vcd file stopped taking data; empty while it writes, or
+  // without one.
+  std::error_code VcdLoss() const;
 
  private:
   std::unique_ptr<OpenLink> Make(const LinkSettings& settings);
   // `link` becomes the link in use; the one before is released.
   void Install(std::unique_ptr<OpenLink> link);
+  // The trace learns how the link `settings` name is wired: before it
+  // opens, and again for the link in use after another was open.
+  void AnnounceWiring(const LinkSettings& settings);
 
   Clock* clock_;
   LinkSystems systems_;
   PortOption portChoice_;
   TraceHub trace_;
   std::unique_ptr<TraceFile> traceFile_;
+  std::unique_ptr<VcdFile> vcdFile_;
   NullPortIo parked_;  // the bus's port while another link is in use
   DisplayBus bus_;
   SimFaults faults_;

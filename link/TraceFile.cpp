@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/TraceFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -12,10 +8,6 @@
 
 namespace lcdbench {
 namespace {
-
-// Lines are handed to the system in blocks of about this size, and at the
-// end of every command.
-constexpr std::size_t kBlock = 64 * 1024;
 
 // The first byte of an entry's key says what it is; the rest is its data.
 constexpr char kPortWrite = 'w';
@@ -67,29 +59,15 @@ void AppendLines(std::string& out, const std::string& key) {
 
 std::unique_ptr<TraceFile> TraceFile::Open(const std::filesystem::path& file, Clock& clock,
                                            std::error_code& error) {
-  // O_NONBLOCK: a pipe without a reader fails at once (ENXIO) instead of
-  // waiting for one for ever. Once open, writes block again, so that a slow
-  // reader gets every line.
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error.assign(errno, std::generic_category());
+  std::unique_ptr<TraceOutput> out = TraceOutput::Open(file, error);
+  if (out == nullptr) {
     return nullptr;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    error.assign(errno, std::generic_category());
-    ::close(fd);
-    return nullptr;
-  }
-  error.clear();
-  return std::unique_ptr<TraceFile>(new TraceFile(fd, clock.Now()));
+  return std::unique_ptr<TraceFile>(new TraceFile(std::move(out), clock.Now()));
 }
 
 TraceFile::~TraceFile() {
   Flush();
-  if (fd_ >= 0) {
-    ::close(fd_);
-  }
 }
 
 void TraceFile::Add(TraceEntry entry) {
@@ -142,75 +120,56 @@ void TraceFile::Take(const GpioReadEvent& event) {
 }
 
 void TraceFile::Write(const TraceEntry& entry) {
-  if (fd_ < 0) {
+  if (!out_->Writing()) {
     return;
   }
+  std::string& out = out_->Pending();
   const auto us = static_cast<std::int64_t>(
       std::chrono::duration_cast<std::chrono::microseconds>(entry.At - start_).count());
   const std::string& key = entry.Key;
   switch (key[0]) {
     case kPortWrite:
     case kPortRead:
-      Append(out_, "%" PRId64 " %c %04X %02X\n", us, key[0] == kPortRead ? 'R' : 'W', Word(key, 1),
+      Append(out, "%" PRId64 " %c %04X %02X\n", us, key[0] == kPortRead ? 'R' : 'W', Word(key, 1),
              Byte(key, 3));
       break;
     case kI2cWrite:
     case kI2cRead: {
-      Append(out_, "%" PRId64 " I2C %c %02X", us, key[0] == kI2cRead ? 'R' : 'W', Word(key, 1));
+      Append(out, "%" PRId64 " I2C %c %02X", us, key[0] == kI2cRead ? 'R' : 'W', Word(key, 1));
       for (std::size_t at = 5; at < key.size(); ++at) {
-        Append(out_, " %02X", Byte(key, at));
+        Append(out, " %02X", Byte(key, at));
       }
       if (const unsigned error = Word(key, 3); error != 0) {
-        out_ += " (" + ErrorName(static_cast<int>(error)) + ")";
+        out += " (" + ErrorName(static_cast<int>(error)) + ")";
       }
-      out_ += '\n';
+      out += '\n';
       break;
     }
     case kGpioChange:
     case kGpioRead:
-      Append(out_, "%" PRId64 " GPIO %c", us, key[0] == kGpioRead ? 'R' : 'W');
-      AppendLines(out_, key);
-      out_ += '\n';
+      Append(out, "%" PRId64 " GPIO %c", us, key[0] == kGpioRead ? 'R' : 'W');
+      AppendLines(out, key);
+      out += '\n';
       break;
     default:
       break;
   }
-  if (out_.size() >= kBlock) {
-    WriteOut();
-  }
+  out_->WriteFullBlock();
 }
 
 void TraceFile::Omitted(long groups, Clock::Duration span) {
-  if (fd_ < 0) {
+  if (!out_->Writing()) {
     return;
   }
-  Append(out_, "# %ld weitere gleiche Abfragen in %" PRId64 " us\n", groups,
+  Append(out_->Pending(), "# %ld weitere gleiche Abfragen in %" PRId64 " us\n", groups,
          static_cast<std::int64_t>(
              std::chrono::duration_cast<std::chrono::microseconds>(span).count()));
-}
-
-void TraceFile::WriteOut() {
-  std::size_t done = 0;
-  while (fd_ >= 0 && done < out_.size()) {
-    const ssize_t written = ::write(fd_, out_.data() + done, out_.size() - done);
-    if (written >= 0) {
-      done += static_cast<std::size_t>(written);
-    } else if (errno != EINTR) {
-      // A reader gone (EPIPE), a full disk, a failing device: nothing more
-      // reaches this file, and trying again would only cost every command.
-      writeError_.assign(errno, std::generic_category());
-      ::close(fd_);
-      fd_ = -1;
-    }
-  }
-  out_.clear();
 }
 
 bool TraceFile::Flush() {
   EndReads();
   groups_.Flush();
-  WriteOut();
-  return fd_ >= 0;
+  return out_->Flush();
 }
 
 }  // namespace lcdbench

@@ -11,8 +11,8 @@
 // A transfer that failed ends with its error name ("(EREMOTEIO)"). Runs of
 // identical polls are shortened (link/RepeatedGroups.h) to a line
 //   # 4996 weitere gleiche Abfragen in 4996011 us
-// The file is written through its descriptor, a block at a time and at the
-// end of every command; a file that stops taking lines (a closed pipe, a
+// The file is written as link/TraceOutput.h says: a block at a time and at
+// the end of every command; a file that stops taking lines (a closed pipe, a
 // full disk, a failing device) is closed at once, and the commands go on.
 #pragma once
 
@@ -25,6 +25,7 @@
 
 #include "bus/TraceEvents.h"
 #include "link/RepeatedGroups.h"
+#include "link/TraceOutput.h"
 
 namespace lcdbench {
 
@@ -49,24 +50,24 @@ class TraceFile final : public TraceListener, private RepeatedGroups::Output {
   // lines.
   bool Flush();
   // Why the file stopped taking lines (an errno value); it is closed then.
-  std::error_code WriteError() const { return writeError_; }
+  std::error_code WriteError() const { return out_->WriteError(); }
+  // When the trace began: its times count from here.
+  Clock::Duration Start() const { return start_; }
 
  private:
-  TraceFile(int fd, Clock::Duration start) : fd_(fd), start_(start) {}
+  TraceFile(std::unique_ptr<TraceOutput> out, Clock::Duration start)
+      : out_(std::move(out)), start_(start) {}
 
   void Add(TraceEntry entry);
   // The GPIO lines read one after the other go out as one entry.
   void EndReads();
   void Write(const TraceEntry& entry) override;
   void Omitted(long groups, Clock::Duration span) override;
-  void WriteOut();
 
-  int fd_;
+  std::unique_ptr<TraceOutput> out_;
   Clock::Duration start_;
-  std::error_code writeError_;
   RepeatedGroups groups_{*this};
   std::optional<TraceEntry> reads_;  // GPIO reads not yet ended
-  std::string out_;                  // lines not yet handed to the system
 };
 
 }  // namespace lcdbench

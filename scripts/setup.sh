@@ -29,6 +29,9 @@ packages+=(
   # theme the program falls back to.
   libbenchmark-dev googletest clang-format
   fonts-dejavu-core fonts-dejavu-extra adwaita-icon-theme
+  # The --vcd file is decoded with sigrok-cli's parallel decoder in a test
+  # (skipped without it, as in a package build).
+  sigrok-cli
 )
 if [ "${1:-}" = --package ]; then
   shift

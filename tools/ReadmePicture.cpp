@@ -2,7 +2,9 @@
 // Draws the README picture from the program's own windows: the main window
 // and the simulated display after "Display initialisieren" and "Text
 // übertragen" with the built-in profile, grabbed offscreen and set side by
-// side. Run through scripts/readme_picture.sh, so the picture stays true.
+// side; with a second file name also the window "Signalverlauf" during a
+// "Text übertragen" that waits for the busy flag. Run through
+// scripts/readme_picture.sh, so the pictures stay true.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -15,7 +17,10 @@
 #include "bus/Clock.h"
 #include "link/LinkInUse.h"
 #include "ui/MainWindow.h"
+#include "ui/SignalView.h"
+#include "ui/SignalWindow.h"
 #include "ui/SimulatedDisplayWindow.h"
+#include "ui/WaitCursorClock.h"
 
 namespace {
 
@@ -36,7 +41,8 @@ int main(int argc, char** argv) {
 
   // A settings file of its own: the built-in profile and characters.
   QTemporaryDir folder;
-  SteadyClock clock;
+  SteadyClock steady;
+  WaitCursorClock clock(steady);
   LinkStart start;
   start.Port = PortOption::Sim;
   LinkInUse link(start, LinkSystems{}, clock);
@@ -73,6 +79,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "readme_picture: %s kann nicht geschrieben werden\n",
                  output.toLocal8Bit().constData());
     return 1;
+  }
+  if (argc > 2) {
+    form.Signalverlauf1->trigger();
+    auto* signalWindow = form.findChild<SignalWindow*>();
+    link.ParallelPortBus().Apply({.LptBidir = true});
+    form.BitBtn2->click();
+    signalWindow->resize(900, signalWindow->sizeHint().height());
+    Settle();
+    // Close enough that every poll of the busy flag stands apart.
+    signalWindow->View()->ZoomAbout(4.0, 0);
+    Settle();
+    if (!signalWindow->grab().save(QString::fromLocal8Bit(argv[2]))) {
+      std::fprintf(stderr, "readme_picture: %s kann nicht geschrieben werden\n", argv[2]);
+      return 1;
+    }
   }
   return 0;
 }

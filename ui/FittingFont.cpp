@@ -62,7 +62,7 @@ bool LabelFits(const QLabel& label) {
   const QRect needed(label.pos(), hint);
   for (const QObject* sibling : label.parentWidget()->children()) {
     const auto* other = qobject_cast<const QWidget*>(sibling);
-    if (other != nullptr && other != &label && !other->isWindow() &&
+    if (other != nullptr && other != &label && !other->isWindow() && !other->isHidden() &&
         needed.intersects(other->geometry())) {
       return false;
     }
@@ -73,7 +73,9 @@ bool LabelFits(const QLabel& label) {
 template <typename Widget, typename Check>
 bool All(const QWidget& form, Check fits) {
   for (const Widget* widget : form.findChildren<Widget*>()) {
-    if (!fits(*widget)) {
+    // A widget hidden on purpose (a page not shown, a note with nothing to
+    // say) has no text a user could see cut off, nor a place yet.
+    if (widget->isVisibleTo(&form) && !fits(*widget)) {
       return false;
     }
   }

@@ -17,7 +17,8 @@ std::vector<QFont> FormFontCandidates();
 // Whether every text below `form` fits: buttons, check boxes and lists
 // within their size (style margins, indicator, arrow and icon counted),
 // edit fields' texts within their frame, and labels within their parent
-// without running into a neighbour.
+// without running into a neighbour. Widgets hidden below `form` are left
+// out: what is not shown is not cut off.
 bool TextsFit(const QWidget& form);
 
 // Sets the first candidate at which TextsFit holds (else the last) on

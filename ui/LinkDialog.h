@@ -7,14 +7,18 @@
 #pragma once
 
 #include <QDialog>
+#include <QPalette>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bus/LinkSettings.h"
 #include "bus/i2c/Pcf8574Scan.h"
+#include "ui/ConditionalCheck.h"
+#include "ui/LinkDialogFields.h"
 
 class QCheckBox;
 class QComboBox;
@@ -49,6 +53,11 @@ class TLinkDialog : public QDialog {
 
   void SuchenClick();
   void ErkennenClick();
+  // OK: closes only when every field fits; otherwise the dialog stays, the
+  // field is marked and the reason shown below the page.
+  void accept() override;
+  // The field marked as not fitting; nullptr when none is.
+  QWidget* MarkedField() const { return marked_; }
 
   QComboBox* KindBox = nullptr;
   QStackedWidget* Pages = nullptr;
@@ -69,22 +78,50 @@ class TLinkDialog : public QDialog {
   QLineEdit* RwEdit = nullptr;
   QLineEdit* DataEdit = nullptr;
   QCheckBox* GpioReadBackBox = nullptr;
+  QLabel* ProblemLabel = nullptr;  // why OK did not close the dialog
   QPushButton* OkButton = nullptr;
   QPushButton* CancelButton = nullptr;
+
+  // The entries of "Verbindung": a kind of link, real or simulated.
+  enum class Entry { ParallelPort, I2c, Gpio, SimulatedI2c, SimulatedGpio };
+  Entry CurrentEntry() const;
 
  private:
   // The answer of "Suchen" or "Pin-Belegung erkennen", the dialog grown to
   // show all its lines.
   void ShowI2cStatus(const QString& text);
+  // A label's text, the label grown for every line it wraps into at `width`.
+  static void ShowWrapped(QLabel& label, const QString& text, int width);
+  // Below the page: why OK did not close the dialog; empty: nothing.
+  void SayProblem(const QString& text);
+  void EntryChanged();
   void ShowPage();
-  std::optional<LinkSettings> ChosenI2c(QString& error) const;
-  std::optional<LinkSettings> ChosenGpio(QString& error) const;
-  // The one check every link's settings pass, worded.
-  std::optional<LinkSettings> Checked(LinkSettings settings, QString& error) const;
+  // The page of a kind holds that kind's settings; a page not filled from
+  // the link in use takes the defaults of the entry chosen first.
+  void FillI2c(const I2cLinkSettings& i2c);
+  void FillGpio(const GpioLinkSettings& gpio);
+  // The second E's list: "keines" and the pins the map leaves free.
+  void ListSecondEnablePins(int selected);
+  // The check boxes that only apply with another setting.
+  void UpdateConditions();
+  std::optional<LinkSettings> ChosenI2c(LinkFieldProblem& problem) const;
+  std::optional<LinkSettings> ChosenGpio(LinkFieldProblem& problem) const;
+  std::optional<LinkSettings> Chosen(LinkFieldProblem& problem) const;
+  QWidget* FieldWidget(LinkField field) const;
+  void ShowProblem(const LinkFieldProblem& problem);
+  void ClearProblem();
 
-  // The dialog was filled with a simulated link: it stays one while its
-  // device is the simulated one.
-  bool simulated_ = false;
+  std::unique_ptr<ConditionalCheck> backlight_;
+  std::unique_ptr<ConditionalCheck> backlightLow_;
+  std::unique_ptr<ConditionalCheck> gpioReadBack_;
+  // The devices of the real links, kept while a simulated one is chosen.
+  QString realBus_;
+  QString realChip_;
+  Entry entry_ = Entry::ParallelPort;
+  bool i2cFilled_ = false;
+  bool gpioFilled_ = false;
+  QWidget* marked_ = nullptr;
+  QPalette unmarked_;
 };
 
 }  // namespace lcdbench

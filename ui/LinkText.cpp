@@ -165,7 +165,8 @@ QString PortSettingsElsewhereText(const LinkDescription& link) {
          Text("“; zur Druckerschnittstelle wechseln Sie unter „Verbindung einstellen...“.");
 }
 
-QString SilentControllersText(std::uint8_t silent, const LinkDescription& link) {
+QString SilentControllersText(std::uint8_t silent, const LinkDescription& link,
+                              const std::array<std::chrono::milliseconds, 2>& waitedFor) {
   const bool first = (silent & 0b01) != 0;
   const bool second = (silent & 0b10) != 0;
   if (!first && !second) {
@@ -178,27 +179,42 @@ QString SilentControllersText(std::uint8_t silent, const LinkDescription& link) 
   };
   QString who;
   QString enables;
+  QString waited;
   if (first && second) {
     who = Text("Controller 1 und 2 antworten nicht");
     enables = enable(0) + Text(", ") + enable(1);
-  } else if (first) {
-    who = Text("Controller 1 antwortet nicht");
-    enables = enable(0);
+    waited = waitedFor[0] == waitedFor[1]
+                 ? WaitLimitText(waitedFor[0])
+                 : Text("%1 (Controller 1) und %2 (Controller 2)")
+                       .arg(WaitLimitText(waitedFor[0]), WaitLimitText(waitedFor[1]));
   } else {
-    who = Text("Controller 2 antwortet nicht");
-    enables = enable(1);
+    const int index = first ? 0 : 1;
+    who = Text("Controller %1 antwortet nicht").arg(index + 1);
+    enables = enable(index);
+    waited = WaitLimitText(waitedFor[static_cast<std::size_t>(index)]);
   }
   const QString waits = link.FixedWaitMs > 0
                             ? Text("mit der festen Wartezeit von %1 ms").arg(link.FixedWaitMs)
                             : Text("mit den Ausführungszeiten des Datenblatts");
-  return who +
-         Text(
-             ": das Busy-Flag war nach %1 s noch gesetzt. Die weiteren Bytes dieses Befehls "
-             "gingen ohne Abfrage ")
-             .arg(kReadyWaitLimit.count()) +
-         waits + Text(" hinaus.\n\nPrüfen Sie die Verdrahtung (") + enables + Text(", R/W an ") +
-         PinText(link.Pins.ReadWrite) + Text(", DB7 an ") + PinText(link.Pins.Data[7]) +
-         PinsOwner(link) + Text(") und die Versorgung des Displays. Kann ") +
+  // Why the next commands are quick, or why this one was.
+  const bool both = first && second;
+  const bool fullWait =
+      (first && waitedFor[0] >= kReadyWaitLimit) || (second && waitedFor[1] >= kReadyWaitLimit);
+  const QString shortWait = WaitLimitText(kKnownSilentWaitLimit);
+  const QString until = both ? Text("bis sie wieder antworten") : Text("bis er wieder antwortet");
+  const QString onIt = both ? Text("auf sie") : Text("auf ihn");
+  const QString later =
+      fullWait
+          ? Text(" Jeder weitere Befehl wartet nur noch %1 %2, %3.").arg(shortWait, onIt, until)
+          : (both ? Text(" Sie antworteten schon zuvor nicht")
+                  : Text(" Er antwortete schon zuvor nicht")) +
+                Text("; darum wartet jeder Befehl nur noch %1 %2, %3.").arg(shortWait, onIt, until);
+  return who + Text(": das Busy-Flag war nach ") + waited +
+         Text(" noch gesetzt. Die weiteren Bytes dieses Befehls gingen ohne Abfrage ") + waits +
+         Text(" hinaus.") + later + Text("\n\nPrüfen Sie die Verdrahtung (") + enables +
+         Text(", R/W an ") + PinText(link.Pins.ReadWrite) + Text(", DB7 an ") +
+         PinText(link.Pins.Data[7]) + PinsOwner(link) +
+         Text(") und die Versorgung des Displays. Kann ") +
          (OnParallelPort(link) ? Text("die Schnittstelle") : Text("das Modul")) +
          Text(" nicht zurücklesen, schalten Sie ") + ReadBackSettingText(link) + Text(" aus.");
 }

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QString>
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -14,6 +16,7 @@
 #include <system_error>
 
 #include "bus/AccessFailure.h"
+#include "bus/ReadyWait.h"
 #include "display/DisplayProfile.h"
 #include "link/LinkDescription.h"
 #include "ui/SelfTestReportText.h"
@@ -46,8 +49,11 @@ QString SwitchRefusedText(const LinkDescription& tried, const LinkDescription& k
 QString PortSettingsElsewhereText(const LinkDescription& link);
 
 // Controllers that kept their busy flag for the whole wait limit (bit c for
-// controller c): which, and what to check on this link. Empty for none.
-QString SilentControllersText(std::uint8_t silent, const LinkDescription& link);
+// controller c), each waited for as long as `waitedFor` says: which, how long,
+// and what to check on this link. Empty for none.
+QString SilentControllersText(std::uint8_t silent, const LinkDescription& link,
+                              const std::array<std::chrono::milliseconds, 2>& waitedFor = {
+                                  kReadyWaitLimit, kReadyWaitLimit});
 
 // The --trace file cannot be opened: which, and why.
 QString TraceOpenErrorText(const std::filesystem::path& file, const std::error_code& reason);

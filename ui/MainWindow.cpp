@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <utility>
@@ -43,6 +45,8 @@
 #include "ui/PortDialog.h"
 #include "ui/SendCheckText.h"
 #include "ui/SettingsFileText.h"
+#include "ui/SignalText.h"
+#include "ui/SignalWindow.h"
 #include "ui/SimulatedDisplayWindow.h"
 #include "ui/SpinEdit.h"
 #include "ui/StatusLine.h"
@@ -73,7 +77,8 @@ Widget* Named(Widget* widget, const char* name) {
 
 }  // namespace
 
-TForm1::TForm1(std::filesystem::path settingsFile, LinkInUse& link, Clock& clock, QWidget* parent)
+TForm1::TForm1(std::filesystem::path settingsFile, LinkInUse& link, WaitCursorClock& clock,
+               QWidget* parent)
     : QMainWindow(parent),
       SettingsFile(std::move(settingsFile)),
       Link(link),
@@ -133,6 +138,11 @@ TForm1::TForm1(std::filesystem::path settingsFile, LinkInUse& link, Clock& clock
 
 TForm1::~TForm1() {
   FormDestroy();
+  // The recording goes before the window, which QWidget deletes later.
+  if (signalWindow_ != nullptr) {
+    signalWindow_->Recording = nullptr;
+  }
+  RecordSignals(false);
   // QWidget's destructor still hides the window, and a spin field that
   // loses the focus then clamps its text: no handler may run on what is
   // left of this object.
@@ -518,6 +528,7 @@ void TForm1::BuildDisplayTypeMenu() {
   }
   AddDisplayTypeCommands();
   AddLinkCommand();
+  AddSignalCommand();
   AddDisplayCheckCommand();
 }
 
@@ -566,6 +577,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
   if (event->isAccepted() && SimulatedDisplay != nullptr) {
     SimulatedDisplay->CloseWithProgram();
   }
+  if (event->isAccepted() && signalWindow_ != nullptr) {
+    signalWindow_->close();
+  }
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
@@ -610,12 +624,17 @@ void TForm1::RunCommand(
   context.Link.BeginCommand();
   CountingLink counting(context.Link);
   const Clock::Duration start = clock_.Now();
-  operation(DisplayContext{counting, Profile, Choices, UserChars});
+  {
+    const WaitCursorClock::Command busy(clock_);
+    operation(DisplayContext{counting, Profile, Choices, UserChars});
+  }
   const Clock::Duration took = clock_.Now() - start;
   ShowPortStatus();
   const int controllers = UsesSecondController(Profile) ? 2 : 1;
-  StatusMessage status = CommandStatus(
-      {done, counting.Count(), took, readBack, context.Link.SilentControllers(), controllers});
+  const std::array<std::chrono::milliseconds, 2> waitedFor{context.Link.ReadyWaitLimit(0),
+                                                           context.Link.ReadyWaitLimit(1)};
+  StatusMessage status = CommandStatus({done, counting.Count(), took, readBack,
+                                        context.Link.SilentControllers(), controllers, waitedFor});
   // Off by default: the bytes of every command stay as they are.
   if (Station.CheckAfterSend && check && readBack) {
     status = WithSendCheck(status, check(context, context.Link.SilentControllers()));
@@ -629,7 +648,7 @@ void TForm1::RunCommand(
   // A controller that never cleared its busy flag is said once per command;
   // the link has already sent its remaining bytes without waiting for it.
   if (const QString silent =
-          SilentControllersText(context.Link.SilentControllers(), Link.Describe());
+          SilentControllersText(context.Link.SilentControllers(), Link.Describe(), waitedFor);
       !silent.isEmpty()) {
     ShowMessage(QMessageBox::Warning, silent, QMessageBox::Ok);
   }
@@ -641,11 +660,18 @@ void TForm1::AfterCommand() {
     SimulatedDisplay->Refresh();
   }
   Link.EndCommand();
+  if (signalWindow_ != nullptr) {
+    signalWindow_->Refresh();
+  }
   // A trace that stopped taking lines (a closed pipe, a full disk) is said
   // once; it is closed, and the display work goes on regardless.
   if (const std::error_code reason = Link.TraceLoss(); reason && !traceLossReported_) {
     traceLossReported_ = true;
     ShowMessage(QMessageBox::Warning, TraceLossText(reason), QMessageBox::Ok);
+  }
+  if (const std::error_code reason = Link.VcdLoss(); reason && !vcdLossReported_) {
+    vcdLossReported_ = true;
+    ShowMessage(QMessageBox::Warning, VcdLossText(reason), QMessageBox::Ok);
   }
 }
 

@@ -20,10 +20,12 @@
 #include "display/SendCheck.h"
 #include "display/UserChars.h"
 #include "link/LinkInUse.h"
+#include "link/SignalRecording.h"
 #include "settings/SettingsLocation.h"
 #include "settings/StationSettings.h"
 #include "ui/MessageBox.h"
 #include "ui/StationSession.h"
+#include "ui/WaitCursorClock.h"
 
 class QAction;
 class QCheckBox;
@@ -37,6 +39,7 @@ class QPushButton;
 namespace lcdbench {
 
 class SimulatedDisplayWindow;
+class SignalWindow;
 class MemoGuide;
 class SpinEdit;
 class StatusLine;
@@ -52,8 +55,9 @@ class TForm1 : public QMainWindow {
 
  public:
   // Runs FormCreate: reads `settingsFile`, builds the display-type menu and
-  // shows the profile. `link` is the link in use, for the whole run.
-  TForm1(std::filesystem::path settingsFile, LinkInUse& link, Clock& clock,
+  // shows the profile. `link` is the link in use, for the whole run; it
+  // reads `clock`, which shows the wait cursor during a long command.
+  TForm1(std::filesystem::path settingsFile, LinkInUse& link, WaitCursorClock& clock,
          QWidget* parent = nullptr);
   ~TForm1() override;
 
@@ -111,6 +115,8 @@ class TForm1 : public QMainWindow {
   QAction* Beenden1 = nullptr;
   // Last under the display types (ui/MainWindowDisplayCheck.cpp).
   QAction* DisplayPruefen1 = nullptr;
+  // After the link command, before "Display prüfen" (ui/MainWindowSignals.cpp).
+  QAction* Signalverlauf1 = nullptr;
   // Under the display types (ui/MainWindowDisplayTypes.cpp).
   QAction* NeuerDisplaytyp1 = nullptr;
   QAction* DisplaytypBearbeiten1 = nullptr;
@@ -162,6 +168,7 @@ class TForm1 : public QMainWindow {
   void DisplaytypBearbeiten1Click();
   void DisplaytypLoeschen1Click();
   void DisplayPruefen1Click();
+  void Signalverlauf1Click();
 
   // --- window operations ---
   void BuildDisplayTypeMenu();
@@ -200,6 +207,9 @@ class TForm1 : public QMainWindow {
   // The display-type commands (ui/MainWindowDisplayTypes.cpp).
   void AddDisplayTypeCommands();
   void AddDisplayCheckCommand();
+  void AddSignalCommand();
+  // The "Signalverlauf" window records while it is open.
+  void RecordSignals(bool on);
   void EditDisplayType(const DisplayProfile& start, bool isNew);
   void ShowPositionsPattern(const DisplayProfile& edited);
   void MakeCurrentDisplayType(const std::string& name);
@@ -219,7 +229,7 @@ class TForm1 : public QMainWindow {
   // A command has ended: the glass and the trace catch up.
   void AfterCommand();
 
-  Clock& clock_;  // times each command for the status line
+  WaitCursorClock& clock_;  // times each command for the status line
   TLinkDialog* linkDialog_ = nullptr;
   bool linkChosen_ = false;  // the user chose a link this run: saved at close
   PinMapDetection DetectPinMap(const LinkSettings& settings);
@@ -231,6 +241,12 @@ class TForm1 : public QMainWindow {
   bool shown_ = false;
   bool calibrated_ = false;
   bool traceLossReported_ = false;
+  bool vcdLossReported_ = false;
+  // The last command's lines for the "Signalverlauf" window, made when it
+  // first opens.
+  std::unique_ptr<SignalRecording> signals_;
+  SignalWindow* signalWindow_ = nullptr;
+  bool recordingSignals_ = false;
   // Throws SettingsWriteError while the per-user file cannot be prepared.
   void PrepareAgain();
   SettingsChoice settingsChoice_;

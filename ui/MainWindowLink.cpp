@@ -25,6 +25,7 @@ PinMapDetection TForm1::DetectPinMap(const LinkSettings& settings) {
   // The test pattern leaves the cursor after it: back where "Spalte" and
   // "Zeile" say, shown as the check boxes say.
   ReadChoices();
+  const WaitCursorClock::Command busy(clock_);
   const PinMapSearch search =
       Link.DetectPinMap(settings, Profile.DispInit, [this](DisplayLink& searched) {
         searched.BeginCommand();
@@ -64,7 +65,10 @@ void TForm1::AddLinkCommand() {
 void TForm1::Verbindung1Click() {
   if (linkDialog_ == nullptr) {
     linkDialog_ = new TLinkDialog(this);
-    linkDialog_->Search = [this] { return Link.SearchI2c(); };
+    linkDialog_->Search = [this] {
+      const WaitCursorClock::Command busy(clock_);
+      return Link.SearchI2c();
+    };
     linkDialog_->DetectPinMap = [this](const LinkSettings& settings) {
       return DetectPinMap(settings);
     };
@@ -79,7 +83,10 @@ void TForm1::Verbindung1Click() {
     ShowMessage(QMessageBox::Critical, error, QMessageBox::Ok);
     return;
   }
-  const LinkSwitch outcome = Link.SwitchTo(*chosen);
+  const LinkSwitch outcome = [this, &chosen] {
+    const WaitCursorClock::Command busy(clock_);
+    return Link.SwitchTo(*chosen);
+  }();
   if (outcome.What == LinkSwitch::Outcome::Kept) {
     // Nothing changed: the link before is still in use, and the user
     // learns why the new one is not.

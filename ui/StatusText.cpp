@@ -41,6 +41,13 @@ QString DurationText(Clock::Duration duration) {
   return german.toString(s, 'f', s < 99.95 ? 1 : 0) + Text(" s");
 }
 
+QString WaitLimitText(std::chrono::milliseconds limit) {
+  if (limit.count() % 1000 == 0) {
+    return Text("%1 s").arg(limit.count() / 1000);
+  }
+  return Text("%1 ms").arg(limit.count());
+}
+
 StatusMessage PortStatus(const PortState& port) {
   StatusMessage message;
   QString registers =
@@ -76,8 +83,9 @@ StatusMessage PortStatus(const PortState& port) {
   message.Details =
       Text("Portzugriff: ") + described + u'\n' + registers + u'\n' +
       (port.LptBidir
-           ? Text("Bidirektional: vor jedem Byte wird das Busy-Flag gelesen (höchstens %1 s).")
-                 .arg(kReadyWaitLimit.count())
+           ? Text("Bidirektional: vor jedem Byte wird das Busy-Flag gelesen (höchstens %1, bei "
+                  "einem Controller, der zuvor nicht antwortete, %2).")
+                 .arg(WaitLimitText(kReadyWaitLimit), WaitLimitText(kKnownSilentWaitLimit))
            : Text("Nicht bidirektional: vor jedem Byte %1 ms Wartezeit.").arg(kFixedReadyWaitMs));
   return message;
 }
@@ -119,10 +127,11 @@ StatusMessage CommandStatus(const CommandOutcome& outcome) {
   message.Text = answer + Text(" - ") + message.Text;
   for (int index = 0; index < (one ? 1 : 2); ++index) {
     const bool silent = (outcome.Silent & (1 << index)) != 0;
-    message.Details += u'\n' + ControllerName(index) +
-                       (silent ? Text(": Busy-Flag nach %1 s noch gesetzt, antwortet nicht")
-                                     .arg(kReadyWaitLimit.count())
-                               : Text(": antwortet"));
+    message.Details +=
+        u'\n' + ControllerName(index) +
+        (silent ? Text(": Busy-Flag nach %1 noch gesetzt, antwortet nicht")
+                      .arg(WaitLimitText(outcome.WaitedFor[static_cast<std::size_t>(index)]))
+                : Text(": antwortet"));
   }
   return message;
 }

@@ -5,10 +5,13 @@
 #pragma once
 
 #include <QString>
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
 #include "bus/Clock.h"
+#include "bus/ReadyWait.h"
 #include "display/CountingLink.h"
 
 namespace lcdbench {
@@ -40,6 +43,8 @@ struct CommandOutcome {
   // The controllers the profile addresses: 2, or 1 when its second
   // controller addresses nothing.
   int Controllers = 2;
+  // How long each silent controller was waited for (DisplayLink::ReadyWaitLimit).
+  std::array<std::chrono::milliseconds, 2> WaitedFor{kReadyWaitLimit, kReadyWaitLimit};
 };
 
 StatusMessage CommandStatus(const CommandOutcome& outcome);
@@ -47,5 +52,7 @@ StatusMessage CommandStatus(const CommandOutcome& outcome);
 // "0,4 ms", "4,2 ms", "312 ms", "12,3 s": German decimal comma, three figures
 // at most.
 QString DurationText(Clock::Duration duration);
+// A wait limit as a sentence names it: "5 s", "100 ms".
+QString WaitLimitText(std::chrono::milliseconds limit);
 
 }  // namespace lcdbench

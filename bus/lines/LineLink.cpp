@@ -102,7 +102,7 @@ void LineLink::WaitReady(std::uint8_t ctrl) {
     WaitUntil(readyAt_[ctrl]);
     return;
   }
-  const Clock::Duration deadline = clock_->Now() + kWaitLimit;
+  const Clock::Duration deadline = clock_->Now() + silent_.WaitLimit(ctrl);
   while ((lines_->ReadByte(false, ctrl) & hd44780::kBusyFlag) != 0) {
     if (clock_->Now() > deadline) {
       // Not asked again during this command: one 5 s wait per controller.
@@ -110,6 +110,7 @@ void LineLink::WaitReady(std::uint8_t ctrl) {
       return;
     }
   }
+  silent_.Answered(ctrl);
 }
 
 void LineLink::InitialiseInterface(std::uint8_t functionSet) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 
 #include "bus/Clock.h"
@@ -46,6 +47,9 @@ class LineLink final : public DisplayLink {
   void BeginCommand() override { silent_.Clear(); }
   void MarkSilent(std::uint8_t controllers) override { silent_.Mark(controllers); }
   std::uint8_t SilentControllers() const override { return silent_.Bits(); }
+  std::chrono::milliseconds ReadyWaitLimit(std::uint8_t ctrl) const override {
+    return silent_.WaitLimit(ctrl);
+  }
 
   void WaitReady(std::uint8_t ctrl);
   ModuleLines& Lines() const { return *lines_; }

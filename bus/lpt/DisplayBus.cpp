@@ -117,7 +117,7 @@ void DisplayBus::WaitReady(std::uint8_t ctrl) {
   const std::uint16_t control = RegisterAddress(lpt_address_, kControlOffset);
   UseByteMode();
 
-  const Clock::Duration deadline = clock_->Now() + kWaitLimit;
+  const Clock::Duration deadline = clock_->Now() + silent_.WaitLimit(ctrl);
   std::uint8_t status = 0;
   do {
     status = ReadRegister(kStatusReadIdle, kStatusReadEnable0, kStatusReadEnable1, ctrl);
@@ -126,6 +126,8 @@ void DisplayBus::WaitReady(std::uint8_t ctrl) {
   port_->PortWriteByte(control, kInstructionIdle);
   if ((status & kBusyFlag) != 0) {
     silent_.MarkController(ctrl);
+  } else {
+    silent_.Answered(ctrl);
   }
 }
 

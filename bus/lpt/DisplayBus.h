@@ -7,6 +7,7 @@
 // SilentControllers for the window to say.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "bus/Clock.h"
@@ -68,10 +69,14 @@ class DisplayBus final : public DisplayLink {
 
   // A controller whose busy flag is still set at the 5 s limit is marked
   // silent: its further waits up to the next BeginCommand are the fixed
-  // 3 ms, its bytes are still sent.
+  // 3 ms, its bytes are still sent. In later commands it is polled for
+  // 100 ms only, until it answers again.
   void BeginCommand() override { silent_.Clear(); }
   void MarkSilent(std::uint8_t controllers) override { silent_.Mark(controllers); }
   std::uint8_t SilentControllers() const override { return silent_.Bits(); }
+  std::chrono::milliseconds ReadyWaitLimit(std::uint8_t ctrl) const override {
+    return silent_.WaitLimit(ctrl);
+  }
 
   // The port the next byte goes to.
   void SetPort(PortIo& port) { port_ = &port; }

@@ -20,6 +20,7 @@
 #include "tests/fixtures/FakeClock.h"
 #include "ui/MainWindow.h"
 #include "ui/PortDialog.h"
+#include "ui/WaitCursorClock.h"
 
 namespace lcdbench {
 namespace {
@@ -87,7 +88,8 @@ class AutoPortSwitchTest : public ::testing::Test {
   QTemporaryDir dir;
   std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
   FakeKernel kernel;
-  FakeClock clock;
+  FakeClock fakeClock;
+  WaitCursorClock clock{fakeClock};
   std::unique_ptr<LinkInUse> link;
   std::shared_ptr<SimulatedModule> module;  // the one the start fell back to
   std::unique_ptr<TForm1> form;

@@ -19,6 +19,7 @@
 #include "tests/app/NoPortHardware.h"
 #include "tests/fixtures/FakeClock.h"
 #include "ui/MainWindow.h"
+#include "ui/WaitCursorClock.h"
 
 namespace lcdbench {
 namespace {
@@ -26,7 +27,8 @@ namespace {
 class EndToEndTest : public ::testing::Test {
  protected:
   QTemporaryDir dir;
-  FakeClock clock;
+  FakeClock fakeClock;
+  WaitCursorClock clock{fakeClock};
   std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
 
   std::unique_ptr<LinkInUse> Start(std::initializer_list<const char*> arguments) {

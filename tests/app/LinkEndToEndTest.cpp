@@ -23,6 +23,7 @@
 #include "tests/fixtures/FakeClock.h"
 #include "ui/LinkText.h"
 #include "ui/MainWindow.h"
+#include "ui/WaitCursorClock.h"
 
 namespace lcdbench {
 namespace {
@@ -38,7 +39,8 @@ LinkSettings Parsed(const char* port) {
 class LinkEndToEnd : public testing::TestWithParam<const char*> {
  protected:
   QTemporaryDir dir;
-  FakeClock clock;
+  FakeClock fakeClock;
+  WaitCursorClock clock{fakeClock};
   std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
 };
 
@@ -88,7 +90,8 @@ TEST_P(LinkTraceEndToEnd, ShowsTheInitialisationTheTextAndTheShortenedPolls) {
   QTemporaryDir dir;
   const std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
   const std::string trace = dir.filePath(QStringLiteral("spur.txt")).toStdString();
-  FakeClock clock;
+  FakeClock fakeClock;
+  WaitCursorClock clock{fakeClock};
   {
     const std::unique_ptr<LinkInUse> link =
         StartLink({QStringLiteral("--port"), QString::fromUtf8(c.port), QStringLiteral("--trace"),
@@ -132,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(LinkAccessFailure, AnExpanderThatDoesNotAnswerIsSaidAndReportedAsLost) {
-  FakeClock clock;
+  FakeClock fakeClock;
+  WaitCursorClock clock{fakeClock};
   FakeI2cBus bus;
   bus.FailEveryCall = EREMOTEIO;
   LinkSystems systems;

@@ -18,6 +18,7 @@
 #include "tests/fixtures/FakeClock.h"
 #include "ui/LinkDialog.h"
 #include "ui/MainWindow.h"
+#include "ui/WaitCursorClock.h"
 
 namespace lcdbench {
 namespace {
@@ -73,7 +74,8 @@ class LinkToParallelPortTest : public ::testing::Test {
   QTemporaryDir dir;
   std::filesystem::path settings = dir.filePath(QStringLiteral("lcdbench.INI")).toStdString();
   FakeKernel kernel;
-  FakeClock clock;
+  FakeClock fakeClock;
+  WaitCursorClock clock{fakeClock};
   int ppdevOpened = 0;
   std::unique_ptr<LinkInUse> link;
   std::shared_ptr<SimulatedModule> expanderModule;  // the module behind the expander

@@ -12,11 +12,11 @@
 
 #include "app/LinkChoice.h"
 #include "app/Options.h"
+#include "app/TraceFiles.h"
 #include "bus/gpio/GpioSystem.h"
 #include "bus/i2c/I2cSystem.h"
 #include "bus/lpt/PortIo.h"
 #include "link/LinkInUse.h"
-#include "link/TraceFile.h"
 
 namespace lcdbench {
 
@@ -51,15 +51,11 @@ inline std::unique_ptr<LinkInUse> StartLink(const QStringList& arguments,
   if (!options.Run) {
     return nullptr;
   }
-  std::unique_ptr<TraceFile> trace;
-  if (options.Run->TraceFile) {
-    std::error_code error;
-    trace = TraceFile::Open(*options.Run->TraceFile, clock, error);
-    EXPECT_NE(trace, nullptr) << error.message();
-  }
+  TraceFiles traces = OpenTraceFiles(*options.Run, clock);
+  EXPECT_TRUE(traces.Error.isEmpty()) << traces.Error.toStdString();
   auto link = std::make_unique<LinkInUse>(
       StartOf(*options.Run, ChooseLink(*options.Run, settings), settings), std::move(systems),
-      clock, std::move(trace));
+      clock, std::move(traces.Text), std::move(traces.Vcd));
   link->SetSimFaults(options.Run->SimFault);
   return link;
 }

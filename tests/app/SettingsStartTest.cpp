@@ -96,6 +96,7 @@ struct RefusalCase {
   const char* settings;  // below the folder; nullptr: not given
   const char* trace;     // below the folder; nullptr: not given
   const char* messagePart;
+  const char* vcd = nullptr;  // below the folder; nullptr: not given
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out) {
@@ -114,6 +115,9 @@ TEST_P(SettingsRefusalTest, IsSaidBeforeAnythingIsWritten) {
   if (GetParam().trace != nullptr) {
     options.TraceFile = folder / GetParam().trace;
   }
+  if (GetParam().vcd != nullptr) {
+    options.VcdFile = folder / GetParam().vcd;
+  }
   const SettingsStart start = StartSettings(options, Installed());
   EXPECT_TRUE(start.Error.startsWith(QStringLiteral("lcdbench: ")));
   EXPECT_TRUE(start.Error.contains(QString::fromUtf8(GetParam().messagePart)))
@@ -127,7 +131,15 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"TraceIsTheChosenFile", "mine.INI", "profiles/../mine.INI",
                                   "--trace darf nicht die Einstellungsdatei"},
                       RefusalCase{"TraceIsThePerUserFile", nullptr, "config/lcdbench/lcdbench.INI",
-                                  "--trace darf nicht die Einstellungsdatei"}),
+                                  "--trace darf nicht die Einstellungsdatei"},
+                      RefusalCase{"VcdIsTheChosenFile", "mine.INI", nullptr,
+                                  "--vcd darf nicht die Einstellungsdatei", "./mine.INI"},
+                      RefusalCase{"VcdIsThePerUserFile", nullptr, nullptr,
+                                  "--vcd darf nicht die Einstellungsdatei",
+                                  "config/lcdbench/lcdbench.INI"},
+                      RefusalCase{"VcdIsTheTraceFile", nullptr, "spur.txt",
+                                  "--vcd und --trace dürfen nicht dieselbe Datei",
+                                  "profiles/../spur.txt"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

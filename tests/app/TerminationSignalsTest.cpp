@@ -19,6 +19,7 @@
 #include "tests/fixtures/LinkSystemsFor.h"
 #include "tests/fixtures/RecordingPortIo.h"
 #include "ui/MainWindow.h"
+#include "ui/WaitCursorClock.h"
 
 namespace lcdbench {
 namespace {
@@ -52,7 +53,8 @@ class TerminationSignalsTest : public ::testing::TestWithParam<SignalCase> {
   }
   QTemporaryDir dir;
   RecordingPortIo port;
-  FakeClock clock;
+  FakeClock fakeClock;
+  WaitCursorClock clock{fakeClock};
 };
 
 TEST_P(TerminationSignalsTest, TheSignalClosesTheWindowAndTheSettingsAreSaved) {

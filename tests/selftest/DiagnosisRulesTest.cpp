@@ -5,9 +5,11 @@
 // and which named fault explains which symptom.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 #include "bus/DataLineFaults.h"
+#include "bus/ReadyWait.h"
 #include "selftest/ControllerTransfers.h"
 #include "selftest/Diagnosis.h"
 #include "selftest/InstructionFaults.h"
@@ -133,6 +135,7 @@ class Recording final : public DisplayLink {
   void BeginCommand() override {}
   void MarkSilent(std::uint8_t) override {}
   std::uint8_t SilentControllers() const override { return 0; }
+  std::chrono::milliseconds ReadyWaitLimit(std::uint8_t) const override { return kReadyWaitLimit; }
 
  private:
   std::uint8_t Next() {

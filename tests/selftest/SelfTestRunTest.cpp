@@ -208,6 +208,9 @@ class Intercepting final : public DisplayLink {
   void BeginCommand() override { inner_.BeginCommand(); }
   void MarkSilent(std::uint8_t controllers) override { inner_.MarkSilent(controllers); }
   std::uint8_t SilentControllers() const override { return inner_.SilentControllers(); }
+  std::chrono::milliseconds ReadyWaitLimit(std::uint8_t ctrl) const override {
+    return inner_.ReadyWaitLimit(ctrl);
+  }
 
  private:
   DisplayLink& inner_;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 
+#include "bus/ReadyWait.h"
 #include "selftest/TimingReserve.h"
 #include "tests/selftest/SelfTestRig.h"
 
@@ -58,6 +59,7 @@ class SlowLink final : public DisplayLink {
   void BeginCommand() override {}
   void MarkSilent(std::uint8_t) override {}
   std::uint8_t SilentControllers() const override { return 0; }
+  std::chrono::milliseconds ReadyWaitLimit(std::uint8_t) const override { return kReadyWaitLimit; }
 
  private:
   void Slow() { clock_.Advance(std::chrono::microseconds(60)); }

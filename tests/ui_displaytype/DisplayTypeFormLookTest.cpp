@@ -17,26 +17,13 @@
 #include <set>
 
 #include "display/DisplayProfile.h"
+#include "tests/ui_shared/AccessKey.h"
 #include "ui/DisplayTypeForm.h"
 #include "ui/FittingFont.h"
 #include "ui/LcdView.h"
 
 namespace lcdbench {
 namespace {
-
-// "&Name:" -> 'n'; none when the text has no access key.
-QChar AccessKey(const QString& text) {
-  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] == u'&') {
-      if (text[i + 1] == u'&') {
-        ++i;
-        continue;
-      }
-      return text[i + 1].toLower();
-    }
-  }
-  return {};
-}
 
 // Where a picture of the dialog goes for a person to look at, when asked.
 void SavePicture(QWidget& widget, const char* name) {

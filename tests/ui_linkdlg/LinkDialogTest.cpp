@@ -21,6 +21,7 @@
 #include "sim/SimulatedModule.h"
 #include "sim/SimulatedPcf8574.h"
 #include "tests/fixtures/qt/GlassPaints.h"
+#include "tests/ui_linkdlg/ParsedLink.h"
 #include "tests/ui_mainwindow/MainWindowFixture.h"
 #include "ui/LcdView.h"
 #include "ui/LinkDialog.h"
@@ -31,12 +32,6 @@
 
 namespace lcdbench {
 namespace {
-
-LinkSettings Parsed(const char* text) {
-  const LinkParse parse = ParseLinkText(text);
-  EXPECT_TRUE(parse.Settings) << text << ": " << LinkErrorText(parse.Error).toStdString();
-  return parse.Settings.value_or(LinkSettings{});
-}
 
 TEST(LinkDialog, ShowsAndHandsBackEverySetting) {
   TLinkDialog dialog;
@@ -59,8 +54,9 @@ TEST(LinkDialog, ShowsAndHandsBackEverySetting) {
   EXPECT_EQ(dialog.Pages->currentIndex(), 0);
 }
 
-// A simulated link stays simulated through the dialog while its device is
-// the simulated one; another device is a real link.
+// A simulated link stays simulated through the dialog, on the simulated
+// device; the real entry of its kind makes it real again, on the real device
+// typed before (or the usual one), with the rest of the page as it was.
 TEST(LinkDialog, KeepsASimulatedLinkSimulated) {
   TLinkDialog dialog;
   dialog.Fill(Parsed("sim:i2c"));
@@ -68,10 +64,28 @@ TEST(LinkDialog, KeepsASimulatedLinkSimulated) {
   std::optional<LinkSettings> chosen = dialog.Chosen(error);
   ASSERT_TRUE(chosen) << error.toStdString();
   EXPECT_TRUE(chosen->Simulated);
-  dialog.BusBox->setEditText(QStringLiteral("/dev/i2c-1"));
+  EXPECT_EQ(chosen->I2c.Adapter, "/dev/i2c-sim");
+  EXPECT_FALSE(dialog.BusBox->isEnabled()) << "the simulated bus is the only one";
+  dialog.KindBox->setCurrentIndex(
+      dialog.KindBox->findData(static_cast<int>(TLinkDialog::Entry::I2c)));
   chosen = dialog.Chosen(error);
   ASSERT_TRUE(chosen) << error.toStdString();
   EXPECT_FALSE(chosen->Simulated);
+  EXPECT_EQ(chosen->I2c.Adapter, "/dev/i2c-1");
+  EXPECT_EQ(chosen->I2c.Wiring.SecondEnable, 3) << "the page keeps what it shows";
+  EXPECT_TRUE(dialog.BusBox->isEnabled());
+
+  dialog.Fill(Parsed("i2c:/dev/i2c-5:0x3F"));
+  dialog.KindBox->setCurrentIndex(
+      dialog.KindBox->findData(static_cast<int>(TLinkDialog::Entry::SimulatedI2c)));
+  chosen = dialog.Chosen(error);
+  ASSERT_TRUE(chosen) << error.toStdString();
+  EXPECT_TRUE(chosen->Simulated);
+  EXPECT_EQ(chosen->I2c.Address, 0x3F);
+  dialog.KindBox->setCurrentIndex(
+      dialog.KindBox->findData(static_cast<int>(TLinkDialog::Entry::I2c)));
+  EXPECT_EQ(dialog.Chosen(error)->I2c.Adapter, "/dev/i2c-5");
+
   dialog.Fill(Parsed("i2c:/dev/i2c-sim:0x27"));
   EXPECT_FALSE(dialog.Chosen(error)->Simulated) << "a real link keeps its device's name";
 }
@@ -102,8 +116,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"NoExpanderAddress", "i2c:/dev/i2c-1:0x27",
                     [](TLinkDialog& d) { d.AddressBox->setEditText(QStringLiteral("0x50")); },
                     "PCF8574"},
-        RefusedCase{"SecondEnableOnE", "i2c:/dev/i2c-1:0x27",
-                    [](TLinkDialog& d) { d.SecondEnableBox->setCurrentIndex(3); }, "frei"},
         RefusedCase{"ThreeDataLines", "gpio:gpiochip0:rs=1:e=2:d=3,4,5,6",
                     [](TLinkDialog& d) { d.DataEdit->setText(QStringLiteral("3,4,5")); }, "vier"},
         RefusedCase{"NoChip", "gpio:gpiochip0:rs=1:e=2:d=3,4,5,6",

@@ -16,6 +16,7 @@
 #include "sim/SimulatedModule.h"
 #include "sim/SimulatedPcf8574.h"
 #include "tests/bus/i2c/FakeI2cSystem.h"
+#include "tests/ui_linkdlg/ParsedLink.h"
 #include "tests/ui_mainwindow/MainWindowFixture.h"
 #include "ui/LinkDialog.h"
 #include "ui/PortDialog.h"
@@ -24,12 +25,6 @@
 
 namespace lcdbench {
 namespace {
-
-LinkSettings Parsed(const char* text) {
-  const LinkParse parse = ParseLinkText(text);
-  EXPECT_TRUE(parse.Settings) << text;
-  return parse.Settings.value_or(LinkSettings{});
-}
 
 class LinkSwitchTest : public MainWindowTest {
  protected:

@@ -87,13 +87,14 @@ class DisplayTypeMenuTest : public MainWindowTest {
 TEST_F(DisplayTypeMenuTest, TheCommandsFollowTheProfilesAfterASeparator) {
   WriteSettings(kFile);
   Create({});
-  EXPECT_EQ(Texts(*form->Displaytyp1),
-            (QStringList{QStringLiteral("Gross"), QStringLiteral("Klein"), QStringLiteral("-"),
-                         QString::fromUtf8("&Neuer Displaytyp..."),
-                         QString::fromUtf8("Displaytyp &bearbeiten..."),
-                         QString::fromUtf8("Displaytyp &löschen..."), QStringLiteral("-"),
-                         QString::fromUtf8("&Verbindung einstellen..."), QStringLiteral("-"),
-                         QString::fromUtf8("Display &prüfen...")}));
+  EXPECT_EQ(
+      Texts(*form->Displaytyp1),
+      (QStringList{
+          QStringLiteral("Gross"), QStringLiteral("Klein"), QStringLiteral("-"),
+          QString::fromUtf8("&Neuer Displaytyp..."), QString::fromUtf8("Displaytyp &bearbeiten..."),
+          QString::fromUtf8("Displaytyp &löschen..."), QStringLiteral("-"),
+          QString::fromUtf8("&Verbindung einstellen..."), QString::fromUtf8("&Signalverlauf..."),
+          QStringLiteral("-"), QString::fromUtf8("Display &prüfen...")}));
   EXPECT_EQ(Checked(*form->Displaytyp1), QStringList{QStringLiteral("Klein")});
   EXPECT_EQ(form->NeuerDisplaytyp1, form->Displaytyp1->actions()[3]);
   // A picture of the open menu for a person to look at, when asked.
@@ -127,7 +128,7 @@ TEST_F(DisplayTypeMenuTest, EachCommandOfTheOpenMenuHasItsOwnAccessKey) {
     EXPECT_FALSE(keys.contains(key)) << text.toStdString();
     keys += key;
   }
-  EXPECT_EQ(keys, QString::fromUtf8("nblvp"));
+  EXPECT_EQ(keys, QString::fromUtf8("nblvsp"));
 
   const struct {
     char key;

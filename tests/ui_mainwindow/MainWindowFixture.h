@@ -26,6 +26,7 @@
 #include "tests/fixtures/LinkSystemsFor.h"
 #include "tests/fixtures/RecordingPortIo.h"
 #include "ui/MainWindow.h"
+#include "ui/WaitCursorClock.h"
 
 namespace lcdbench {
 
@@ -64,6 +65,7 @@ class MainWindowTest : public ::testing::Test {
   QTemporaryDir dir;
   RecordingPortIo port;
   FakeClock clock;
+  WaitCursorClock commandClock{clock};   // what the link and the window read
   std::unique_ptr<TraceFile> traceFile;  // the link's --trace file, when a test sets one
   std::unique_ptr<LinkInUse> link;       // goes after the window that holds it
   std::unique_ptr<TForm1> form;
@@ -91,8 +93,9 @@ class MainWindowTest : public ::testing::Test {
 
   void CreateOn(const LinkStart& start, LinkSystems systems, std::filesystem::path file = {}) {
     form.reset();
-    link = std::make_unique<LinkInUse>(start, std::move(systems), clock, std::move(traceFile));
-    form = std::make_unique<TForm1>(file.empty() ? SettingsPath() : file, *link, clock);
+    link =
+        std::make_unique<LinkInUse>(start, std::move(systems), commandClock, std::move(traceFile));
+    form = std::make_unique<TForm1>(file.empty() ? SettingsPath() : file, *link, commandClock);
     form->ShowMessage = [this](QMessageBox::Icon icon, const QString& text,
                                QMessageBox::StandardButtons buttons) {
       messages.push_back({icon, text, buttons});

@@ -69,17 +69,44 @@ TEST_F(SilentControllerTest, TextTransferToADeadDisplayEndsInSecondsAndSaysSoOnc
       << messages[0].text.toStdString();
 }
 
-TEST_F(SilentControllerTest, NextCommandAsksTheBusyFlagAgainAndSaysItAgain) {
+// Known not to answer: the next command asks the busy flag again, but gives
+// up after 100 ms instead of 5 s, and says so again; once the display
+// answers, the full 5 s hold again.
+TEST_F(SilentControllerTest, NextCommandWaits100MsUntilTheDisplayAnswersAgain) {
   port.DefaultRead = 0x80;
   CreateBidirectional();
   form->CheckBox1Click();
   ASSERT_EQ(messages.size(), 1u);
-  port.Clear();
+  EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8(
+      "Jeder weitere Befehl wartet nur noch 100 ms auf sie, bis sie wieder antworten.")))
+      << messages[0].text.toStdString();
 
+  port.Clear();
+  auto before = clock.Current;
   form->CheckBox1Click();
-  // Both controllers are polled to their limit once more.
-  EXPECT_GT(port.ReadCount(), 2u * 4000u);
+  EXPECT_LT(clock.Current - before, 1s);
+  // Both controllers are still polled, to the short limit.
+  EXPECT_GT(port.ReadCount(), 2u * 20u);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_TRUE(messages[1].text.startsWith(QString::fromUtf8(
+      "Controller 1 und 2 antworten nicht: das Busy-Flag war nach 100 ms noch gesetzt.")))
+      << messages[1].text.toStdString();
+  EXPECT_TRUE(messages[1].text.contains(QString::fromUtf8("Sie antworteten schon zuvor nicht")))
+      << messages[1].text.toStdString();
+  EXPECT_TRUE(form->StatusBar1->CommandLabel()->toolTip().contains(
+      QString::fromUtf8("Busy-Flag nach 100 ms noch gesetzt")))
+      << form->StatusBar1->CommandLabel()->toolTip().toStdString();
+
+  port.DefaultRead = 0x00;  // the display answers again
+  form->CheckBox1Click();
   EXPECT_EQ(messages.size(), 2u);
+  port.DefaultRead = 0x80;
+  before = clock.Current;
+  form->CheckBox1Click();
+  EXPECT_GE(clock.Current - before, 10s);
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_TRUE(messages[2].text.contains(QString::fromUtf8("nach 5 s noch gesetzt")))
+      << messages[2].text.toStdString();
 }
 
 TEST_F(SilentControllerTest, AnsweringDisplayBringsNoMessage) {

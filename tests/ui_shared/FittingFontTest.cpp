@@ -132,6 +132,23 @@ TEST(FitCheck, AWrappingLabelFitsWithTheLinesItsWidthNeeds) {
   EXPECT_TRUE(TextsFit(sample.form));
 }
 
+// A widget hidden on purpose (a page not shown, a note with nothing to say)
+// shows no text; once shown it counts again, also as a neighbour.
+TEST(FitCheck, AHiddenWidgetIsNeitherCheckedNorInTheWay) {
+  SampleForm sample;
+  sample.list->resize(40, 21);
+  sample.list->hide();
+  auto* note = new QLabel(QStringLiteral("Ein Hinweis"), &sample.form);
+  note->setGeometry(sample.label->geometry());
+  note->hide();
+  EXPECT_TRUE(TextsFit(sample.form));
+  note->show();
+  EXPECT_FALSE(TextsFit(sample.form)) << "the note runs into the label";
+  note->hide();
+  sample.list->show();
+  EXPECT_FALSE(TextsFit(sample.form)) << "the narrow list";
+}
+
 TEST(FitCheck, ALargerFontIsTakenWhereItFits) {
   SampleForm sample;
   const QFont chosen = ApplyFittingFont(sample.form, FormFontCandidates());
