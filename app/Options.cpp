@@ -7,6 +7,7 @@
 #include "app/ArgumentText.h"
 #include "app/OptionProblem.h"
 #include "bus/LinkText.h"
+#include "bus/gpio/GpioSystem.h"
 #include "settings/SettingsLocation.h"
 #include "ui/LinkProblemText.h"
 #include "ui/SettingsFileText.h"
@@ -51,26 +52,44 @@ QString SimFaultProblem(SimFaultError::Problem problem) {
 
 }  // namespace
 
+QString PortOptionHelp(bool gpioBuilt) {
+  return Text(
+             "Portzugriff: auto (ppdev, wenn eine Schnittstelle belegt werden kann, sonst die "
+             "simulierte Anzeige; die Vorgabe), ppdev, direct (ioperm/iopl, braucht root) oder "
+             "sim (nur die simulierte Anzeige). Andere Verbindungen:\n"
+             // The help wraps only at spaces and cuts a longer word where the
+             // line ends: the syntax is broken between its parts by hand.
+             "i2c:BUS:ADRESSE[:map=NAME][:e2=PIN|none]\n"
+             "[:backlight=on|off][:polarity=high|low]\n"
+             "[:readback=on|off] (PCF8574-Modul, z. B. i2c:/dev/i2c-1:0x27; Belegungen "
+             "standard, e4-rs6, rs4-e6),\ngpio:CHIP:rs=N:e=N[:e2=N][:rw=N]:d=N,N,N,N\n"
+             "[,N,N,N,N][:readback=on|off] (GPIO-Leitungen, 4 oder 8 Datenleitungen") +
+         (gpioBuilt ? QString()
+                    : Text("; fehlt in diesem Programm, das ohne libgpiod 1.x gebaut ist")) +
+         Text(
+             "), sim:i2c, sim:gpio4 und sim:gpio8 (die simulierte Anzeige hinter dieser "
+             "Verbindung).");
+}
+
+QString VersionText() {
+  const QString year = QString::fromUtf8(kReleaseDate).left(4);
+  return QStringLiteral("lcdbench ") + QString::fromUtf8(kVersion) + u'\n' +
+         Text(
+             "Copyright (C) %1 die Entwickler von lcdbench\n"
+             "Lizenz GPLv3+: GNU GPL Version 3 oder neuer <https://gnu.org/licenses/gpl.html>.\n"
+             "Dies ist freie Software: Sie dürfen sie verändern und weitergeben.\n"
+             "Es gibt KEINE GARANTIE, soweit gesetzlich zulässig.\n")
+             .arg(year);
+}
+
 OptionsOutcome ParseOptions(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       Text("Testprogramm für Industriestandard-Text-LC-Displays (HD44780) an der "
            "Druckerschnittstelle."));
-  const QCommandLineOption port(
-      QStringLiteral("port"),
-      Text("Portzugriff: auto (ppdev, wenn eine Schnittstelle belegt werden kann, sonst die "
-           "simulierte Anzeige; die Vorgabe), ppdev, direct (ioperm/iopl, braucht root) oder "
-           "sim (nur die simulierte Anzeige). Andere Verbindungen:\n"
-           // The help wraps only at spaces and cuts a longer word where the
-           // line ends: the syntax is broken between its parts by hand.
-           "i2c:BUS:ADRESSE[:map=NAME][:e2=PIN|none]\n"
-           "[:backlight=on|off][:polarity=high|low]\n"
-           "[:readback=on|off] (PCF8574-Modul, z. B. i2c:/dev/i2c-1:0x27; Belegungen standard, "
-           "e4-rs6, rs4-e6),\ngpio:CHIP:rs=N:e=N[:e2=N][:rw=N]:d=N,N,N,N\n"
-           "[,N,N,N,N][:readback=on|off] (GPIO-Leitungen, 4 oder 8 Datenleitungen), sim:i2c, "
-           "sim:gpio4 "
-           "und sim:gpio8 (die simulierte Anzeige hinter dieser Verbindung)."),
-      QStringLiteral("art"), QStringLiteral("auto"));
+  const QCommandLineOption port(QStringLiteral("port"),
+                                PortOptionHelp(MakeLibgpiodSystem() != nullptr),
+                                QStringLiteral("art"), QStringLiteral("auto"));
   const QCommandLineOption trace(
       QStringLiteral("trace"),
       Text("Schreibt jeden Zugriff auf das Display in <datei>: Druckerschnittstelle, I2C oder "
@@ -166,7 +185,7 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
     return outcome;
   }
   if (parser.isSet(version)) {
-    outcome.Output = program + QStringLiteral(" ") + QString::fromUtf8(kVersion) + u'\n';
+    outcome.Output = VersionText();
     return outcome;
   }
   if (!parser.positionalArguments().isEmpty()) {

@@ -50,4 +50,11 @@ struct OptionsOutcome {
 // (-platform, -style, ...) are accepted and left to the application object.
 OptionsOutcome ParseOptions(const QStringList& arguments);
 
+// The help of --port with every link; where the program was built without
+// libgpiod 1.x (`gpioBuilt` false), the GPIO link is marked as missing.
+QString PortOptionHelp(bool gpioBuilt);
+
+// What --version prints: the version, the copyright holder and the licence.
+QString VersionText();
+
 }  // namespace lcdbench

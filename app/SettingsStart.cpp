@@ -18,6 +18,13 @@ QString Shown(const std::filesystem::path& file) {
 SettingsStart StartSettings(const Options& options, const SettingsPlaces& places) {
   const SettingsChoice choice = ChooseSettingsFile(places, options.SettingsFile);
   SettingsStart start{choice.File, {}, choice, std::nullopt};
+  if (choice.File.empty()) {
+    // Installed, so never beside the program, and no home to go to.
+    start.Error = QString::fromUtf8(
+        "lcdbench: kein Ort für die Einstellungen: weder XDG_CONFIG_HOME noch HOME ist gesetzt, "
+        "und der Benutzer hat keinen Home-Ordner. Eine Datei mit --settings angeben.\n");
+    return start;
+  }
   std::error_code ec;
   if (options.SettingsFile && std::filesystem::is_directory(choice.File, ec)) {
     start.Error = QString::fromUtf8("lcdbench: --settings: %1 ist ein Ordner, keine Datei\n")

@@ -22,8 +22,10 @@ void OnSignal(int number) {
   const auto byte = static_cast<unsigned char>(number);
   const int fd = handlerPipe.load();
   if (fd >= 0) {
-    // A full pipe already holds a close to come: the byte may be dropped.
-    (void)::write(fd, &byte, 1);
+    // A full pipe (EAGAIN) already holds a close to come: the byte may be
+    // dropped. Only a write cut short by another signal is tried again.
+    while (::write(fd, &byte, 1) < 0 && errno == EINTR) {
+    }
   }
   errno = savedErrno;
 }

@@ -96,19 +96,24 @@ struct OldFile {
 // The new file takes the old one's owner and group (a save as root must not
 // take a user's file from them) before its permission bits, since a change
 // of owner clears set-user-ID bits. A process that may not give the file
-// away keeps at least the group where it can; either way the save goes on.
+// away keeps at least the group where it can; either way the save goes on,
+// but a set-ID bit stays only with the owner or group it was meant for.
 // Then its access control list: with one, the group bits of the mode are
 // the ACL's mask, and the mode alone would give the owning group the rights
 // of the named users and drop their entries. Last the extended attributes
 // (user.*, and security.* as far as the process may set them), which a
 // save must not lose either; one that cannot be set does not stop it.
 bool TakeOver(int fd, const OldFile& old) {
+  mode_t mode = old.Info.st_mode & 07777;
   if (old.Info.st_uid != ::geteuid() || old.Info.st_gid != ::getegid()) {
     if (::fchown(fd, old.Info.st_uid, old.Info.st_gid) != 0) {
-      (void)::fchown(fd, static_cast<uid_t>(-1), old.Info.st_gid);
+      mode &= ~static_cast<mode_t>(S_ISUID);
+      if (::fchown(fd, static_cast<uid_t>(-1), old.Info.st_gid) != 0) {
+        mode &= ~static_cast<mode_t>(S_ISGID);
+      }
     }
   }
-  if (::fchmod(fd, old.Info.st_mode & 07777) != 0) {
+  if (::fchmod(fd, mode) != 0) {
     return false;
   }
   if (old.Fd < 0) {

@@ -54,6 +54,30 @@ std::filesystem::path ConfigFolder(const SettingsPlaces& places) {
   return std::filesystem::path(places.Home) / ".config";
 }
 
+// Whether `folder` is `installed`, also through a link (/bin on a merged
+// /usr), or, where either is missing, by name.
+bool SameFolder(const std::filesystem::path& folder, const std::filesystem::path& installed) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(folder, installed, ec)) {
+    return true;
+  }
+  return folder.lexically_normal() == installed.lexically_normal();
+}
+
+bool IsInstalled(const SettingsPlaces& places) {
+  // A program that cannot tell where it is may be the installed one.
+  if (places.Executable.empty()) {
+    return true;
+  }
+  const std::filesystem::path folder = places.Executable.parent_path();
+  for (const std::filesystem::path& installed : places.InstalledFolders) {
+    if (SameFolder(folder, installed)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 using Problem = SettingsPreparationProblem;
 
 // Every missing folder on the way is created for the user alone.
@@ -122,14 +146,25 @@ bool CanReplaceFile(const std::filesystem::path& file) {
 SettingsPlaces SystemSettingsPlaces() {
   SettingsPlaces places;
   std::error_code ec;
+  // Without /proc (a chroot, a container) it stays empty: the program then
+  // keeps its settings per user, never in the folder it was started from.
   places.Executable = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) {
-    // Without /proc the program still finds a file of its own name.
-    places.Executable = "lcdbench";
+    places.Executable.clear();
   }
   places.ConfigHome = Environment("XDG_CONFIG_HOME");
   places.Home = HomeOfUser();
+  places.InstalledFolders = InstalledProgramFolders(places.Home);
   return places;
+}
+
+std::vector<std::filesystem::path> InstalledProgramFolders(const std::string& home) {
+  std::vector<std::filesystem::path> folders = {"/usr/bin", "/usr/local/bin", "/usr/sbin", "/bin",
+                                                LCDBENCH_INSTALL_BINDIR};
+  if (!home.empty()) {
+    folders.push_back(std::filesystem::path(home) / ".local" / "bin");
+  }
+  return folders;
 }
 
 SettingsChoice ChooseSettingsFile(const SettingsPlaces& places,
@@ -139,10 +174,18 @@ SettingsChoice ChooseSettingsFile(const SettingsPlaces& places,
   }
   const std::filesystem::path beside = IniFileNameFor(places.Executable);
   const std::filesystem::path config = ConfigFolder(places);
-  if (places.CanWrite(beside) || config.empty()) {
+  const bool installed = IsInstalled(places);
+  if (!installed && (places.CanWrite(beside) || config.empty())) {
     return SettingsChoice{beside, {}, {}};
   }
+  if (config.empty()) {
+    return SettingsChoice{};
+  }
   const std::filesystem::path folder = config / kFolderName;
+  if (installed) {
+    // A file beside an installed program belongs to no package and no user.
+    return SettingsChoice{folder / kFileName, folder, {places.SystemFile}};
+  }
   return SettingsChoice{folder / kFileName, folder, {beside, places.SystemFile}};
 }
 

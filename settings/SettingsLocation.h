@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where the settings file lives. Beside the executable when that place can
-// be written (a build folder, a program unpacked in the home folder);
-// otherwise, as for a program installed in /usr/bin, the per-user file
-// $XDG_CONFIG_HOME/lcdbench/lcdbench.INI, started once from a shipped file.
+// Where the settings file lives. Beside the executable when the program is
+// not installed and that place can be written (a build folder, a program
+// unpacked in the home folder); otherwise, and always for a program
+// installed in a binary folder such as /usr/bin (root included), the
+// per-user file $XDG_CONFIG_HOME/lcdbench/lcdbench.INI, started once from a
+// shipped file.
 #pragma once
 
 #include <filesystem>
@@ -20,16 +22,23 @@ bool CanReplaceFile(const std::filesystem::path& file);
 
 // What the choice depends on, so that it can be made for any environment.
 struct SettingsPlaces {
-  std::filesystem::path Executable;  // the running program
+  std::filesystem::path Executable;  // the running program; empty when unknown
   std::string ConfigHome;            // $XDG_CONFIG_HOME; empty when unset
   std::string Home;                  // $HOME, else the user's home folder
   std::filesystem::path SystemFile = "/etc/lcdbench/lcdbench.INI";
+  // The binary folders of an installed program (InstalledProgramFolders):
+  // a program there never keeps its settings beside itself.
+  std::vector<std::filesystem::path> InstalledFolders;
   // Replaced in tests, which may run as root, who may write anywhere.
   bool (*CanWrite)(const std::filesystem::path& file) = CanReplaceFile;
 };
 
 // The running program, the environment and the user's home folder.
 SettingsPlaces SystemSettingsPlaces();
+
+// /usr/bin, /usr/local/bin, /usr/sbin, /bin, `home`/.local/bin and the bin
+// folder of the install prefix the program was built for.
+std::vector<std::filesystem::path> InstalledProgramFolders(const std::string& home);
 
 struct SettingsChoice {
   std::filesystem::path File;
@@ -41,10 +50,12 @@ struct SettingsChoice {
   std::vector<std::filesystem::path> SeedFrom;
 };
 
-// The file named by --settings (`chosen`) as it stands; otherwise the file
-// beside the executable when the save can replace it (CanWrite); otherwise
-// the per-user file. Only looks; creates
-// nothing.
+// The file named by --settings (`chosen`) as it stands; otherwise, for a
+// program outside the installed folders, the file beside the executable when
+// the save can replace it (CanWrite); otherwise the per-user file, seeded
+// from the system file alone for an installed program. An installed
+// program with no home folder at all gets an empty File: there is no place
+// for its settings. Only looks; creates nothing.
 SettingsChoice ChooseSettingsFile(const SettingsPlaces& places,
                                   const std::optional<std::filesystem::path>& chosen);
 

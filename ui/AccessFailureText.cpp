@@ -31,6 +31,16 @@ bool NoSuchDevice(int error) {
   return error == ENOENT || error == ENODEV || error == ENXIO;
 }
 
+// A device file the user may not open: the group that grants it and the
+// command that makes the user a member.
+std::string NoPermissionText(const AccessFailure& f, const std::string& group) {
+  return f.Path +
+         " darf nicht geöffnet werden (keine Berechtigung). Die Mitgliedschaft in der "
+         "Gruppe " +
+         group + " gewährt den Zugriff: „sudo adduser $USER " + group +
+         "“, danach ab- und wieder anmelden.";
+}
+
 // A port in SPP mode reads back its own latch.
 std::string TurnaroundText() {
   return "Die Schnittstelle kann nicht zurücklesen: im BIOS auf EPP/ECP/bidirektional stellen "
@@ -46,10 +56,7 @@ bool NoAcknowledge(int error) {
 // without the device the kernel module that makes it.
 std::string OpenText(const AccessFailure& f, const char* group, const char* module) {
   if (NoPermission(f.Errno)) {
-    return f.Path +
-           " darf nicht geöffnet werden (keine Berechtigung). Die Mitgliedschaft in der "
-           "Gruppe " +
-           group + " gewährt den Zugriff (danach neu anmelden).";
+    return NoPermissionText(f, group);
   }
   if (NoSuchDevice(f.Errno)) {
     return f.Path + " kann nicht geöffnet werden (" + SystemErrorText(f.Errno) +
@@ -145,10 +152,7 @@ std::string GpioText(const AccessFailure& f) {
   switch (f.What) {
     case Step::Open:
       if (NoPermission(f.Errno)) {
-        return f.Path +
-               " darf nicht geöffnet werden (keine Berechtigung). Die Mitgliedschaft in der "
-               "Gruppe gpio (oder der Gruppe, die die Distribution dafür vorsieht) gewährt den "
-               "Zugriff.";
+        return NoPermissionText(f, "gpio");
       }
       return "Der GPIO-Chip " + f.Path + " kann nicht geöffnet werden (" +
              SystemErrorText(f.Errno) + ").";

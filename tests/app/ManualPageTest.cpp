@@ -7,23 +7,50 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "app/Options.h"
 #include "settings/LinkSettingsFile.h"
+#include "version/Version.h"
 
 namespace lcdbench {
 namespace {
 
-QString ManualPage() {
-  QFile page(QStringLiteral(LCDBENCH_SOURCE_DIR "/packaging/lcdbench.1.in"));
+QString Read(const QString& name) {
+  QFile page(name);
   EXPECT_TRUE(page.open(QIODevice::ReadOnly)) << page.fileName().toStdString();
   return QString::fromUtf8(page.readAll());
 }
 
-TEST(ManualPage, DescribesEveryOptionOfTheHelp) {
+// The full page, German as the program: installed in man/de/man1.
+QString ManualPage() {
+  return Read(QStringLiteral(LCDBENCH_SOURCE_DIR "/packaging/lcdbench.1.in"));
+}
+
+// The pages as configured for installing: the German one and the English
+// summary, which man shows in every other language.
+struct InstalledPage {
+  const char* Name;
+  const char* File;  // in the build folder
+  const char* SeeAlso;
+};
+
+void PrintTo(const InstalledPage& page, std::ostream* out) {
+  *out << page.Name;
+}
+
+class ManualPages : public ::testing::TestWithParam<InstalledPage> {
+ protected:
+  QString Page() const {
+    return Read(QStringLiteral(LCDBENCH_BINARY_DIR "/packaging/") +
+                QString::fromUtf8(GetParam().File));
+  }
+};
+
+TEST_P(ManualPages, DescribeEveryOptionOfTheHelp) {
   const QString help = ParseOptions({QStringLiteral("lcdbench"), QStringLiteral("--help")}).Output;
-  const QString page = ManualPage();
+  const QString page = Page();
   QSet<QString> options;
   for (const QRegularExpressionMatch& match :
        QRegularExpression(QStringLiteral("^ +(?:-\\w, )?--([a-z-]+)"),
@@ -38,8 +65,64 @@ TEST(ManualPage, DescribesEveryOptionOfTheHelp) {
         QStringLiteral("\\-\\-") + QString(option).replace(u'-', QStringLiteral("\\-"));
     EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("\\n\\.TP\\n\\.B[IR]? [^\\n]*") +
                                                  QRegularExpression::escape(roff))))
-        << "--" << option.toStdString() << " has no entry under OPTIONEN";
+        << "--" << option.toStdString() << " has no entry under the options";
   }
+}
+
+// Dated with the release, and pointing to the tools that find the devices.
+TEST_P(ManualPages, CarryTheReleaseAndTheToolsToSeeAlso) {
+  const QString page = Page();
+  const QString heading = QStringLiteral("\n.TH LCDBENCH 1 \"") + QString::fromUtf8(kReleaseDate) +
+                          QStringLiteral("\" \"lcdbench ") + QString::fromUtf8(kVersion) +
+                          QStringLiteral("\" ");
+  EXPECT_TRUE(page.contains(heading)) << heading.toStdString();
+  const qsizetype seeAlso = page.indexOf(QString::fromUtf8(GetParam().SeeAlso));
+  ASSERT_GE(seeAlso, 0) << GetParam().SeeAlso;
+  const QString last = page.mid(seeAlso);
+  for (const char* reference : {".BR i2cdetect (8),", ".BR gpiodetect (1),", ".BR udev (7)"}) {
+    EXPECT_TRUE(last.contains(QString::fromUtf8(reference))) << reference;
+  }
+  for (const char* group : {"lp", "i2c", "gpio"}) {
+    EXPECT_TRUE(page.contains(QStringLiteral("sudo adduser $USER ") + QString::fromUtf8(group)))
+        << group;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Both, ManualPages,
+    ::testing::Values(InstalledPage{"German", "de/lcdbench.1", ".SH SIEHE AUCH\n"},
+                      InstalledPage{"English", "lcdbench.1", ".SH SEE ALSO\n"}),
+    [](const ::testing::TestParamInfo<InstalledPage>& info) {
+      return std::string(info.param.Name);
+    });
+
+// The examples of --selftest work on the default settings: a link that reads
+// back without any setting, or the settings they name themselves.
+TEST(ManualPage, TheSelfTestExamplesWorkOnDefaultSettings) {
+  const QString page = ManualPage();
+  int examples = 0;
+  for (const QRegularExpressionMatch& match :
+       QRegularExpression(QStringLiteral("^\\.B (lcdbench [^\\n]*\\\\-\\\\-selftest[^\\n]*)$"),
+                          QRegularExpression::MultilineOption)
+           .globalMatch(page)) {
+    ++examples;
+    QStringList arguments = match.captured(1)
+                                .replace(QStringLiteral("\\-"), QStringLiteral("-"))
+                                .split(u' ', Qt::SkipEmptyParts);
+    const OptionsOutcome outcome = ParseOptions(arguments);
+    ASSERT_TRUE(outcome.Run) << arguments.join(u' ').toStdString();
+    EXPECT_TRUE(outcome.Run->SelfTest);
+    if (outcome.Run->SettingsFile) {
+      continue;  // the page says what the file holds
+    }
+    // Without a settings file, "Bidirektional" is off: only a link that
+    // reads back by itself can be tested.
+    ASSERT_TRUE(outcome.Run->Link) << arguments.join(u' ').toStdString();
+    const LinkSettings& link = *outcome.Run->Link;
+    EXPECT_TRUE(link.Kind == LinkKind::I2c ? link.I2c.ReadBack : link.Gpio.ReadBack)
+        << arguments.join(u' ').toStdString();
+  }
+  EXPECT_GE(examples, 1);
 }
 
 TEST(ManualPage, NamesTheExitCodesTheFilesAndTheGroupLp) {

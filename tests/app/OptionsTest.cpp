@@ -2,12 +2,15 @@
 // The command line of the program.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <ostream>
 #include <vector>
 
 #include "app/Options.h"
+#include "bus/gpio/GpioSystem.h"
 #include "settings/SettingsLocation.h"
 #include "version/Version.h"
 
@@ -185,19 +188,47 @@ TEST(Options, HelpEndsWithTheSettingsFileInUse) {
                   .Output.endsWith(QStringLiteral("\nEinstellungsdatei: /tmp/werkstatt.INI\n")));
 }
 
-TEST(Options, VersionNamesTheProgram) {
+TEST(Options, VersionNamesTheProgramItsHolderAndItsLicence) {
   const OptionsOutcome outcome = Parse({"--version"});
   EXPECT_FALSE(outcome.Run);
   EXPECT_EQ(outcome.ExitCode, 0);
-  EXPECT_EQ(outcome.Output, QStringLiteral("lcdbench ") + QString::fromUtf8(kVersion) + u'\n');
-  // The one place the version is set: project(VERSION) of the top CMakeLists.txt.
-  QFile top(QStringLiteral(LCDBENCH_SOURCE_DIR "/CMakeLists.txt"));
-  ASSERT_TRUE(top.open(QIODevice::ReadOnly));
-  const QRegularExpressionMatch project =
-      QRegularExpression(QStringLiteral("project\\(lcdbench VERSION ([0-9.]+)"))
-          .match(QString::fromUtf8(top.readAll()));
-  ASSERT_TRUE(project.hasMatch());
-  EXPECT_EQ(QString::fromUtf8(kVersion), project.captured(1));
+  const QStringList lines = outcome.Output.split(u'\n');
+  ASSERT_GE(lines.size(), 3) << outcome.Output.toStdString();
+  EXPECT_EQ(lines[0], QStringLiteral("lcdbench ") + QString::fromUtf8(kVersion));
+  EXPECT_EQ(lines[1], QStringLiteral("Copyright (C) ") + QString::fromUtf8(kReleaseDate).left(4) +
+                          QStringLiteral(" die Entwickler von lcdbench"));
+  EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Lizenz GPLv3+: GNU GPL Version 3 oder neuer")))
+      << lines[2].toStdString();
+  EXPECT_TRUE(outcome.Output.endsWith(u'\n'));
+}
+
+// The one place the version and the release date are set: the newest entry
+// of debian/changelog.
+TEST(Options, VersionAndDateComeFromTheNewestChangelogEntry) {
+  QFile changelog(QStringLiteral(LCDBENCH_SOURCE_DIR "/debian/changelog"));
+  ASSERT_TRUE(changelog.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(changelog.readAll());
+  const QRegularExpressionMatch heading =
+      QRegularExpression(QStringLiteral("^lcdbench \\(([^)]+)\\) ")).match(text);
+  ASSERT_TRUE(heading.hasMatch());
+  EXPECT_EQ(QString::fromUtf8(kVersion), heading.captured(1));
+  const QRegularExpressionMatch trailer =
+      QRegularExpression(QStringLiteral("\n -- [^\n]*>  (\\w{3}, \\d{1,2} \\w{3} \\d{4})"))
+          .match(text);
+  ASSERT_TRUE(trailer.hasMatch());
+  const QDate date = QLocale::c().toDate(trailer.captured(1).mid(5), QStringLiteral("d MMM yyyy"));
+  ASSERT_TRUE(date.isValid()) << trailer.captured(1).toStdString();
+  EXPECT_EQ(QString::fromUtf8(kReleaseDate), date.toString(Qt::ISODate));
+}
+
+TEST(Options, ThePortHelpSaysWhenTheGpioLinkIsMissing) {
+  const QString missing = QStringLiteral("ohne libgpiod 1.x gebaut");
+  EXPECT_TRUE(PortOptionHelp(false).contains(missing));
+  EXPECT_FALSE(PortOptionHelp(true).contains(missing));
+  EXPECT_TRUE(PortOptionHelp(false).contains(QStringLiteral("gpio:CHIP:")));
+  // The help of this very program says what it was built with.
+  const bool built = MakeLibgpiodSystem() != nullptr;
+  EXPECT_EQ(Parse({"--help"}).Output.simplified().contains(missing), !built);
 }
 
 }  // namespace

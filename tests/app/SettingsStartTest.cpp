@@ -48,6 +48,21 @@ TEST_F(SettingsStartTest, AnInstalledProgramStartsFromTheShippedProfiles) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[16x2]\nTxtResX=16\n");
 }
 
+// Root, say, with HOME and XDG_CONFIG_HOME unset and no home in the user
+// database: the program must not fall back to a file beside itself.
+TEST_F(SettingsStartTest, AnInstalledProgramWithoutAnyHomeIsToldToChooseAFile) {
+  SettingsPlaces places = Installed();
+  places.ConfigHome.clear();
+  places.Home.clear();
+  places.InstalledFolders = {folder / "usr" / "bin"};
+  places.CanWrite = [](const fs::path&) { return true; };
+  const SettingsStart start = StartSettings(Options{}, places);
+  EXPECT_TRUE(start.Error.startsWith(QString::fromUtf8("lcdbench: kein Ort für die Einstellungen")))
+      << start.Error.toStdString();
+  EXPECT_TRUE(start.Error.contains(QStringLiteral("--settings")));
+  EXPECT_FALSE(fs::exists(folder / "usr")) << "nothing is created";
+}
+
 // What kept the per-user file from being made goes to the window with the
 // choice, for the window to say and to try again.
 TEST_F(SettingsStartTest, AShippedFileThatCannotBeReadIsHandedOn) {

@@ -3,6 +3,7 @@
 // nothing to do, one line when there is, the whole output when a step fails.
 // cmake, dpkg-query and apt-get are stand-ins on PATH that print noise.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -11,7 +12,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include "tests/settings/TempFolder.h"
 
@@ -19,6 +19,14 @@ namespace lcdbench {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What nproc, which the scripts ask, counts: the processors this process may
+// run on (taskset, a container's cpuset), not all the machine has.
+int UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
 
 struct ScriptRun {
   int status;
@@ -113,7 +121,7 @@ TEST_F(QuietScriptsTest, AnotherPresetBuildsInItsOwnFolder) {
   std::ifstream file(calls());
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "--preset werror\n--build --preset werror --parallel " +
-                      std::to_string(std::thread::hardware_concurrency()) + "\n");
+                      std::to_string(UsableProcessors()) + "\n");
   EXPECT_TRUE(fs::exists(project() / "build-werror" / ".test-built"));
   EXPECT_FALSE(fs::exists(project() / "build" / ".test-built"));
 }
@@ -134,6 +142,49 @@ TEST_F(QuietScriptsTest, AFailingInstallShowsAptGetsOutput) {
   const ScriptRun run = Bash(setup, "MISSING=cmake APT_STATUS=100");
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.output.find("apt-noise"), std::string::npos) << run.output;
+}
+
+// One list of what the build needs: the Build-Depends of debian/control.
+TEST_F(QuietScriptsTest, SetupInstallsTheBuildDependenciesOfTheDebianPackage) {
+  const ScriptRun run = Bash(setup, "MISSING=libgtest-dev");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "lcdbench: installiere libgtest-dev (apt-get) ...\n");
+  // The package's own tools only when a package is to be built.
+  EXPECT_EQ(Bash(setup, "MISSING=debhelper").output, "");
+  EXPECT_EQ(Bash(setup + " --package", "MISSING=debhelper").output,
+            "lcdbench: installiere debhelper (apt-get) ...\n");
+}
+
+// A user without sudo is told what to install, as root, by hand.
+TEST_F(QuietScriptsTest, WithoutSudoSetupSaysWhatToInstallByHand) {
+  Tool("id", "echo 1000");
+  // Only the tools the script needs, so that no sudo of this machine is found.
+  const fs::path tools = folder.Path() / "tools";
+  fs::create_directories(tools);
+  for (const char* tool :
+       {"bash", "env", "awk", "tr", "sed", "sort", "grep", "dirname", "mktemp", "cat", "rm"}) {
+    for (const char* place : {"/usr/bin/", "/bin/"}) {
+      const fs::path real = std::string(place) + tool;
+      if (fs::exists(real)) {
+        fs::create_symlink(real, tools / tool);
+        break;
+      }
+    }
+  }
+  const std::string command = "cd '" + project().string() + "' && MISSING=cmake PATH='" +
+                              bin().string() + ":" + tools.string() + "' '" + setup + "' 2>&1";
+  std::string output;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+    output += buffer;
+  }
+  const int status = WEXITSTATUS(pclose(pipe));
+  EXPECT_EQ(status, 1) << output;
+  EXPECT_NE(output.find("ohne sudo"), std::string::npos) << output;
+  EXPECT_NE(output.find("\n  apt-get install --no-install-recommends cmake\n"), std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("apt-noise"), std::string::npos) << "apt-get ran: " << output;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,37 @@ TEST_P(FileAccessTest, OwnerAndGroupStayWhenRootSaves) {
   EXPECT_EQ(info.st_uid, nobody->pw_uid);
   EXPECT_EQ(info.st_gid, nobody->pw_gid);
   EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadBytes(file_), "new");
+}
+
+// A user who saves another's file (its folder is open to them) gets it as
+// their own: a set-user-ID or set-group-ID bit must not come along, or the
+// file would carry it for an owner and group it was never meant for.
+TEST_P(FileAccessTest, SetIdBitsStayBehindWhenTheOwnerCannotBeKept) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "only root can make a file that belongs to another user";
+  }
+  WriteBytes(file_, "[COMMON]\n");
+  ASSERT_EQ(::chown(file_.c_str(), 0, 0), 0);
+  ASSERT_EQ(::chmod(file_.c_str(), 06666), 0);
+  fs::permissions(folder_.Path(), fs::perms(0777));
+  std::string skip;
+  const auto outcome = RunInChild(
+      [&] {
+        const std::string result = Describe(Replace(file_, "new"));
+        struct stat info {};
+        if (::stat(file_.c_str(), &info) != 0) {
+          return result + " no file";
+        }
+        char mode[16];
+        std::snprintf(mode, sizeof mode, " %04o", static_cast<unsigned>(info.st_mode & 07777));
+        return result + mode;
+      },
+      true, &skip);
+  if (!outcome) {
+    GTEST_SKIP() << skip;
+  }
+  EXPECT_EQ(outcome->Report, "ok 0666");
   EXPECT_EQ(ReadBytes(file_), "new");
 }
 

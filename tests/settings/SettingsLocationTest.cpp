@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
@@ -50,7 +51,9 @@ class ChooseSettingsFileTest : public ::testing::TestWithParam<ChoiceCase> {};
 TEST_P(ChooseSettingsFileTest, PicksThePlaceThatCanServe) {
   const ChoiceCase& c = GetParam();
   SettingsPlaces places;
-  places.Executable = "/usr/bin/lcdbench";
+  // A program that is not installed: in a build folder.
+  places.Executable = "/home/u/src/build/app/lcdbench";
+  places.InstalledFolders = InstalledProgramFolders(c.home);
   places.ConfigHome = c.configHome;
   places.Home = c.home;
   places.CanWrite = c.besideWritable ? Writable : ReadOnly;
@@ -58,8 +61,9 @@ TEST_P(ChooseSettingsFileTest, PicksThePlaceThatCanServe) {
   EXPECT_EQ(choice.File, std::filesystem::path(c.expectedFile));
   if (c.perUser) {
     EXPECT_EQ(choice.Folder, choice.File.parent_path());
-    EXPECT_EQ(choice.SeedFrom, (std::vector<std::filesystem::path>{"/usr/bin/lcdbench.INI",
-                                                                   "/etc/lcdbench/lcdbench.INI"}));
+    EXPECT_EQ(choice.SeedFrom,
+              (std::vector<std::filesystem::path>{"/home/u/src/build/app/lcdbench.INI",
+                                                  "/etc/lcdbench/lcdbench.INI"}));
   } else {
     EXPECT_TRUE(choice.Folder.empty());
     EXPECT_TRUE(choice.SeedFrom.empty());
@@ -70,18 +74,126 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ChooseSettingsFileTest,
     ::testing::Values(
         ChoiceCase{"BesideWhenWritable", true, "/x", "/home/u", std::nullopt,
-                   "/usr/bin/lcdbench.INI", false},
+                   "/home/u/src/build/app/lcdbench.INI", false},
         ChoiceCase{"ConfigHomeWhenNot", false, "/x/conf", "/home/u", std::nullopt,
                    "/x/conf/lcdbench/lcdbench.INI", true},
         ChoiceCase{"HomeConfigWhenNoConfigHome", false, "", "/home/u", std::nullopt,
                    "/home/u/.config/lcdbench/lcdbench.INI", true},
         ChoiceCase{"RelativeConfigHomeIgnored", false, "conf", "/home/u", std::nullopt,
                    "/home/u/.config/lcdbench/lcdbench.INI", true},
-        ChoiceCase{"BesideWhenNoHomeAtAll", false, "", "", std::nullopt, "/usr/bin/lcdbench.INI",
-                   false},
+        ChoiceCase{"BesideWhenNoHomeAtAll", false, "", "", std::nullopt,
+                   "/home/u/src/build/app/lcdbench.INI", false},
         ChoiceCase{"ChosenOverBeside", true, "", "/home/u", "/tmp/a.ini", "/tmp/a.ini", false},
         ChoiceCase{"ChosenOverPerUser", false, "/x", "/home/u", "rel/b.INI", "rel/b.INI", false}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
+
+// An installed program never keeps its settings beside itself, even where
+// it could write there (root): a file in /usr/bin belongs to no package,
+// survives a purge and would seed every new user's settings.
+struct InstalledCase {
+  const char* name;
+  const char* folder;  // of the program, below the test's fake root
+  const char* installedFolder;
+};
+
+void PrintTo(const InstalledCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class InstalledProgramTest : public ::testing::TestWithParam<InstalledCase> {
+ protected:
+  TempFolder root;
+
+  SettingsPlaces Places() const {
+    SettingsPlaces places;
+    places.Executable = root / GetParam().folder / "lcdbench";
+    places.InstalledFolders = {root / GetParam().installedFolder};
+    places.Home = (root / "home").string();
+    places.SystemFile = root / "etc" / "lcdbench" / "lcdbench.INI";
+    places.CanWrite = Writable;  // as root, who may write anywhere
+    return places;
+  }
+};
+
+TEST_P(InstalledProgramTest, KeepsItsSettingsPerUserAndWritesNothingBesideItself) {
+  std::filesystem::create_directories(root / "usr" / "bin");
+  std::filesystem::create_symlink("usr/bin", root / "bin");
+  WriteBytes(root / "usr" / "bin" / "lcdbench", "");
+  const SettingsPlaces places = Places();
+  const SettingsChoice choice = ChooseSettingsFile(places, std::nullopt);
+  EXPECT_EQ(choice.File, root / "home" / ".config" / "lcdbench" / "lcdbench.INI");
+  EXPECT_EQ(choice.SeedFrom, std::vector<std::filesystem::path>{places.SystemFile})
+      << "a file beside an installed program is no shipped file";
+
+  // The start and the save at close, as the program does them.
+  PrepareSettingsFile(choice);
+  SaveSettings(choice.File, PortSettings{0x278, true}, UserCharSet{});
+  EXPECT_TRUE(std::filesystem::exists(choice.File));
+  std::vector<std::string> beside;
+  for (const auto& entry : std::filesystem::directory_iterator(root / "usr" / "bin")) {
+    beside.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(beside, std::vector<std::string>{"lcdbench"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InstalledProgramTest,
+    ::testing::Values(InstalledCase{"InUsrBin", "usr/bin", "usr/bin"},
+                      InstalledCase{"ThroughALinkedBin", "bin", "usr/bin"},
+                      InstalledCase{"ThroughAFolderWrittenOddly", "usr//bin/.", "usr/bin"},
+                      InstalledCase{"InAnInstalledFolderGivenThroughTheLink", "usr/bin", "bin"}),
+    [](const ::testing::TestParamInfo<InstalledCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST(InstalledProgramFolders, AreTheSystemAndUserBinaryFolders) {
+  const std::vector<std::filesystem::path> folders = InstalledProgramFolders("/home/u");
+  for (const char* folder :
+       {"/usr/bin", "/usr/local/bin", "/usr/sbin", "/bin", "/home/u/.local/bin"}) {
+    EXPECT_NE(std::find(folders.begin(), folders.end(), std::filesystem::path(folder)),
+              folders.end())
+        << folder;
+  }
+  for (const std::filesystem::path& folder : folders) {
+    EXPECT_TRUE(folder.is_absolute()) << folder;
+  }
+  const std::vector<std::filesystem::path> homeless = InstalledProgramFolders("");
+  EXPECT_EQ(std::count(homeless.begin(), homeless.end(), std::filesystem::path("/.local/bin")), 0);
+}
+
+TEST(InstalledProgramFolders, AProgramElsewhereStillUsesTheFileBesideIt) {
+  SettingsPlaces places;
+  places.Executable = "/home/u/.local/bin-old/lcdbench";
+  places.InstalledFolders = InstalledProgramFolders("/home/u");
+  places.Home = "/home/u";
+  places.CanWrite = Writable;
+  EXPECT_EQ(ChooseSettingsFile(places, std::nullopt).File,
+            std::filesystem::path("/home/u/.local/bin-old/lcdbench.INI"));
+}
+
+TEST(InstalledProgramFolders, AnInstalledProgramWithoutAnyHomeHasNoFile) {
+  SettingsPlaces places;
+  places.Executable = "/usr/bin/lcdbench";
+  places.InstalledFolders = InstalledProgramFolders("");
+  places.CanWrite = Writable;
+  const SettingsChoice choice = ChooseSettingsFile(places, std::nullopt);
+  EXPECT_TRUE(choice.File.empty()) << choice.File;
+  EXPECT_EQ(ChooseSettingsFile(places, std::filesystem::path("/tmp/x.INI")).File,
+            std::filesystem::path("/tmp/x.INI"));
+}
+
+// Without /proc (a chroot, a container) the program cannot tell where it
+// is: it may be the installed one, so nothing goes beside it, and above all
+// not into the folder it happens to be started from.
+TEST(InstalledProgramFolders, AProgramThatCannotFindItselfKeepsItsSettingsPerUser) {
+  SettingsPlaces places;
+  places.InstalledFolders = InstalledProgramFolders("/root");
+  places.Home = "/root";
+  places.CanWrite = Writable;
+  const SettingsChoice choice = ChooseSettingsFile(places, std::nullopt);
+  EXPECT_EQ(choice.File, std::filesystem::path("/root/.config/lcdbench/lcdbench.INI"));
+  EXPECT_EQ(choice.SeedFrom, std::vector<std::filesystem::path>{places.SystemFile});
+}
 
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnvironment {

@@ -64,11 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"PpdevOpenNoPermission",
                  AccessFailure::Make(Backend::Ppdev, Step::Open, EACCES, kParport),
                  "/dev/parport1 darf nicht geöffnet werden (keine Berechtigung). Die "
-                 "Mitgliedschaft in der Gruppe lp gewährt den Zugriff (danach neu anmelden)."},
+                 "Mitgliedschaft in der Gruppe lp gewährt den Zugriff: „sudo adduser $USER lp“, "
+                 "danach ab- und wieder anmelden."},
         TextCase{"PpdevOpenNotPermitted",
                  AccessFailure::Make(Backend::Ppdev, Step::Open, EPERM, kParport),
                  "/dev/parport1 darf nicht geöffnet werden (keine Berechtigung). Die "
-                 "Mitgliedschaft in der Gruppe lp gewährt den Zugriff (danach neu anmelden)."},
+                 "Mitgliedschaft in der Gruppe lp gewährt den Zugriff: „sudo adduser $USER lp“, "
+                 "danach ab- und wieder anmelden."},
         TextCase{"PpdevOpenNoDevice",
                  AccessFailure::Make(Backend::Ppdev, Step::Open, ENOENT, kParport),
                  "/dev/parport1 kann nicht geöffnet werden (nicht vorhanden). Ist das "
@@ -107,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"I2cOpenNoPermission",
                  AccessFailure::Make(Backend::I2c, Step::Open, EACCES, kI2c, 0x27),
                  "/dev/i2c-1 darf nicht geöffnet werden (keine Berechtigung). Die Mitgliedschaft "
-                 "in der Gruppe i2c gewährt den Zugriff (danach neu anmelden)."},
+                 "in der Gruppe i2c gewährt den Zugriff: „sudo adduser $USER i2c“, danach ab- und "
+                 "wieder anmelden."},
         TextCase{"I2cOpenNoAdapter",
                  AccessFailure::Make(Backend::I2c, Step::Open, ENOENT, kI2c, 0x27),
                  "/dev/i2c-1 kann nicht geöffnet werden (nicht vorhanden). Ist das Kernel-Modul "
@@ -161,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"GpioOpenNoPermission",
                  AccessFailure::Make(Backend::Gpio, Step::Open, EACCES, kChip),
                  "/dev/gpiochip0 darf nicht geöffnet werden (keine Berechtigung). Die "
-                 "Mitgliedschaft in der Gruppe gpio (oder der Gruppe, die die Distribution dafür "
-                 "vorsieht) gewährt den Zugriff."},
+                 "Mitgliedschaft in der Gruppe gpio gewährt den Zugriff: „sudo adduser $USER "
+                 "gpio“, danach ab- und wieder anmelden."},
         TextCase{"GpioOpenOther", AccessFailure::Make(Backend::Gpio, Step::Open, ENOENT, kChip),
                  "Der GPIO-Chip /dev/gpiochip0 kann nicht geöffnet werden (nicht vorhanden)."},
         TextCase{"GpioLineHeld",

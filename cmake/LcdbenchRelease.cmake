@@ -1,0 +1,48 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The version and the release date come from one place, the newest entry of
+# debian/changelog: the package, --version, the manual page and the
+# AppStream entry all take them from here. Sets LCDBENCH_VERSION (for
+# project()), LCDBENCH_RELEASE_DATE (YYYY-MM-DD) and LCDBENCH_RELEASE_YEAR.
+set(changelog ${CMAKE_CURRENT_LIST_DIR}/../debian/changelog)
+cmake_path(NORMAL_PATH changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
+file(STRINGS ${changelog} heading LIMIT_COUNT 1)
+if(NOT heading MATCHES "^lcdbench \\(([0-9]+(\\.[0-9]+)*)\\) ")
+  message(FATAL_ERROR "${changelog}: the first line must read \"lcdbench (X.Y.Z) ...\" "
+                      "with a version of numbers and dots, not \"${heading}\"")
+endif()
+set(LCDBENCH_VERSION ${CMAKE_MATCH_1})
+
+# The trailer line of the newest entry: " -- Name <address>  Mon, 21 Dec 2026 12:00:00 +0000".
+file(STRINGS ${changelog} trailers REGEX "^ -- ")
+list(GET trailers 0 trailer)
+if(NOT trailer MATCHES "  [A-Z][a-z][a-z], ([0-9]?[0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "${changelog}: no date in \"${trailer}\"")
+endif()
+set(day ${CMAKE_MATCH_1})
+set(year ${CMAKE_MATCH_3})
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months ${CMAKE_MATCH_2} month)
+if(month LESS 0)
+  message(FATAL_ERROR "${changelog}: unknown month in \"${trailer}\"")
+endif()
+math(EXPR month "${month} + 1")
+string(LENGTH "${month}" digits)
+if(digits EQUAL 1)
+  set(month 0${month})
+endif()
+string(LENGTH "${day}" digits)
+if(digits EQUAL 1)
+  set(day 0${day})
+endif()
+set(LCDBENCH_RELEASE_DATE ${year}-${month}-${day})
+set(LCDBENCH_RELEASE_YEAR ${year})
+unset(changelog)
+unset(heading)
+unset(trailers)
+unset(trailer)
+unset(day)
+unset(month)
+unset(year)
+unset(digits)
+unset(months)
