@@ -90,10 +90,7 @@ void WireDecoder::Take(const I2cTransferEvent& event) {
       event.Bytes.empty()) {
     return;
   }
-  held_.emplace();
-  held_->At = event.At;
-  held_->Read = event.Read;
-  held_->Bytes.assign(event.Bytes.begin(), event.Bytes.end());
+  held_ = HeldTransfer{event.At, event.Read, {event.Bytes.begin(), event.Bytes.end()}};
 }
 
 void WireDecoder::Flush(Clock::Duration now) {
