@@ -24,7 +24,7 @@ LinkPins GpioPins(const GpioLinkSettings& settings) {
 }
 
 GpioLines::GpioLines(GpioSystem& system, GpioLinkSettings settings, Clock& clock)
-    : system_(&system), settings_(std::move(settings)), clock_(&clock), times_(clock) {}
+    : system_(&system), settings_(std::move(settings)), times_(clock) {}
 
 GpioLines::~GpioLines() {
   Close();

@@ -62,7 +62,6 @@ class GpioLines final : public ModuleLines {
 
   GpioSystem* system_;
   GpioLinkSettings settings_;
-  Clock* clock_;
   BusTimes times_;
   std::optional<StrobeWindow> flagSample_;
   bool open_ = false;
