@@ -98,6 +98,13 @@ class PpdevCommandTest : public CommandReachTest {
     clock.Step = 1ms;
   }
 
+  // The window and the link give the port back into the fake kernel, so
+  // they go before it does.
+  void TearDown() override {
+    form.reset();
+    link.reset();
+  }
+
   FakeKernel kernel;
 };
 
