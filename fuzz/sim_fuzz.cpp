@@ -119,8 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t c = module.ControlRegister();
         const bool byteMode = (module.ExtendedControlRegister() & 0xE0) == 0x20;
         if (port == data) {
-          if ((c & 0x20) == 0 || (c & 0x04) == 0 || !byteMode || (c & 0x09) == 0x09) {
-            LCDBENCH_FUZZ_CHECK(value == module.DataLatch(), "undriven data lines read the latch");
+          // A port that drives its data lines reads its own latch; switched
+          // to input with no controller driving (none enabled, or R/W
+          // writing), the lines float high.
+          if ((c & 0x20) == 0 || !byteMode) {
+            LCDBENCH_FUZZ_CHECK(value == module.DataLatch(), "a driving port reads its latch");
+          } else if ((c & 0x04) == 0 || (c & 0x09) == 0x09) {
+            LCDBENCH_FUZZ_CHECK(value == 0xFF, "data lines nobody drives float high");
           }
         } else if (port == control) {
           LCDBENCH_FUZZ_CHECK(value == (c | 0xC0), "control register read back");
