@@ -71,6 +71,12 @@ class RunningProgram {
     start_ = std::chrono::steady_clock::now();
     pid_ = ::fork();
     if (pid_ == 0) {
+      // The loader skips a preload it cannot open and runs on: the program
+      // would then reach the machine's real devices. A run without the fake
+      // is refused instead (exit 126).
+      if (::access(LCDBENCH_KERNEL_FAKE, R_OK) != 0) {
+        ::_exit(126);
+      }
       ::dup2(out[1], 1);
       ::dup2(err[1], 2);
       const int devNull = ::open("/dev/null", O_RDONLY);
